@@ -1,8 +1,10 @@
+#include "Pastas.h"
 #include "Programa.h"
 
 #include <QApplication>
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
+    QApplication::setApplicationName(NomePrograma);
     return ExecutarPrograma();
 }

@@ -1,5 +1,6 @@
 // exportacao-quelvar: the export of the main window for scheduled and headless runs.
 #include "Comando.h"
+#include "Pastas.h"
 #include "Pedido.h"
 
 #include <QGuiApplication>
@@ -30,5 +31,7 @@ int main(int argc, char** argv) {
     if (relatorio && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     const std::unique_ptr<QCoreApplication> aplicacao(relatorio ? new QGuiApplication(argc, argv)
                                                                 : new QCoreApplication(argc, argv));
+    // The window program's user configuration folder is this command's too.
+    QCoreApplication::setApplicationName(NomePrograma);
     return Executar(aplicacao->arguments().mid(1));
 }

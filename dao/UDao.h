@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Pastas.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QSqlDatabase>
@@ -24,7 +26,7 @@ class TDao {
 public:
     TDao() = delete;
 
-    static constexpr const char* ArquivoPadrao = "sistema_zuv.ini";
+    static constexpr const char* ArquivoPadrao = ArquivoSistema;
     static constexpr const char* SenhaPadrao = "7AC05E9B13F68D20B4E7";
     static constexpr const char* SenhaReserva = "750381kuw";
     static constexpr const char* ChaveSenha = "ZUQ";

@@ -3,6 +3,7 @@
 #include "Aparencia.h"
 #include "ConfiguracaoExportacao.h"
 #include "Dialogos.h"
+#include "Pastas.h"
 #include "Relatorio.h"
 #include "RelatoriosCupons.h"
 #include "TFPreviewRelatorio.h"
@@ -154,6 +155,9 @@ void TFMain::showEvent(QShowEvent* event) {
 }
 
 void TFMain::FormShow() {
+    // An installed program keeps its settings in the user's configuration folder, not beside the
+    // executable: the status lines tell which folder, on hover.
+    for (QLabel* linha : {lblFilial, lblDataBase}) linha->setToolTip(DescricaoPastaConfiguracao());
     const QSqlDatabase conexao = TDadosExportacao::GetConexao();
     lblDataBase->setText(QString::fromUtf8("Conectado à ") + conexao.databaseName() + " em (" +
                          conexao.hostName() + ")");

@@ -2,6 +2,9 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QTemporaryFile>
 
 namespace {
 
@@ -10,17 +13,46 @@ QString& pastaDefinida() {
     return pasta;
 }
 
+QString nativaComSeparador(const QString& pasta) {
+    return ComSeparadorFinal(QDir::toNativeSeparators(QFileInfo(pasta).absoluteFilePath()));
+}
+
+// Creating a file is the one test that agrees with every way a folder can refuse one: rights,
+// ACLs, a read-only mount, an immutable flag, and root's exceptions to all but the last two.
+bool aceitaArquivos(const QString& pasta) {
+    QTemporaryFile teste(pasta + QStringLiteral(".gravavel-XXXXXX"));
+    return teste.open();
+}
+
 }  // namespace
 
 QString PastaConfiguracao() {
     const QString& definida = pastaDefinida();
     if (!definida.isEmpty())
         return definida;
-    return ComSeparadorFinal(QDir::toNativeSeparators(QCoreApplication::applicationDirPath()));
+    if (const QString variavel = qEnvironmentVariable(VariavelPasta); !variavel.isEmpty())
+        return nativaComSeparador(variavel);
+    static const QString padrao = PastaPadrao(QCoreApplication::applicationDirPath());
+    return padrao;
 }
 
 void DefinirPastaConfiguracao(const QString& pasta) {
     pastaDefinida() = pasta.isEmpty() ? QString() : ComSeparadorFinal(pasta);
+}
+
+QString PastaPadrao(const QString& pastaPrograma) {
+    const QString programa = nativaComSeparador(pastaPrograma);
+    if (QFileInfo::exists(programa + QLatin1String(ArquivoSistema)) || aceitaArquivos(programa))
+        return programa;
+    const QString usuario = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
+    // The user is told to put sistema_zuv.ini here, and ExportacaoQuelvar.ini is written here.
+    QDir().mkpath(usuario);
+    return nativaComSeparador(usuario);
+}
+
+QString DescricaoPastaConfiguracao() {
+    return QStringLiteral("Pasta das configurações (%1 e ExportacaoQuelvar.ini): %2")
+        .arg(QLatin1String(ArquivoSistema), PastaConfiguracao());
 }
 
 bool TerminaComSeparador(const QString& caminho) {

@@ -2,6 +2,7 @@
 // compared byte for byte with files worked out by hand (esperado/), the header's clock masked.
 
 #include "BancoTeste.h"
+#include "PastaProtegida.h"
 #include "Referencia.h"
 #include "UDados.h"
 
@@ -11,7 +12,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -33,13 +33,6 @@ void escrever(const QString& caminho, const QByteArray& conteudo) {
     QFile f(caminho);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
     f.write(conteudo);
-}
-
-bool podeCriar(const QString& pasta) {
-    QFile sonda(pasta + "/sonda");
-    const bool criou = sonda.open(QIODevice::WriteOnly);
-    sonda.remove();
-    return criou;
 }
 
 QStringList arquivosEm(const QString& pasta) {
@@ -252,18 +245,8 @@ TEST(Gravacao, RefusedFolderKeepsTheOlderFile) {
     const QByteArray antigo = "the file of the last run\r\n";
     escrever(pasta + "/" + kSemMarco, antigo);
 
-    // A read-only folder refuses new files to ordinary users; root needs the immutable flag.
-    QFile::setPermissions(pasta, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-    const bool imutavel = podeCriar(pasta) && QProcess::execute("chattr", {"+i", pasta}) == 0;
-    struct Restaurar {
-        QString pasta;
-        bool imutavel;
-        ~Restaurar() {
-            if (imutavel) QProcess::execute("chattr", {"-i", pasta});
-            QFile::setPermissions(pasta, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        }
-    } restaurar{pasta, imutavel};
-    if (podeCriar(pasta)) GTEST_SKIP() << "this user can write into any folder";
+    const PastaProtegida protegida(pasta);
+    if (!protegida.recusa()) GTEST_SKIP() << "this user can write into any folder";
 
     Execucao run;
     EXPECT_THROW(run.gerar(pasta, true, kInicioMarco, kFimMarco, false), Erro);

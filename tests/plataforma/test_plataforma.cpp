@@ -1,16 +1,22 @@
 #include "Cp1252.h"
 #include "Erro.h"
 #include "Money.h"
+#include "PastaProtegida.h"
 #include "Pastas.h"
 #include "Texto.h"
 
 #include <QCoreApplication>
 #include <QDate>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
+#include <optional>
 
 namespace {
 
@@ -300,6 +306,76 @@ TEST(Pastas, PastaConfiguracaoPadraoEDefinida) {
 
     DefinirPastaConfiguracao(QString());
     EXPECT_EQ(PastaConfiguracao(), padrao);
+}
+
+// The variable names the folder over the default, relative to the working folder when relative;
+// a folder set by the program (the command line's --pasta) wins over the variable.
+TEST(Pastas, VariavelDeAmbienteEscolheAPasta) {
+    const QString sep = QDir::separator();
+    const QString padrao = QDir::toNativeSeparators(QCoreApplication::applicationDirPath()) + sep;
+    const QString outra = QDir::toNativeSeparators(QDir::tempPath() + u"/quelvar-variavel"_qs);
+    struct Caso {
+        const char* variavel;
+        QString esperada;
+    };
+    const Caso casos[] = {
+        {"", padrao},
+        {"/srv/quelvar", QDir::toNativeSeparators(QDir::current().absoluteFilePath(u"/srv/quelvar"_qs)) + sep},
+        {"/srv/quelvar/", QDir::toNativeSeparators(QDir::current().absoluteFilePath(u"/srv/quelvar"_qs)) + sep},
+        {"relativa/pasta", QDir::toNativeSeparators(QDir::current().absoluteFilePath(u"relativa/pasta"_qs)) + sep},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.variavel);
+        qputenv(VariavelPasta, c.variavel);
+        EXPECT_EQ(PastaConfiguracao(), c.esperada);
+        DefinirPastaConfiguracao(outra);
+        EXPECT_EQ(PastaConfiguracao(), outra + sep);
+        DefinirPastaConfiguracao(QString());
+    }
+    qunsetenv(VariavelPasta);
+    EXPECT_EQ(PastaConfiguracao(), padrao);
+}
+
+// The executable's folder unless it holds no sistema_zuv.ini and refuses new files, as /usr/bin
+// does; then the user's configuration folder, made ready for the settings files. The check for
+// new files leaves nothing behind in the executable's folder.
+TEST(Pastas, PastaPadraoDoProgramaOuDoUsuario) {
+    QStandardPaths::setTestModeEnabled(true);
+    const QString usuario = ComSeparadorFinal(
+        QDir::toNativeSeparators(QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation)));
+    struct Caso {
+        const char* nome;
+        bool comSistemaZuv;
+        bool protegida;
+        bool doUsuario;
+    };
+    const Caso casos[] = {
+        {"a folder of its own, no sistema_zuv.ini yet", false, false, false},
+        {"beside the ERP", true, false, false},
+        {"read-only but beside the ERP", true, true, false},
+        {"installed: read-only, no sistema_zuv.ini", false, true, true},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        ASSERT_TRUE(QDir(usuario).removeRecursively());
+        const QTemporaryDir base;
+        const QString programa = base.path();
+        if (c.comSistemaZuv) {
+            QFile ini(programa + u"/sistema_zuv.ini"_qs);
+            ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+        }
+        std::optional<PastaProtegida> protegida;
+        if (c.protegida) {
+            protegida.emplace(programa);
+            if (!protegida->recusa()) GTEST_SKIP() << "this user can write into any folder";
+        }
+        const QString escolhida = PastaPadrao(programa);
+        EXPECT_EQ(escolhida, c.doUsuario ? usuario : QDir::toNativeSeparators(programa) + QDir::separator());
+        EXPECT_TRUE(QFileInfo(escolhida).isDir());
+        EXPECT_EQ(QDir(programa).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                  c.comSistemaZuv ? QStringList{u"sistema_zuv.ini"_qs} : QStringList{});
+    }
+    QDir(usuario).removeRecursively();
 }
 
 // ---------------------------------------------------------------- Errors
