@@ -152,7 +152,7 @@ TEST_F(JanelaPrincipal, AoAbrirSemArquivoDeConfiguracao) {
     EXPECT_EQ(controle<QLabel>("lblFilial")->text(), "Filial: 1 - Loja Centro (11.111.111/0001-11)");
     // Where the settings files are, on hover over either status line.
     for (const char* linha : {"lblFilial", "lblDataBase"})
-        EXPECT_TRUE(controle<QLabel>(linha)->toolTip().endsWith(": " + ambiente->pasta.caminho())) << linha;
+        EXPECT_TRUE(controle<QLabel>(linha)->toolTip().endsWith(":\n" + ambiente->pasta.caminho())) << linha;
     EXPECT_EQ(controle<QLineEdit>("EditEmpresa")->text(), "45911");
     EXPECT_EQ(controle<QComboBox>("cmbEmpresa")->currentText(), "Drogaria Teste");
     EXPECT_TRUE(controle<QRadioButton>("rdDataLancamento")->isChecked());
