@@ -51,7 +51,8 @@ QString PastaPadrao(const QString& pastaPrograma) {
 }
 
 QString DescricaoPastaConfiguracao() {
-    return QStringLiteral("Pasta de %1 e ExportacaoQuelvar.ini:\n%2").arg(QLatin1String(ArquivoSistema), PastaConfiguracao());
+    return QStringLiteral("Pasta de %1 e ExportacaoQuelvar.ini:\n%2")
+        .arg(QLatin1String(ArquivoSistema), PastaConfiguracao());
 }
 
 bool TerminaComSeparador(const QString& caminho) {

@@ -7,7 +7,6 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
@@ -146,7 +145,8 @@ struct Configuracao {
     QTemporaryDir saida;
     explicit Configuracao(const BancoTeste& banco) {
         pasta.escreverSistemaZuv(banco.nome());
-        pasta.escreverArquivo("ExportacaoQuelvar.ini", QString(kIni).arg(QDir::toNativeSeparators(saida.path())).toLatin1());
+        const QString ini = QString(kIni).arg(QDir::toNativeSeparators(saida.path()));
+        pasta.escreverArquivo("ExportacaoQuelvar.ini", ini.toLatin1());
     }
     QStringList arquivosGerados() const { return QDir(saida.path()).entryList(QDir::Files, QDir::Name); }
 };
@@ -196,7 +196,8 @@ TEST(Instalado, PastaDoUsuarioQuandoAPastaDoProgramaRecusa) {
 
 // cpack into a folder of its own (its staging tree included), then the unpacked root.
 bool construir(Pacote& p) {
-    const Saida cpack = executar(QUELVAR_CPACK, {"-G", "DEB", "--config", QUELVAR_CPACK_CONFIG, "-B", p.pasta.path()});
+    const Saida cpack =
+        executar(QUELVAR_CPACK, {"-G", "DEB", "--config", QUELVAR_CPACK_CONFIG, "-B", p.pasta.path()});
     if (cpack.codigo != 0) {
         std::cerr << "cpack failed:\n" << cpack.saida.toStdString() << cpack.erro.toStdString();
         return false;
