@@ -40,7 +40,15 @@ public:
     // driver's text when it cannot connect (nothing is left registered then).
     static QSqlDatabase NovaConexao(const QString& endereco, const QString& banco,
                                     const QString& usuario, const QString& senha);
+    // When the connection fails and the settings file is missing, the error names its path.
     static QSqlDatabase CriarConexao(const QString& arquivo, const QString& secao);
+    // Opens a configured connection and adjusts its sql_mode; throws ErroBanco.
+    static void Abrir(QSqlDatabase& conexao);
+    // Closes and opens the connection again with the same settings (its queries stay usable;
+    // the session's temporary tables are gone).
+    static void Reconectar(QSqlDatabase& conexao);
+    // Drops ONLY_FULL_GROUP_BY and ANSI_QUOTES from the session's sql_mode.
+    static void AjustarModoSql(const QSqlDatabase& conexao);
     // Closes the connection and removes its registration.
     static void Liberar(QSqlDatabase& conexao);
 

@@ -3,6 +3,7 @@
 #include "Aparencia.h"
 #include "ConfiguracaoExportacao.h"
 #include "Dialogos.h"
+#include "Erro.h"
 #include "Relatorio.h"
 #include "RelatoriosCupons.h"
 #include "TFPreviewRelatorio.h"
@@ -153,10 +154,26 @@ void TFMain::showEvent(QShowEvent* event) {
     Protegido(this, [this] { FormShow(); });
 }
 
-void TFMain::FormShow() {
+void TFMain::MostrarConexao(bool conectado) {
     const QSqlDatabase conexao = TDadosExportacao::GetConexao();
-    lblDataBase->setText(QString::fromUtf8("Conectado à ") + conexao.databaseName() + " em (" +
-                         conexao.hostName() + ")");
+    lblDataBase->setText(QString::fromUtf8(conectado ? "Conectado à " : "Sem conexão com ") + conexao.databaseName() +
+                         " em (" + conexao.hostName() + ")");
+}
+
+// A connection lost since the last action is made again here, where the user sees it: the
+// status line tells which way it went.
+void TFMain::ReconectarSePreciso() {
+    try {
+        TDadosExportacao::GarantirConexao();
+    } catch (const Erro&) {
+        MostrarConexao(false);
+        throw;
+    }
+    MostrarConexao(true);
+}
+
+void TFMain::FormShow() {
+    MostrarConexao(true);
     lblFilial->setText("Filial: " + TDadosExportacao::DescricaoFilial(TDadosExportacao::LerFilialMatriz()));
 
     const std::unique_ptr<QSqlQuery> lista = TDadosExportacao::ConsultarEmpresas();
@@ -257,6 +274,7 @@ void TFMain::GerarArquivos() {
         if (m_fecharAoTerminar) QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
     });
 
+    ReconectarSePreciso();
     m_escolhas = {rdDataLancamento->isChecked(), rdComReceita->isChecked(), rdAmbos->isChecked(), EditDe->date(),
                   EditAte->date(), ValorEmpresa()};
     const Escolhas& e = m_escolhas;
@@ -295,6 +313,7 @@ void TFMain::btnFecharClick() { close(); }
 
 void TFMain::btnConfiguracoesClick() {
     if (m_gerando) return;
+    ReconectarSePreciso();
     TFConfiguracoesQuelvar janela(this);
     janela.exec();
 }

@@ -293,22 +293,42 @@ TEST(SemGauge, RunsHeadless) {
               "Arquivo \"COM RECEITA\" gerado com sucesso.");
 }
 
-// A statement the server refuses ends the run with the server's text and writes nothing; the
-// branch-code table missing (the settings window never opened) is such a case.
+// A statement the server refuses ends the run with the server's text and writes nothing.
 TEST(ErroDeBanco, PassesTheServersTextAndWritesNothing) {
     QTemporaryDir pasta;
-    banco->executar("RENAME TABLE quelvar_config_filial TO quelvar_config_filial_fora");
+    banco->executar("RENAME TABLE produto TO produto_fora");
     struct Voltar {
-        ~Voltar() { banco->executar("RENAME TABLE quelvar_config_filial_fora TO quelvar_config_filial"); }
+        ~Voltar() { banco->executar("RENAME TABLE produto_fora TO produto"); }
     } voltar;
     Execucao run;
     try {
         run.gerar(pasta.path(), true, kInicioMarco, kFimMarco, false);
         ADD_FAILURE() << "no error";
     } catch (const ErroBanco& e) {
-        EXPECT_TRUE(e.texto().contains("quelvar_config_filial")) << e.texto().toStdString();
+        EXPECT_TRUE(e.texto().contains("produto")) << e.texto().toStdString();
     }
     EXPECT_TRUE(arquivosEm(pasta.path()).isEmpty());
+}
+
+// Before the settings window was ever opened the branch-code table does not exist: the run
+// makes it as the window does, and every branch is then one without a code.
+TEST(TabelaDeCodigos, MissingTableIsCreatedByTheRun) {
+    QTemporaryDir pasta;
+    banco->executar("RENAME TABLE quelvar_config_filial TO quelvar_config_filial_fora");
+    struct Voltar {
+        ~Voltar() {
+            banco->executar("DROP TABLE IF EXISTS quelvar_config_filial");
+            banco->executar("RENAME TABLE quelvar_config_filial_fora TO quelvar_config_filial");
+        }
+    } voltar;
+    Execucao run;
+    run.gerar(pasta.path(), true, kInicioMarco, kFimMarco, true);
+    EXPECT_EQ(run.mensagem, "Arquivo \"COM RECEITA\" gerado com sucesso.");
+    EXPECT_EQ(banco->valor("SELECT count(*) FROM quelvar_config_filial"), "0");
+    const QByteArray arquivo = ler(pasta.filePath(kComMarco));
+    for (const QByteArray& linha : arquivo.split('\n')) {
+        if (linha.startsWith('C')) EXPECT_TRUE(linha.startsWith("C0000S")) << linha.toStdString();
+    }
 }
 
 }  // namespace
