@@ -77,6 +77,8 @@ public:
             return;
         }
         conferirOrdem(tipo);
+        if (tipo == 'C') ++m_resultado.resumo.cupons;
+        if (tipo == 'I') ++m_resultado.resumo.itens;
         if (registro.size() != largura) {
             problema(QStringLiteral("registro %1 com %2 caracteres; são %3")
                          .arg(QChar::fromLatin1(tipo))
@@ -164,7 +166,6 @@ private:
     }
 
     void conferirCupom(const QByteArray& registro) {
-        ++m_resultado.resumo.cupons;
         conferirNumeros(registro, kNumerosCupom);
         const char receita = registro[5];
         if (receita != 'S' && receita != 'N')
@@ -178,7 +179,6 @@ private:
     }
 
     void conferirItem(const QByteArray& registro) {
-        ++m_resultado.resumo.itens;
         conferirNumeros(registro, kNumerosItem);
         if (trecho(registro, 101, 20) != QByteArray(20, ' '))
             problema(QStringLiteral("as posições 101 a 120 do registro I devem estar em branco"));

@@ -116,6 +116,7 @@ TEST_P(ArquivoGerado, MatchesTheHandMadeFileAndTheKeyedQueries) {
     const QByteArray esperado = ler(QStringLiteral(QUELVAR_FIXTURES_DIR "/exportacao/esperado/") + caso.esperado);
     ASSERT_FALSE(esperado.isEmpty());
     EXPECT_EQ(semRelogio(run, arquivo), esperado);
+    EXPECT_EQ(ProblemasDoArquivo(arquivo), "");
 
     // The caller's query stays open on the coupon rows, past the last one, for the report.
     EXPECT_TRUE(run.consulta.isActive());
@@ -291,6 +292,37 @@ TEST(SemGauge, RunsHeadless) {
     TDadosExportacao::SetProgresso(nullptr);
     EXPECT_EQ(TDadosExportacao::GerarArquivo(consulta, pasta.path(), true, kInicioMarco, kFimMarco, true, 10),
               "Arquivo \"COM RECEITA\" gerado com sucesso.");
+}
+
+// ERP text with line breaks, tabs and DEL in every text field that reaches a record: each such
+// character is a blank in the file, every record stays one line of its width.
+TEST(DadosSujos, ControlCharactersInErpTextBecomeBlanks) {
+    banco->executarScript(
+        "UPDATE produto SET descricao = CONCAT('DIPIRONA\\r\\nS\\tODICA', CHAR(127)), classe_produto = '\\nMED',\n"
+        "  barras = '789\\r\\n1' WHERE produto_id = 500;\n"
+        "UPDATE clientes SET chapa = '12\\r\\n345' WHERE clientes_id = 100;\n"
+        "UPDATE receber SET crm = 'CRM\\r\\n12345' WHERE movment_id = 1;\n"
+        "UPDATE quelvar_config_filial SET codigo_quelvar = '\\r\\n7' WHERE filial_id = 1;\n");
+    struct Voltar {
+        ~Voltar() {
+            banco->executarScript(
+                "UPDATE produto SET descricao = 'DIPIRONA SÓDICA 500MG 10 COMPRIMIDOS', classe_produto = 'MED',\n"
+                "  barras = '7891234567890' WHERE produto_id = 500;\n"
+                "UPDATE clientes SET chapa = '12345' WHERE clientes_id = 100;\n"
+                "UPDATE receber SET crm = 'CRM12345' WHERE movment_id = 1;\n"
+                "UPDATE quelvar_config_filial SET codigo_quelvar = '7' WHERE filial_id = 1;\n");
+        }
+    } voltar;
+    QTemporaryDir pasta;
+    Execucao run;
+    run.gerar(pasta.path(), true, kInicioMarco, kFimMarco, false);
+    const QByteArray arquivo = ler(pasta.filePath(kSemMarco));
+    EXPECT_EQ(ProblemasDoArquivo(arquivo), "");
+    const QList<QByteArray> linhas = arquivo.split('\n');
+    ASSERT_GE(linhas.size(), 4);
+    EXPECT_EQ(linhas[1], "C" "0  7" "N" "00000000012  345" "0000555" "01032024" "0000000002433" "\r");
+    EXPECT_EQ(linhas[2].left(70), "I" " " "0000000500" "000000000000789  1" "DIPIRONA  S ODICA " + QByteArray(22, ' '));
+    EXPECT_EQ(linhas[2].mid(88, 12), "00CRM  12345");
 }
 
 // A statement the server refuses ends the run with the server's text and writes nothing.
