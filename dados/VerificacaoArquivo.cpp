@@ -92,8 +92,9 @@ public:
     }
 
     VerificacaoArquivo concluir() {
+        const bool vazio = m_numero == 0;
         m_numero = 0;
-        if (m_anterior == 0) problema(QStringLiteral("o arquivo está vazio"));
+        if (vazio) problema(QStringLiteral("o arquivo está vazio"));
         else if (m_anterior != 'T') problema(QStringLiteral("o arquivo termina sem o registro T"));
         return std::move(m_resultado);
     }
