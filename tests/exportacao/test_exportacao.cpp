@@ -325,6 +325,28 @@ TEST(DadosSujos, ControlCharactersInErpTextBecomeBlanks) {
     EXPECT_EQ(linhas[2].mid(88, 12), "00CRM  12345");
 }
 
+// Totals beyond the 13 digits of their fields are cut, so the trailer no longer adds up: the
+// run's own check refuses that file, and the older one stays.
+TEST(Verificacao, FileThatDoesNotVerifyIsAnErrorAndTheOlderFileStays) {
+    banco->executar("UPDATE receber SET valortotal = 99999999999 WHERE movment_id IN (1, 2)");
+    struct Voltar {
+        ~Voltar() { banco->executar("UPDATE receber SET valortotal = IF(movment_id = 1, 21.0, 3.3333) WHERE movment_id IN (1, 2)"); }
+    } voltar;
+    QTemporaryDir pasta;
+    const QByteArray antigo = "the file of the last run\r\n";
+    escrever(pasta.filePath(kSemMarco), antigo);
+    Execucao run;
+    try {
+        run.gerar(pasta.path(), true, kInicioMarco, kFimMarco, false);
+        ADD_FAILURE() << "no error: " << run.mensagem.toStdString();
+    } catch (const Erro& e) {
+        EXPECT_TRUE(e.texto().contains("não passou na verificação")) << e.texto().toStdString();
+        EXPECT_TRUE(e.texto().contains("não é a soma dos cupons")) << e.texto().toStdString();
+    }
+    EXPECT_EQ(ler(pasta.filePath(kSemMarco)), antigo);
+    EXPECT_EQ(arquivosEm(pasta.path()), QStringList{kSemMarco});
+}
+
 // A statement the server refuses ends the run with the server's text and writes nothing.
 TEST(ErroDeBanco, PassesTheServersTextAndWritesNothing) {
     QTemporaryDir pasta;
