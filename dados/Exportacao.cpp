@@ -153,16 +153,11 @@ struct ColunasCupom {
     int filial, numlanc, total, datahora, chapa, documento, codigo;
 };
 
-// A select whose answer was cut on the way may still "succeed": the client library gives no
-// result and forgets the columns it had announced, and the driver then takes the statement
-// for one that returns no rows. A select always announces its columns, so a result without any
-// is a lost answer.
+// A select whose answer was cut on the way may still "succeed" (see TDao::RespostaCompleta).
 void abrir(QSqlQuery& consulta, const QString& sql) {
     consulta.setNumericalPrecisionPolicy(QSql::HighPrecision);
     if (!consulta.exec(sql)) throw ErroBanco(consulta.lastError().text());
-    if (!consulta.isSelect() || consulta.record().isEmpty())
-        throw ErroBanco(QStringLiteral("A resposta do servidor à consulta foi interrompida; a conexão com o banco de "
-                                       "dados pode ter caído."));
+    if (!TDao::RespostaCompleta(consulta)) throw ErroBanco(TDao::RespostaInterrompida());
 }
 
 // A coupon is one sale: branch and entry number.

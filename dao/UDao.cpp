@@ -202,12 +202,23 @@ void TDao::Liberar(QSqlDatabase& conexao) {
     QSqlDatabase::removeDatabase(nome);
 }
 
+bool TDao::RespostaCompleta(const QSqlQuery& consulta) { return consulta.isSelect() && !consulta.record().isEmpty(); }
+
+QString TDao::RespostaInterrompida() {
+    return QStringLiteral("A resposta do servidor à consulta foi interrompida; a conexão com o banco de dados pode ter "
+                          "caído.");
+}
+
 QVariant TDao::ConsultarValor(const QSqlDatabase& conexao, const QString& sql, const QVariant& padrao,
                               bool levantar) {
     QSqlQuery consulta(conexao);
     precisaoAlta(consulta);
     if (!consulta.exec(sql)) {
         levantarSe(levantar, consulta.lastError());
+        return padrao;
+    }
+    if (!RespostaCompleta(consulta)) {
+        if (levantar) throw ErroBanco(RespostaInterrompida());
         return padrao;
     }
     if (!consulta.next() || consulta.isNull(0)) return padrao;
@@ -229,6 +240,10 @@ std::unique_ptr<QSqlQuery> TDao::AbrirConsulta(const QSqlDatabase& conexao, cons
     precisaoAlta(*consulta);
     if (!consulta->exec(sql)) {
         levantarSe(levantar, consulta->lastError());
+        return nullptr;
+    }
+    if (!RespostaCompleta(*consulta)) {
+        if (levantar) throw ErroBanco(RespostaInterrompida());
         return nullptr;
     }
     return consulta;

@@ -52,8 +52,16 @@ public:
     // Closes the connection and removes its registration.
     static void Liberar(QSqlDatabase& conexao);
 
-    // The raise flag: on, a database error passes as ErroBanco with the server's text;
-    // off, the fallback result (default value, -1, no query).
+    // A select that ran returns columns. This driver reads a select's rows whole when it runs,
+    // and an answer cut by a lost connection leaves a result without columns, which the driver
+    // takes for a statement that returns no rows, with no error. RespostaInterrompida is the
+    // error text for that case.
+    static bool RespostaCompleta(const QSqlQuery& consulta);
+    static QString RespostaInterrompida();
+
+    // The raise flag: on, a database error passes as ErroBanco with the server's text (a select
+    // whose answer was cut: RespostaInterrompida); off, the fallback result (default value, -1,
+    // no query).
     static QVariant ConsultarValor(const QSqlDatabase& conexao, const QString& sql,
                                    const QVariant& padrao, bool levantar);
     static int ExecutarSql(const QSqlDatabase& conexao, const QString& sql, bool levantar);
