@@ -1,11 +1,10 @@
 #pragma once
 
-#include "Money.h"
-
 #include <QByteArray>
 #include <QDateTime>
 #include <QList>
 #include <QString>
+#include <QtGlobal>
 
 class QIODevice;
 
