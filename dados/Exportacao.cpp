@@ -25,6 +25,8 @@
 namespace {
 
 const QByteArray kFimDeLinha = "\r\n";
+// A file that fails its check is named with its first problems only: the message is a box.
+constexpr qsizetype kProblemasNaMensagem = 5;
 
 const QStringList kCriarTabela = {
     QStringLiteral(" create temporary table tmp_itens_exportacao (index numlanc(filial_id,numlanc))"),
@@ -230,7 +232,7 @@ public:
         const VerificacaoArquivo verificacao = VerificarArquivoExportacao(m_temporario, false);
         if (!verificacao.valido())
             throw Erro(QStringLiteral("O arquivo \"%1\" não foi gravado: o arquivo gerado não passou na verificação.\r\n%2")
-                           .arg(m_caminho, DescreverProblemas(verificacao)));
+                           .arg(m_caminho, DescreverProblemas(verificacao, kProblemasNaMensagem)));
         m_temporario.close();
         // Replaces the old file in one step, where QFile::rename would refuse an existing one.
         std::error_code erro;

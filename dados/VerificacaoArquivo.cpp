@@ -230,11 +230,11 @@ VerificacaoArquivo VerificarArquivoExportacao(QIODevice& arquivo, bool conferirC
     return verificador.concluir();
 }
 
-QString DescreverProblemas(const VerificacaoArquivo& verificacao) {
+QString DescreverProblemas(const VerificacaoArquivo& verificacao, qsizetype maximo) {
     QStringList linhas;
-    for (const ProblemaArquivo& p : verificacao.problemas)
+    for (const ProblemaArquivo& p : verificacao.problemas.first(qMin(maximo, verificacao.problemas.size())))
         linhas << (p.linha > 0 ? QStringLiteral("linha %1: %2").arg(p.linha).arg(p.texto) : p.texto);
-    if (verificacao.problemasOmitidos > 0)
-        linhas << QStringLiteral("e mais %1 problemas").arg(verificacao.problemasOmitidos);
+    const qint64 omitidos = verificacao.problemasOmitidos + verificacao.problemas.size() - linhas.size();
+    if (omitidos > 0) linhas << QStringLiteral("e mais %1 problemas").arg(omitidos);
     return linhas.join(QStringLiteral("\r\n"));
 }

@@ -40,5 +40,6 @@ struct VerificacaoArquivo {
 // A read that fails raises Erro.
 VerificacaoArquivo VerificarArquivoExportacao(QIODevice& arquivo, bool conferirCnpj);
 
-// Problems as lines of text "linha N: ...", the omitted ones counted at the end.
-QString DescreverProblemas(const VerificacaoArquivo& verificacao);
+// Problems as lines of text "linha N: ...", at most `maximo` of them, the others counted at the
+// end.
+QString DescreverProblemas(const VerificacaoArquivo& verificacao, qsizetype maximo = 100);

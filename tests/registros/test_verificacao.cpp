@@ -132,7 +132,11 @@ TEST(Verificacao, ManyProblemsListedUpToALimitAndCounted) {
     const VerificacaoArquivo v = verificar(juntar(r));
     EXPECT_EQ(v.problemas.size(), 100);
     EXPECT_EQ(v.problemasOmitidos, 51);  // 150 short items, then the trailer's count
-    EXPECT_TRUE(DescreverProblemas(v).endsWith("e mais 51 problemas"));
+    EXPECT_TRUE(DescreverProblemas(v).endsWith("\r\ne mais 51 problemas"));
+    const QString curto = DescreverProblemas(v, 2);
+    EXPECT_EQ(curto.count("\r\n"), 2);
+    EXPECT_TRUE(curto.startsWith("linha 4: registro I com 100 caracteres")) << curto.toStdString();
+    EXPECT_TRUE(curto.endsWith("\r\ne mais 149 problemas")) << curto.toStdString();
 }
 
 }  // namespace
