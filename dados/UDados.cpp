@@ -23,7 +23,7 @@ void TDadosExportacao::Conectar() {
 void TDadosExportacao::GarantirConexao() {
     QSqlDatabase conexao = GetConexao();
     QSqlQuery teste(conexao);
-    if (conexao.isOpen() && teste.exec(QStringLiteral("select 1"))) return;
+    if (conexao.isOpen() && teste.exec(QStringLiteral("select 1")) && TDao::RespostaCompleta(teste)) return;
     try {
         TDao::Reconectar(conexao);
     } catch (const Erro& erro) {
