@@ -11,8 +11,11 @@
 #include "RelatoriosCupons.h"
 #include "Terminal.h"
 #include "UDados.h"
+#include "VerificacaoArquivo.h"
+#include "Cp1252.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <cstdio>
@@ -115,6 +118,60 @@ int gerar(const Pedido& pedido) {
     }
 }
 
+// Whole cents as Brazilians write money: "R$ 1.234,56".
+QString reais(qint64 centavos) {
+    const QString sinal = centavos < 0 ? QStringLiteral("-") : QString();
+    const qint64 absoluto = qAbs(centavos);
+    QString inteiros = QString::number(absoluto / 100);
+    for (qsizetype i = inteiros.size() - 3; i > 0; i -= 3) inteiros.insert(i, u'.');
+    return QStringLiteral("R$ %1%2,%3").arg(sinal, inteiros).arg(absoluto % 100, 2, 10, QLatin1Char('0'));
+}
+
+QString cnpjFormatado(const QByteArray& cnpj) {
+    const QString c = QString::fromLatin1(cnpj);
+    if (c.size() != 14) return c;
+    return QStringLiteral("%1.%2.%3/%4-%5").arg(c.left(2), c.mid(2, 3), c.mid(5, 3), c.mid(8, 4), c.mid(12, 2));
+}
+
+QString resumo(const ResumoArquivo& r) {
+    return QStringLiteral("  CNPJ: %1 (%2)\n  Razão social: %3\n  Gerado em: %4\n  Cupons: %5\n  Itens: %6\n  Total: %7")
+        .arg(cnpjFormatado(r.cnpj), r.cnpjValido ? QStringLiteral("válido") : QStringLiteral("inválido"),
+             cp1252::decodificar(r.nome), r.geracao.toString(QStringLiteral("dd/MM/yyyy hh:mm")))
+        .arg(r.cupons)
+        .arg(r.itens)
+        .arg(reais(r.totalCentavos));
+}
+
+// One file: its summary when it verifies, else its problems; true when it verifies. Read as
+// bytes, so a file written on Windows gets the same verdict here.
+bool verificarArquivo(const QString& caminho) {
+    const QString nome = QDir::toNativeSeparators(caminho);
+    QFile arquivo(caminho);
+    if (!arquivo.open(QIODevice::ReadOnly)) {
+        escrever(stdout, QStringLiteral("%1: não foi possível ler o arquivo. %2").arg(nome, arquivo.errorString()));
+        return false;
+    }
+    try {
+        const VerificacaoArquivo v = VerificarArquivoExportacao(arquivo, true);
+        if (v.valido()) {
+            escrever(stdout, QStringLiteral("%1: válido\n%2").arg(nome, resumo(v.resumo)));
+            return true;
+        }
+        QString problemas = DescreverProblemas(v);
+        problemas.replace(QStringLiteral("\r\n"), QStringLiteral("\n  "));
+        escrever(stdout, QStringLiteral("%1: inválido\n  %2").arg(nome, problemas));
+    } catch (const Erro& e) {
+        escrever(stdout, QStringLiteral("%1: %2").arg(nome, e.texto()));
+    }
+    return false;
+}
+
+int verificar(const QStringList& arquivos) {
+    bool todosValidos = true;
+    for (const QString& arquivo : arquivos) todosValidos = verificarArquivo(arquivo) && todosValidos;
+    return todosValidos ? Sucesso : Recusado;
+}
+
 }  // namespace
 
 int Executar(const QStringList& argumentos) {
@@ -129,6 +186,7 @@ int Executar(const QStringList& argumentos) {
         escrever(stdout, QString::fromUtf8(TextoDeUso));
         return Sucesso;
     }
+    if (pedido.comando == Pedido::Comando::Verificar) return verificar(pedido.arquivos);
     if (!pedido.pasta.isEmpty()) DefinirPastaConfiguracao(QDir::toNativeSeparators(QFileInfo(pedido.pasta).absoluteFilePath()));
     return gerar(ComPadroes(pedido, QDate::currentDate()));
 }

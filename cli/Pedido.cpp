@@ -9,6 +9,7 @@ const char* const TextoDeUso =
     "Uso: exportacao-quelvar gerar [--empresa N] [--vendas com|sem|ambos] [--data lancamento|vencimento]\n"
     "                              [--de AAAA-MM-DD] [--ate AAAA-MM-DD] [--pasta DIR]\n"
     "                              [--relatorio pdf|xlsx|docx|txt]\n"
+    "     exportacao-quelvar verificar ARQUIVO...\n"
     "\n"
     "Gera os arquivos de exportação Quelvar como o botão \"Gerar\" da janela principal e mostra o\n"
     "resumo que a janela mostra em \"Sucesso\". O arquivo de configurações não é alterado.\n"
@@ -28,11 +29,19 @@ const char* const TextoDeUso =
     "  --help        mostra este texto\n"
     "\n"
     "Código de saída: 0 sucesso (também quando não há dados para a seleção); 1 dados de configuração\n"
-    "ou empresa recusados; 2 uso incorreto; 3 erro de conexão, de banco de dados ou de arquivo.\n";
+    "ou empresa recusados; 2 uso incorreto; 3 erro de conexão, de banco de dados ou de arquivo.\n"
+    "\n"
+    "verificar confere arquivos de exportação já gravados, antes do envio: cada registro com o seu\n"
+    "tamanho e na ordem H, C seguido dos seus I, T; campos numéricos com algarismos; contagens e\n"
+    "totais do registro T; dígitos verificadores do CNPJ do registro H; CR LF ao fim de cada linha.\n"
+    "Mostra, por arquivo, o resumo (CNPJ, razão social, data da geração, cupons, itens e total) ou\n"
+    "os problemas com o número da linha. Código de saída: 0 todos válidos; 1 algum inválido ou\n"
+    "ilegível; 2 uso incorreto.\n";
 
 namespace {
 
-const QString kComando = QStringLiteral("gerar");
+const QString kGerar = QStringLiteral("gerar");
+const QString kVerificar = QStringLiteral("verificar");
 
 int inteiro(const QString& opcao, const QString& valor) {
     bool ok = false;
@@ -80,8 +89,16 @@ Pedido LerPedido(const QStringList& argumentos) {
     }
     if (!lido) throw ErroDeUso{leitor.errorText()};
     const QStringList comandos = leitor.positionalArguments();
-    if (comandos != QStringList{kComando}) {
-        throw ErroDeUso{comandos.isEmpty() ? QStringLiteral("falta o comando \"gerar\"")
+    if (!comandos.isEmpty() && comandos.first() == kVerificar) {
+        if (!leitor.optionNames().isEmpty())
+            throw ErroDeUso{QStringLiteral("verificar não aceita opções: \"--%1\"").arg(leitor.optionNames().first())};
+        pedido.comando = Pedido::Comando::Verificar;
+        pedido.arquivos = comandos.mid(1);
+        if (pedido.arquivos.isEmpty()) throw ErroDeUso{QStringLiteral("verificar: falta o ARQUIVO")};
+        return pedido;
+    }
+    if (comandos != QStringList{kGerar}) {
+        throw ErroDeUso{comandos.isEmpty() ? QStringLiteral("falta o comando \"gerar\" ou \"verificar\"")
                                            : QStringLiteral("comando inesperado \"%1\"").arg(comandos.join(u' '))};
     }
     if (leitor.isSet(empresa)) pedido.empresa = inteiro(QStringLiteral("empresa"), leitor.value(empresa));

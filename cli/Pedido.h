@@ -11,8 +11,11 @@
 // the export settings file and the clock once the settings folder is known (ComPadroes).
 struct Pedido {
     enum class Vendas { Com, Sem, Ambos };
+    enum class Comando { Gerar, Verificar };
 
     bool ajuda = false;
+    Comando comando = Comando::Gerar;
+    QStringList arquivos;  // verificar: the files to check
     std::optional<int> empresa;
     Vendas vendas = Vendas::Com;
     std::optional<bool> porLancamento;

@@ -8,21 +8,25 @@
 #include "Erro.h"
 #include "Pastas.h"
 #include "UDao.h"
+#include "VerificacaoArquivo.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QHash>
-#include <QSaveFile>
+#include <QTemporaryFile>
 #include <QSqlError>
 #include <QSqlRecord>
 #include <QStringList>
 
 #include <algorithm>
+#include <filesystem>
 #include <limits>
 
 namespace {
 
 const QByteArray kFimDeLinha = "\r\n";
+// A file that fails its check is named with its first problems only: the message is a box.
+constexpr qsizetype kProblemasNaMensagem = 5;
 
 const QStringList kCriarTabela = {
     QStringLiteral(" create temporary table tmp_itens_exportacao (index numlanc(filial_id,numlanc))"),
@@ -151,9 +155,11 @@ struct ColunasCupom {
     int filial, numlanc, total, datahora, chapa, documento, codigo;
 };
 
+// A select whose answer was cut on the way may still "succeed" (see TDao::RespostaCompleta).
 void abrir(QSqlQuery& consulta, const QString& sql) {
     consulta.setNumericalPrecisionPolicy(QSql::HighPrecision);
     if (!consulta.exec(sql)) throw ErroBanco(consulta.lastError().text());
+    if (!TDao::RespostaCompleta(consulta)) throw ErroBanco(TDao::RespostaInterrompida());
 }
 
 // A coupon is one sale: branch and entry number.
@@ -170,14 +176,22 @@ struct ItensDoCupom {
 // keyed query returns the rows of one coupon in, so each coupon keeps its items' order.
 // Only the columns of the I record are fetched: the driver holds the whole result in memory.
 // Lines without a sale of their own (NULL branch or entry) belong to no coupon.
-QHash<Chave, ItensDoCupom> lerItens() {
+//
+// How a cut read shows: this driver stores every result whole when the query runs, even
+// forward-only, and a connection lost on the way leaves a result without columns, which
+// abrir() refuses. The rows read are also counted against the rows the server put into the
+// table when it built it, so a read that stops early is an error whatever the driver makes of
+// the cut (a driver reading row by row ends such a read like a complete one, with no error).
+QHash<Chave, ItensDoCupom> lerItens(qint64 linhasNaTabela) {
     QSqlQuery consulta = TDadosExportacao::NovaConsulta();
     consulta.setForwardOnly(true);
     abrir(consulta, QStringLiteral("select filial_id, numlanc, classe_produto, produto_id, barras, descricao, "
                                    "quantidade, valor_unit, crm from tmp_itens_exportacao"));
     const ColunasItem c(consulta.record());
     QHash<Chave, ItensDoCupom> itens;
+    qint64 lidas = 0;
     while (consulta.next()) {
+        ++lidas;
         const QVariant filial = consulta.value(c.filial);
         const QVariant numlanc = consulta.value(c.numlanc);
         if (filial.isNull() || numlanc.isNull()) continue;
@@ -189,32 +203,53 @@ QHash<Chave, ItensDoCupom> lerItens() {
         cupom.registros += kFimDeLinha;
         ++cupom.quantidade;
     }
+    if (lidas != linhasNaTabela)
+        throw ErroBanco(QStringLiteral("A leitura dos itens foi interrompida: %1 de %2 linhas recebidas do servidor. "
+                                       "A conexão com o banco de dados pode ter caído.")
+                            .arg(lidas)
+                            .arg(linhasNaTabela));
     return itens;
 }
 
-// The export file, written beside the old one and renamed over it when complete: a run that
-// fails leaves the old file as it was and no partial file behind.
+// The export file, written to a temporary file beside the old one, read back and verified, and
+// only then renamed over it: a run that fails, or writes a file that does not verify, leaves
+// the old file as it was and nothing else behind.
 class ArquivoExportacao {
 public:
-    explicit ArquivoExportacao(const QString& caminho) : m_arquivo(caminho) {
-        if (!m_arquivo.open(QIODevice::WriteOnly)) falhar();
+    explicit ArquivoExportacao(const QString& caminho)
+        : m_caminho(QDir::toNativeSeparators(caminho)), m_temporario(caminho + QStringLiteral(".XXXXXX")) {
+        if (!m_temporario.open()) falhar(m_temporario.errorString());
+        // Gives an unnamed temporary file its name, which the rename needs.
+        m_nomeTemporario = m_temporario.fileName();
     }
     // One record and its CR LF, or several records that already carry theirs.
     void escrever(const QByteArray& registro) { escreverBytes(registro + kFimDeLinha); }
     void escreverBytes(const QByteArray& bytes) {
-        if (m_arquivo.write(bytes) != bytes.size()) falhar();
+        if (m_temporario.write(bytes) != bytes.size()) falhar(m_temporario.errorString());
     }
     void concluir() {
-        if (!m_arquivo.commit()) falhar();
+        if (!m_temporario.flush() || !m_temporario.seek(0)) falhar(m_temporario.errorString());
+        const VerificacaoArquivo verificacao = VerificarArquivoExportacao(m_temporario, false);
+        if (!verificacao.valido())
+            throw Erro(QStringLiteral("O arquivo \"%1\" não foi gravado: o arquivo gerado não passou na verificação.\r\n%2")
+                           .arg(m_caminho, DescreverProblemas(verificacao, kProblemasNaMensagem)));
+        m_temporario.close();
+        // Replaces the old file in one step, where QFile::rename would refuse an existing one.
+        std::error_code erro;
+        std::filesystem::rename(std::filesystem::path(m_nomeTemporario.toStdU16String()),
+                                std::filesystem::path(m_caminho.toStdU16String()), erro);
+        if (erro) falhar(QString::fromLocal8Bit(erro.message()));
+        m_temporario.setAutoRemove(false);
     }
 
 private:
-    [[noreturn]] void falhar() const {
-        throw Erro(QStringLiteral("Não foi possível gravar o arquivo \"%1\". %2")
-                       .arg(QDir::toNativeSeparators(m_arquivo.fileName()), m_arquivo.errorString()));
+    [[noreturn]] void falhar(const QString& motivo) const {
+        throw Erro(QStringLiteral("Não foi possível gravar o arquivo \"%1\". %2").arg(m_caminho, motivo));
     }
 
-    QSaveFile m_arquivo;
+    QString m_caminho;
+    QTemporaryFile m_temporario;
+    QString m_nomeTemporario;
 };
 
 }  // namespace
@@ -231,7 +266,15 @@ QSqlQuery TDadosExportacao::NovaConsulta() {
 
 QString TDadosExportacao::SqlCupons() { return TextoDasLinhas(kCupons); }
 
-void TDadosExportacao::PrepararItens(bool porLancamento, bool comReceita, QDate inicio, QDate fim, int empresa) {
+QString TDadosExportacao::SqlCriarConfigFilial() {
+    return QStringLiteral(
+        "CREATE TABLE if not exists `quelvar_config_filial` (  \r\n"
+        "  `filial_id` INT(11) NOT NULL DEFAULT \"0\", \r\n"
+        "  `codigo_quelvar` VARCHAR(20) NOT NULL DEFAULT \"\", \r\n"
+        "  PRIMARY KEY (`filial_id`) ) \r\n");
+}
+
+int TDadosExportacao::PrepararItens(bool porLancamento, bool comReceita, QDate inicio, QDate fim, int empresa) {
     const QString receita = comReceita ? QStringLiteral("  JOIN") : QStringLiteral("  LEFT JOIN");
     QString sql = TextoDasLinhas(kCriarTabela);
     sql += receita + QStringLiteral(" venda_receita ON ((venda_receita.movment_id = movment.movment_id AND "
@@ -246,13 +289,18 @@ void TDadosExportacao::PrepararItens(bool porLancamento, bool comReceita, QDate 
 
     const QSqlDatabase conexao = GetConexao();
     TDao::ExecutarSql(conexao, QStringLiteral("drop temporary table if exists tmp_itens_exportacao"), true);
-    TDao::ExecutarSql(conexao, sql, true);
+    return TDao::ExecutarSql(conexao, sql, true);
 }
 
 QString TDadosExportacao::GerarArquivo(QSqlQuery& consulta, const QString& diretorio, bool porLancamento, QDate inicio,
                                        QDate fim, bool comReceita, int empresa) {
-    PrepararItens(porLancamento, comReceita, inicio, fim, empresa);
+    const int linhas = PrepararItens(porLancamento, comReceita, inicio, fim, empresa);
+    // The coupon query joins the branch codes, whose table the settings window makes; a run
+    // before the window was ever opened makes it the same way.
+    TDao::ExecutarSql(GetConexao(), SqlCriarConfigFilial(), true);
 
+    // The coupon rows are read whole into the client when the query runs (a buffered result),
+    // so once abrir() has accepted it an empty result is truly empty.
     consulta.finish();
     abrir(consulta, SqlCupons());
     if (!consulta.first()) return mensagemSemDados(comReceita);
@@ -262,7 +310,7 @@ QString TDadosExportacao::GerarArquivo(QSqlQuery& consulta, const QString& diret
                                     cp1252::codificar(ConfiguracaoExportacao::LerNomeMatriz()),
                                     QDateTime::currentDateTime()));
 
-    const QHash<Chave, ItensDoCupom> itens = lerItens();
+    const QHash<Chave, ItensDoCupom> itens = lerItens(linhas);
     IProgresso* progresso = Progresso();
     if (progresso) {
         progresso->DefinirMaximo(consulta.size());

@@ -2,12 +2,23 @@
 
 #include "Pastas.h"
 #include "Texto.h"
+#include "ValidacaoDocumento.h"
 
 #include <QFileInfo>
+#include <QRegularExpression>
 
 namespace {
 
 const QString kAcesse = QStringLiteral("Configurações ->  Configurações gerais");
+
+// The H record carries the CNPJ's digits, so only the mask's punctuation may stand between
+// them: a letter would silently drop out of the record, and any other count of digits would be
+// padded or cut. The settings window also takes an 8-digit number; a file cannot.
+bool cnpjDaMatrizValido(const QString& cnpj) {
+    QString digitos = cnpj;
+    digitos.remove(QRegularExpression(QStringLiteral("[./\\-\\s]")));
+    return digitos.size() == 14 && digitos == SomenteNumeros(digitos) && ValidarDocumento(digitos);
+}
 
 }  // namespace
 
@@ -19,6 +30,9 @@ QPair<QDate, QDate> PeriodoMesAnterior(QDate hoje) {
 QString RecusaConfiguracao(const QString& cnpjMatriz, const QString& diretorio) {
     if (EmBranco(cnpjMatriz))
         return QStringLiteral(" Acesse \"%1\" e selecione o CNPJ da matriz.").arg(kAcesse);
+    if (!cnpjDaMatrizValido(cnpjMatriz))
+        return QStringLiteral("O CNPJ da matriz \"%1\" não é válido,  acesse \"%2\" e informe o CNPJ da matriz.")
+            .arg(cnpjMatriz, kAcesse);
     if (EmBranco(diretorio))
         return QStringLiteral(" Acesse \"%1\" e selecione o diretório onde será gerado o arquivo.").arg(kAcesse);
     const QString caminho = ComSeparadorFinal(diretorio);

@@ -12,8 +12,9 @@
 QPair<QDate, QDate> PeriodoMesAnterior(QDate hoje);
 
 // The head-office CNPJ and the output directory as the export settings file holds them: the
-// text that refuses a generation, or empty when they allow one. The directory must exist, tried
-// with the platform's separator at its end.
+// text that refuses a generation, or empty when they allow one. The CNPJ must be 14 digits with
+// valid check digits (the mask's punctuation allowed); the directory must exist, tried with the
+// platform's separator at its end.
 QString RecusaConfiguracao(const QString& cnpjMatriz, const QString& diretorio);
 
 // Refuses a generation whose company is not the one listed.

@@ -15,12 +15,23 @@ constexpr int kLarguraTrailer = 39;
 
 QByteArray numero(qint64 valor) { return QByteArray::number(valor); }
 
+// ERP text may hold line breaks, tabs and other controls; one of them inside a record would
+// split it or shift the fields the receiver reads by position. Each becomes a blank, so a
+// record stays one line of its width.
+QByteArray semControles(QByteArray texto) {
+    for (char& c : texto) {
+        const auto codigo = static_cast<unsigned char>(c);
+        if (codigo < 0x20 || codigo == 0x7F) c = ' ';
+    }
+    return texto;
+}
+
 QByteArray zeros(const QByteArray& texto, int largura) {
-    return TDadosExportacao::PreencherEsquerda(texto, largura, '0');
+    return TDadosExportacao::PreencherEsquerda(semControles(texto), largura, '0');
 }
 
 QByteArray espacos(const QByteArray& texto, int largura) {
-    return TDadosExportacao::PreencherDireita(texto, largura, ' ');
+    return TDadosExportacao::PreencherDireita(semControles(texto), largura, ' ');
 }
 
 QByteArray centavos(Money valor, int largura) { return zeros(numero(valor.centavos()), largura); }
@@ -33,7 +44,7 @@ QByteArray data(const QDateTime& momento, const QString& padrao, int largura) {
 
 // An empty or blank class is sent as "O" (other); otherwise the first character as read, so a
 // class read with a leading blank gives that blank.
-char letraClasse(const QByteArray& classe) { return Aparar(classe).isEmpty() ? 'O' : classe.at(0); }
+char letraClasse(const QByteArray& classe) { return Aparar(classe).isEmpty() ? 'O' : semControles(classe.left(1)).at(0); }
 
 }  // namespace
 

@@ -1,6 +1,7 @@
 // The process-wide state: the one shared connection, the progress gauge and the head-office branch.
 #include "UDados.h"
 
+#include "Erro.h"
 #include "Ini.h"
 #include "UDao.h"
 
@@ -17,6 +18,19 @@ int codigoFilialMatriz = -1;
 void TDadosExportacao::Conectar() {
     const QSqlDatabase conexao = TDao::CriarConexao(QString(), QStringLiteral("ip"));
     nomeConexao = conexao.connectionName();
+}
+
+void TDadosExportacao::GarantirConexao() {
+    QSqlDatabase conexao = GetConexao();
+    QSqlQuery teste(conexao);
+    if (conexao.isOpen() && teste.exec(QStringLiteral("select 1")) && TDao::RespostaCompleta(teste)) return;
+    try {
+        TDao::Reconectar(conexao);
+    } catch (const Erro& erro) {
+        throw ErroBanco(QStringLiteral("A conexão com o banco de dados foi perdida e não pôde ser refeita.\r\n"
+                                       "Descrição do Erro: ") +
+                        erro.texto());
+    }
 }
 
 QSqlDatabase TDadosExportacao::GetConexao() {

@@ -22,6 +22,10 @@ public:
     // and leave no connection.
     static void Conectar();
     static QSqlDatabase GetConexao();
+    // Before a generation or the settings window: a shared connection that no longer answers
+    // (the server went away, the network dropped it) is opened once more with the same
+    // settings; if that fails too, ErroBanco says so with the client library's reason.
+    static void GarantirConexao();
     static void SetProgresso(IProgresso* progresso);
     static IProgresso* Progresso();
     // [FilialMatriz] CodFisica of sistema_zuv.ini, cached once it is not -1.
@@ -52,8 +56,12 @@ public:
     // message text. `consulta` must be bound to GetConexao(); it is left open on the coupon rows.
     static QString GerarArquivo(QSqlQuery& consulta, const QString& diretorio, bool porLancamento,
                                 QDate inicio, QDate fim, bool comReceita, int empresa);
-    static void PrepararItens(bool porLancamento, bool comReceita, QDate inicio, QDate fim, int empresa);
+    // Builds tmp_itens_exportacao; the number of lines the server put into it.
+    static int PrepararItens(bool porLancamento, bool comReceita, QDate inicio, QDate fim, int empresa);
     static QString SqlCupons();
+    // Creates quelvar_config_filial when it is missing: the settings window's statement, also
+    // run before a generation's coupon query.
+    static QString SqlCriarConfigFilial();
     // The part of a file name that tells the kind and the month: "COM RECEITA_032024".
     static QString PeriodoDoArquivo(bool comReceita, QDate inicio);
     static QSqlQuery NovaConsulta();

@@ -6,6 +6,8 @@
 #include "Pastas.h"
 #include "UConfiguraConexaoMyDac.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QSqlError>
 #include <QSqlRecord>
 #include <QUuid>
@@ -139,19 +141,58 @@ QSqlDatabase TDao::NovaConexao(const QString& endereco, const QString& banco, co
                                const QString& senha) {
     const QString nome = QStringLiteral("quelvar_") + QUuid::createUuid().toString(QUuid::Id128);
     QSqlDatabase conexao = QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), nome);
-    Configurar(conexao, endereco, banco, usuario, senha);
-    if (!conexao.open()) {
-        const QString erro = conexao.lastError().text();
+    try {
+        Configurar(conexao, endereco, banco, usuario, senha);
+        Abrir(conexao);
+    } catch (...) {
         Liberar(conexao);
-        throw ErroBanco(erro);
+        throw;
     }
     return conexao;
+}
+
+void TDao::Abrir(QSqlDatabase& conexao) {
+    if (!conexao.open()) throw ErroBanco(conexao.lastError().text());
+    AjustarModoSql(conexao);
+}
+
+void TDao::Reconectar(QSqlDatabase& conexao) {
+    conexao.close();
+    Abrir(conexao);
+}
+
+// The statements are written for a server that takes double-quoted texts as strings and lets a
+// grouped query list columns it neither groups nor sums. MySQL 5.7 and 8 refuse the second by
+// default, and a server may have ANSI_QUOTES on (or ANSI, which implies both); the session
+// drops those and keeps every other mode of the server. The new value is quoted with single
+// quotes, which mean a string whatever the modes.
+void TDao::AjustarModoSql(const QSqlDatabase& conexao) {
+    const QStringList recusados = {QStringLiteral("ONLY_FULL_GROUP_BY"), QStringLiteral("ANSI_QUOTES"),
+                                   QStringLiteral("ANSI")};
+    QSqlQuery consulta(conexao);
+    if (!consulta.exec(QStringLiteral("select @@SESSION.sql_mode")) || !consulta.next())
+        throw ErroBanco(consulta.lastError().text());
+    QStringList modos = consulta.value(0).toString().split(u',', Qt::SkipEmptyParts);
+    const auto antes = modos.size();
+    modos.removeIf([&](const QString& modo) { return recusados.contains(modo, Qt::CaseInsensitive); });
+    if (modos.size() == antes) return;
+    if (!consulta.exec(QStringLiteral("set session sql_mode = '%1'").arg(modos.join(u','))))
+        throw ErroBanco(consulta.lastError().text());
 }
 
 QSqlDatabase TDao::CriarConexao(const QString& arquivo, const QString& secao) {
     QString endereco, banco, usuario, senha;
     LerConfiguracao(arquivo, secao, endereco, banco, usuario, senha, false);
-    return NovaConexao(endereco, banco, usuario, senha);
+    try {
+        return NovaConexao(endereco, banco, usuario, senha);
+    } catch (const ErroBanco& erro) {
+        // Without the file every key took its default (a local server without a database): say
+        // which file was missing rather than only what the client library made of that.
+        const QString caminho = CaminhoConfiguracao(arquivo);
+        if (QFileInfo::exists(caminho)) throw;
+        throw ErroBanco(QStringLiteral("O arquivo de configuração \"%1\" não foi encontrado. %2")
+                            .arg(QDir::toNativeSeparators(caminho), erro.texto()));
+    }
 }
 
 void TDao::Liberar(QSqlDatabase& conexao) {
@@ -161,12 +202,23 @@ void TDao::Liberar(QSqlDatabase& conexao) {
     QSqlDatabase::removeDatabase(nome);
 }
 
+bool TDao::RespostaCompleta(const QSqlQuery& consulta) { return consulta.isSelect() && !consulta.record().isEmpty(); }
+
+QString TDao::RespostaInterrompida() {
+    return QStringLiteral("A resposta do servidor à consulta foi interrompida; a conexão com o banco de dados pode ter "
+                          "caído.");
+}
+
 QVariant TDao::ConsultarValor(const QSqlDatabase& conexao, const QString& sql, const QVariant& padrao,
                               bool levantar) {
     QSqlQuery consulta(conexao);
     precisaoAlta(consulta);
     if (!consulta.exec(sql)) {
         levantarSe(levantar, consulta.lastError());
+        return padrao;
+    }
+    if (!RespostaCompleta(consulta)) {
+        if (levantar) throw ErroBanco(RespostaInterrompida());
         return padrao;
     }
     if (!consulta.next() || consulta.isNull(0)) return padrao;
@@ -188,6 +240,10 @@ std::unique_ptr<QSqlQuery> TDao::AbrirConsulta(const QSqlDatabase& conexao, cons
     precisaoAlta(*consulta);
     if (!consulta->exec(sql)) {
         levantarSe(levantar, consulta->lastError());
+        return nullptr;
+    }
+    if (!RespostaCompleta(*consulta)) {
+        if (levantar) throw ErroBanco(RespostaInterrompida());
         return nullptr;
     }
     return consulta;

@@ -42,12 +42,28 @@ public:
     // driver's text when it cannot connect (nothing is left registered then).
     static QSqlDatabase NovaConexao(const QString& endereco, const QString& banco,
                                     const QString& usuario, const QString& senha);
+    // When the connection fails and the settings file is missing, the error names its path.
     static QSqlDatabase CriarConexao(const QString& arquivo, const QString& secao);
+    // Opens a configured connection and adjusts its sql_mode; throws ErroBanco.
+    static void Abrir(QSqlDatabase& conexao);
+    // Closes and opens the connection again with the same settings (its queries stay usable;
+    // the session's temporary tables are gone).
+    static void Reconectar(QSqlDatabase& conexao);
+    // Drops ONLY_FULL_GROUP_BY and ANSI_QUOTES from the session's sql_mode.
+    static void AjustarModoSql(const QSqlDatabase& conexao);
     // Closes the connection and removes its registration.
     static void Liberar(QSqlDatabase& conexao);
 
-    // The raise flag: on, a database error passes as ErroBanco with the server's text;
-    // off, the fallback result (default value, -1, no query).
+    // A select that ran returns columns. This driver reads a select's rows whole when it runs,
+    // and an answer cut by a lost connection leaves a result without columns, which the driver
+    // takes for a statement that returns no rows, with no error. RespostaInterrompida is the
+    // error text for that case.
+    static bool RespostaCompleta(const QSqlQuery& consulta);
+    static QString RespostaInterrompida();
+
+    // The raise flag: on, a database error passes as ErroBanco with the server's text (a select
+    // whose answer was cut: RespostaInterrompida); off, the fallback result (default value, -1,
+    // no query).
     static QVariant ConsultarValor(const QSqlDatabase& conexao, const QString& sql,
                                    const QVariant& padrao, bool levantar);
     static int ExecutarSql(const QSqlDatabase& conexao, const QString& sql, bool levantar);

@@ -25,12 +25,6 @@
 
 namespace {
 
-const QString SqlCriarTabela = QStringLiteral(
-    "CREATE TABLE if not exists `quelvar_config_filial` (  \r\n"
-    "  `filial_id` INT(11) NOT NULL DEFAULT \"0\", \r\n"
-    "  `codigo_quelvar` VARCHAR(20) NOT NULL DEFAULT \"\", \r\n"
-    "  PRIMARY KEY (`filial_id`) ) \r\n");
-
 const QString SqlFiliais = QStringLiteral(
     " select \r\n"
     "  filial.filial_id,  \r\n"
@@ -332,7 +326,7 @@ void TFConfiguracoesQuelvar::FormKeyDown(int tecla) {
 
 void TFConfiguracoesQuelvar::FormShow() {
     cdsConfig->Esvaziar();
-    TDao::ExecutarSql(TDadosExportacao::GetConexao(), SqlCriarTabela, true);
+    TDao::ExecutarSql(TDadosExportacao::GetConexao(), TDadosExportacao::SqlCriarConfigFilial(), true);
     CarregarDados();
 }
 

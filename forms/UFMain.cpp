@@ -3,6 +3,7 @@
 #include "Aparencia.h"
 #include "ConfiguracaoExportacao.h"
 #include "Dialogos.h"
+#include "Erro.h"
 #include "Pastas.h"
 #include "Relatorio.h"
 #include "RelatoriosCupons.h"
@@ -154,13 +155,29 @@ void TFMain::showEvent(QShowEvent* event) {
     Protegido(this, [this] { FormShow(); });
 }
 
+void TFMain::MostrarConexao(bool conectado) {
+    const QSqlDatabase conexao = TDadosExportacao::GetConexao();
+    lblDataBase->setText(QString::fromUtf8(conectado ? "Conectado à " : "Sem conexão com ") + conexao.databaseName() +
+                         " em (" + conexao.hostName() + ")");
+}
+
+// A connection lost since the last action is made again here, where the user sees it: the
+// status line tells which way it went.
+void TFMain::ReconectarSePreciso() {
+    try {
+        TDadosExportacao::GarantirConexao();
+    } catch (const Erro&) {
+        MostrarConexao(false);
+        throw;
+    }
+    MostrarConexao(true);
+}
+
 void TFMain::FormShow() {
     // An installed program keeps its settings in the user's configuration folder, not beside the
     // executable: the status lines tell which folder, on hover.
     for (QLabel* linha : {lblFilial, lblDataBase}) linha->setToolTip(DescricaoPastaConfiguracao());
-    const QSqlDatabase conexao = TDadosExportacao::GetConexao();
-    lblDataBase->setText(QString::fromUtf8("Conectado à ") + conexao.databaseName() + " em (" +
-                         conexao.hostName() + ")");
+    MostrarConexao(true);
     lblFilial->setText("Filial: " + TDadosExportacao::DescricaoFilial(TDadosExportacao::LerFilialMatriz()));
 
     const std::unique_ptr<QSqlQuery> lista = TDadosExportacao::ConsultarEmpresas();
@@ -261,6 +278,7 @@ void TFMain::GerarArquivos() {
         if (m_fecharAoTerminar) QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
     });
 
+    ReconectarSePreciso();
     m_escolhas = {rdDataLancamento->isChecked(), rdComReceita->isChecked(), rdAmbos->isChecked(), EditDe->date(),
                   EditAte->date(), ValorEmpresa()};
     const Escolhas& e = m_escolhas;
@@ -299,6 +317,7 @@ void TFMain::btnFecharClick() { close(); }
 
 void TFMain::btnConfiguracoesClick() {
     if (m_gerando) return;
+    ReconectarSePreciso();
     TFConfiguracoesQuelvar janela(this);
     janela.exec();
 }

@@ -46,6 +46,8 @@ private:
     bool ValidarCampos();
     void GerarArquivos();
     void CarregarConfiguracoes();
+    void MostrarConexao(bool conectado);
+    void ReconectarSePreciso();
     void SalvarConfiguracoes();
     void PrepararRelatorio(Relatorio& relatorio);
 

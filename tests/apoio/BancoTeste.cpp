@@ -44,7 +44,13 @@ void executarEm(const QSqlDatabase& db, const QString& sql) {
 }  // namespace
 
 QString ServidorTeste::host() { return variavel("QUELVAR_DB_HOST", "127.0.0.1"); }
-int ServidorTeste::porta() { return variavel("QUELVAR_DB_PORT", "3407").toInt(); }
+namespace {
+int portaDefinida = 0;
+}
+
+int ServidorTeste::porta() { return portaDefinida ? portaDefinida : variavel("QUELVAR_DB_PORT", "3407").toInt(); }
+void ServidorTeste::usarPorta(int porta) { portaDefinida = porta; }
+QString ServidorTeste::endereco() { return host() + u':' + QString::number(porta()); }
 QString ServidorTeste::senha() { return variavel("QUELVAR_DB_PASSWORD", "quelvar-teste"); }
 
 BancoTeste::BancoTeste(bool comEsquema) {
@@ -118,10 +124,10 @@ PastaConfiguracaoTeste::~PastaConfiguracaoTeste() { DefinirPastaConfiguracao(m_a
 
 QString PastaConfiguracaoTeste::caminho() const { return ComSeparadorFinal(m_dir.path()); }
 
-void PastaConfiguracaoTeste::escreverSistemaZuv(const QString& banco, const QStringList& extraLinhas) const {
+void PastaConfiguracaoTeste::escreverSistemaZuv(const QString& banco, const QStringList& extraLinhas,
+                                                const QString& endereco) const {
     const QByteArray senha = Codificar("E", ServidorTeste::senha().toLatin1(), TDao::ChaveSenha);
-    QByteArray conteudo = "[ip]\r\nlocal=" + ServidorTeste::host().toLatin1() + ":" +
-                          QByteArray::number(ServidorTeste::porta()) + "\r\ndatabase=" + banco.toLatin1() +
+    QByteArray conteudo = "[ip]\r\nlocal=" + endereco.toLatin1() + "\r\ndatabase=" + banco.toLatin1() +
                           "\r\nusuario=root\r\nsenha=" + senha + "\r\n";
     for (const QString& l : extraLinhas) conteudo += l.toLatin1() + "\r\n";
     escreverArquivo(TDao::ArquivoPadrao, conteudo);

@@ -11,6 +11,10 @@ struct ServidorTeste {
     static QString host();
     static int porta();
     static QString senha();
+    // host:port, as sistema_zuv.ini's local= names it.
+    static QString endereco();
+    // Points every later BancoTeste and sistema_zuv.ini at another server (a test's own).
+    static void usarPorta(int porta);
 };
 
 // A database of its own on the private server for one test program (or one test), with the ERP
@@ -45,9 +49,11 @@ public:
     ~PastaConfiguracaoTeste();
 
     QString caminho() const;  // with the trailing separator
-    // sistema_zuv.ini with [ip] local=host:port, database, usuario=root and the enciphered
-    // password of the private server; extraLinhas are appended verbatim (CR LF added).
-    void escreverSistemaZuv(const QString& banco, const QStringList& extraLinhas = {}) const;
+    // sistema_zuv.ini with [ip] local=host:port (or the given address), database, usuario=root
+    // and the enciphered password of the private server; extraLinhas are appended verbatim
+    // (CR LF added).
+    void escreverSistemaZuv(const QString& banco, const QStringList& extraLinhas = {},
+                            const QString& endereco = ServidorTeste::endereco()) const;
     void escreverArquivo(const QString& nome, const QByteArray& conteudo) const;
     QByteArray lerArquivo(const QString& nome) const;
 

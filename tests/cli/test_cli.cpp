@@ -2,6 +2,7 @@
 // two streams for each kind of outcome, against the export fixture database.
 
 #include "BancoTeste.h"
+#include "ProxyFalhas.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -21,6 +22,9 @@ const QString kSemCnpj =
     QStringLiteral(" Acesse \"Configurações ->  Configurações gerais\" e selecione o CNPJ da matriz.\n");
 const QString kSemDiretorio = QStringLiteral(
     " Acesse \"Configurações ->  Configurações gerais\" e selecione o diretório onde será gerado o arquivo.\n");
+const QString kCnpjInvalido = QStringLiteral(
+    "O CNPJ da matriz \"%1\" não é válido,  acesse \"Configurações ->  Configurações gerais\" e informe o CNPJ da "
+    "matriz.\n");
 const QString kComGerado = QStringLiteral("Arquivo \"COM RECEITA\" gerado com sucesso.\n");
 const QString kSemGerado = QStringLiteral("Arquivo \"SEM RECEITA\" gerado com sucesso.\n");
 const QString kComVazio = QStringLiteral("Arquivo \"COM RECEITA\" não gerado. Dados não encontrados para a seleção.\n");
@@ -91,7 +95,7 @@ struct Ambiente {
     }
 };
 
-const QString kIniCompleto = QStringLiteral("[CONFIG]\r\nCNPJMatriz=12.345.678/0001-90\r\nDiretorio=%1\r\nEmpresa=10\r\n");
+const QString kIniCompleto = QStringLiteral("[CONFIG]\r\nCNPJMatriz=12.345.678/0001-95\r\nDiretorio=%1\r\nEmpresa=10\r\n");
 
 TEST(Uso, HelpAndBadArguments) {
     const Saida ajuda = executar({"--help"});
@@ -148,13 +152,21 @@ TEST(Validacao, RefusedWithTheMainWindowsMessages) {
     const CasoRecusa casos[] = {
         {"no settings file at all", "", {}, kSemCnpj},
         {"blank CNPJ", "[CONFIG]\r\nCNPJMatriz=   \r\nDiretorio=%1\r\nEmpresa=10\r\n", {}, kSemCnpj},
-        {"blank folder", "[CONFIG]\r\nCNPJMatriz=1\r\nDiretorio= \r\nEmpresa=10\r\n", {}, kSemDiretorio},
-        {"missing folder", "[CONFIG]\r\nCNPJMatriz=1\r\nDiretorio=%1/nao-existe\r\nEmpresa=10\r\n", {},
+        {"blank folder", "[CONFIG]\r\nCNPJMatriz=12345678000195\r\nDiretorio= \r\nEmpresa=10\r\n", {}, kSemDiretorio},
+        {"missing folder", "[CONFIG]\r\nCNPJMatriz=12345678000195\r\nDiretorio=%1/nao-existe\r\nEmpresa=10\r\n", {},
          "O Diretório \"%1/nao-existe" + QString(QDir::separator()) +
              "\" não existe,  acesse \"Configurações ->  Configurações gerais\" e selecione o diretório onde será "
              "gerado o arquivo\n"},
-        {"default company 45911 not in the list", "[CONFIG]\r\nCNPJMatriz=1\r\nDiretorio=%1\r\n", {},
+        {"default company 45911 not in the list", "[CONFIG]\r\nCNPJMatriz=12345678000195\r\nDiretorio=%1\r\n", {},
          "Selecione a Empresa desejada.\n"},
+        {"CNPJ with letters", "[CONFIG]\r\nCNPJMatriz=12AB5678CD0195\r\nDiretorio=%1\r\nEmpresa=10\r\n", {},
+         kCnpjInvalido.arg("12AB5678CD0195")},
+        {"CNPJ of 24 digits", "[CONFIG]\r\nCNPJMatriz=123456780001951234567890\r\nDiretorio=%1\r\nEmpresa=10\r\n", {},
+         kCnpjInvalido.arg("123456780001951234567890")},
+        {"CNPJ with wrong check digits", "[CONFIG]\r\nCNPJMatriz=12.345.678/0001-90\r\nDiretorio=%1\r\nEmpresa=10\r\n", {},
+         kCnpjInvalido.arg("12.345.678/0001-90")},
+        {"an 8-digit number the settings window takes", "[CONFIG]\r\nCNPJMatriz=12345674\r\nDiretorio=%1\r\nEmpresa=10\r\n",
+         {}, kCnpjInvalido.arg("12345674")},
         {"unknown company", kIniCompleto, {"--empresa", "99"}, "Selecione a Empresa desejada.\n"},
         {"deleted company", kIniCompleto, {"--empresa", "30"}, "Selecione a Empresa desejada.\n"},
         {"company with apagado NULL", kIniCompleto, {"--empresa", "40"}, "Selecione a Empresa desejada.\n"},
@@ -165,7 +177,7 @@ TEST(Validacao, RefusedWithTheMainWindowsMessages) {
         const Saida s = ambiente.executar(c.argumentos + kMarco);
         EXPECT_EQ(s.codigo, 1);
         EXPECT_TRUE(s.saida.isEmpty());
-        EXPECT_EQ(s.erro, c.mensagem.contains("%1") ? c.mensagem.arg(ambiente.pastaSaida()) : c.mensagem);
+        EXPECT_EQ(s.erro, c.mensagem.contains("%1") ? QString(c.mensagem).replace("%1", ambiente.pastaSaida()) : c.mensagem);
         EXPECT_TRUE(ambiente.arquivos().isEmpty());
     }
 }
@@ -204,7 +216,7 @@ TEST(Geracao, OneOrTwoRunsAndTheJoinedSummary) {
 // The date kind comes from TipoData (1 = due date) and the file is the engine's: here the
 // due-date selection, whose first coupon was entered in February.
 TEST(Geracao, DefaultsFromTheSettingsFile) {
-    const Ambiente ambiente(QStringLiteral("[CONFIG]\r\nCNPJMatriz=1\r\nDiretorio=%1\r\nEmpresa=10\r\nTipoData=1\r\n"));
+    const Ambiente ambiente(QStringLiteral("[CONFIG]\r\nCNPJMatriz=12345678000195\r\nDiretorio=%1\r\nEmpresa=10\r\nTipoData=1\r\n"));
     const Saida s = ambiente.executar(QStringList{"--vendas", "sem"} + kMarco);
     ASSERT_EQ(s.codigo, 0) << s.erro.toStdString();
     const QByteArray arquivo = ler(ambiente.arquivo(kSemMarco));
@@ -330,15 +342,148 @@ TEST(Falhas, FileAndDatabaseErrorsExit3) {
         EXPECT_TRUE(s.erro.contains(QDir::toNativeSeparators(relatorio))) << s.erro.toStdString();
     }
     {
-        SCOPED_TRACE("database without the branch-code table");
-        BancoTeste semCodigos;
-        semCodigos.executar("INSERT INTO empresa (empresa_id, nome) VALUES (10, 'Quelvar')");
-        const Ambiente ambiente(kIniCompleto, semCodigos.nome());
+        SCOPED_TRACE("database without the products table");
+        BancoTeste semProdutos;
+        semProdutos.executar("INSERT INTO empresa (empresa_id, nome) VALUES (10, 'Quelvar')");
+        semProdutos.executar("DROP TABLE produto");
+        const Ambiente ambiente(kIniCompleto, semProdutos.nome());
         const Saida s = ambiente.executar(kMarco);
         EXPECT_EQ(s.codigo, 3);
         EXPECT_TRUE(s.saida.isEmpty());
-        EXPECT_TRUE(s.erro.contains("quelvar_config_filial")) << s.erro.toStdString();
+        EXPECT_TRUE(s.erro.contains("produto")) << s.erro.toStdString();
     }
+}
+
+// What the settings folder lacks or holds wrong is named, before any connection is tried.
+TEST(Conexao, MissingSettingsFileAndPortOutOfRange) {
+    const QString inicio = QStringLiteral("Erro ao conectar com o banco de dados.\nDescrição do Erro: ");
+    {
+        SCOPED_TRACE("no sistema_zuv.ini");
+        PastaConfiguracaoTeste configuracao;
+        configuracao.escreverArquivo("ExportacaoQuelvar.ini", kIniCompleto.toLatin1());
+        const Saida s = executar({"gerar", "--pasta", configuracao.caminho()});
+        EXPECT_EQ(s.codigo, 3);
+        EXPECT_TRUE(s.saida.isEmpty());
+        const QString caminho = QDir::toNativeSeparators(configuracao.caminho() + "sistema_zuv.ini");
+        EXPECT_TRUE(s.erro.startsWith(inicio + "O arquivo de configuração \"" + caminho + "\" não foi encontrado. "))
+            << s.erro.toStdString();
+    }
+    for (const char* porta : {"99056", "0", "65536"}) {
+        SCOPED_TRACE(porta);
+        PastaConfiguracaoTeste configuracao;
+        configuracao.escreverSistemaZuv(fixture->nome(), {}, "127.0.0.1:" + QString::fromLatin1(porta));
+        const Saida s = executar({"gerar", "--pasta", configuracao.caminho()});
+        EXPECT_EQ(s.codigo, 3);
+        EXPECT_EQ(s.erro, inicio + QStringLiteral("A porta %1 do endereço \"127.0.0.1:%1\" não é válida: informe uma porta "
+                                                  "de 1 a 65535.\n").arg(porta));
+    }
+}
+
+struct CasoCorte {
+    const char* nome;
+    QStringList argumentos;
+    QByteArray pedido;  // the statement whose answer is cut
+    int vez;
+    QString arquivoAntigo;  // the older file that must stay as it was
+};
+
+// A connection lost during a run: exit 3, no summary, the older file as it was and nothing
+// else of that run; the same command through a healthy relay then works.
+TEST(Falhas, LostConnectionExit3AndOlderFileKept) {
+    const CasoCorte casos[] = {
+        {"in the item read", {"--vendas", "sem"}, "select filial_id, numlanc, classe_produto", 1, kSemMarco},
+        {"in the coupon query", {"--vendas", "com"}, "sum(tmp.valortotal)", 1, kComMarco},
+        // The second run of "ambos" starts right after the first run's report was exported.
+        {"after the first run's report", {"--vendas", "ambos", "--relatorio", "pdf"},
+         "create temporary table tmp_itens_exportacao", 2, kComMarco},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        ProxyFalhas rele(ServidorTeste::host(), ServidorTeste::porta());
+        const Ambiente ambiente(kIniCompleto);
+        ambiente.configuracao.escreverSistemaZuv(fixture->nome(), {}, rele.endereco());
+        const QByteArray antigo = "H the file of the last run\r\n";
+        {
+            QFile f(ambiente.arquivo(c.arquivoAntigo));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(antigo);
+        }
+        const QStringList antes = ambiente.arquivos();
+        rele.cortarNaResposta(c.pedido, 100, c.vez);
+        const Saida s = ambiente.executar(c.argumentos + kMarco);
+        EXPECT_EQ(rele.cortes(), 1);
+        EXPECT_EQ(s.codigo, 3) << s.erro.toStdString();
+        EXPECT_TRUE(s.saida.isEmpty()) << s.saida.toStdString();
+        EXPECT_FALSE(s.erro.isEmpty());
+        EXPECT_EQ(ler(ambiente.arquivo(c.arquivoAntigo)), antigo);
+        if (c.vez == 1) EXPECT_EQ(ambiente.arquivos(), antes);
+
+        const Saida depois = ambiente.executar(c.argumentos + kMarco);
+        EXPECT_EQ(depois.codigo, 0) << depois.erro.toStdString();
+        EXPECT_NE(ler(ambiente.arquivo(c.arquivoAntigo)), antigo);
+    }
+}
+
+Saida verificar(const QStringList& arquivos) { return executar(QStringList{"verificar"} + arquivos); }
+
+// Files the command wrote verify, with their summary; the same bytes written on Windows too.
+TEST(Verificar, FilesTheCommandWroteAreValid) {
+    const Ambiente ambiente(QStringLiteral("[CONFIG]\r\nCNPJMatriz=12.345.678/0001-95\r\nNomeMatriz=Farm\xE1"
+                                           "cia Quelvar\r\nDiretorio=%1\r\nEmpresa=10\r\n"));
+    ASSERT_EQ(ambiente.executar(QStringList{"--vendas", "ambos"} + kMarco).codigo, 0);
+    const QString com = ambiente.arquivo(kComMarco);
+    const QString sem = ambiente.arquivo(kSemMarco);
+    const Saida s = verificar({com, sem});
+    EXPECT_EQ(s.codigo, 0) << s.saida.toStdString();
+    EXPECT_TRUE(s.erro.isEmpty());
+    const QString gerado = QString::fromLatin1(ler(com).mid(1, 12));
+    const QString quando = QStringLiteral("%1/%2/%3 %4:%5")
+                               .arg(gerado.left(2), gerado.mid(2, 2), gerado.mid(4, 4), gerado.mid(8, 2), gerado.mid(10, 2));
+    EXPECT_TRUE(s.saida.startsWith(QDir::toNativeSeparators(com) + ": válido\n"
+                                   "  CNPJ: 12.345.678/0001-95 (válido)\n"
+                                   "  Razão social: Farmácia Quelvar\n"
+                                   "  Gerado em: " + quando + "\n"
+                                   "  Cupons: 2\n"
+                                   "  Itens: 3\n"
+                                   "  Total: R$ 66,67\n" +
+                                   QDir::toNativeSeparators(sem) + ": válido\n"))
+        << s.saida.toStdString();
+}
+
+// A broken file is named with its problems and their lines; any broken file makes exit 1.
+TEST(Verificar, BrokenFilesAndUsage) {
+    const Ambiente ambiente(kIniCompleto);
+    ASSERT_EQ(ambiente.executar(kMarco).codigo, 0);
+    const QByteArray bom = ler(ambiente.arquivo(kComMarco));
+    const auto gravar = [&](const QString& nome, const QByteArray& conteudo) {
+        QFile f(ambiente.arquivo(nome));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(conteudo);
+        return ambiente.arquivo(nome);
+    };
+    QByteArray soLf = bom;
+    soLf.replace("\r\n", "\n");
+    QByteArray cnpjErrado = bom;
+    cnpjErrado[26] = cnpjErrado[26] == '4' ? '5' : '4';
+    const QString lf = gravar("lf.TXT", soLf);
+    const QString cnpj = gravar("cnpj.TXT", cnpjErrado);
+    const Saida s = verificar({ambiente.arquivo(kComMarco), lf, cnpj, ambiente.arquivo("nao-existe.TXT")});
+    EXPECT_EQ(s.codigo, 1);
+    EXPECT_TRUE(s.saida.startsWith(QDir::toNativeSeparators(ambiente.arquivo(kComMarco)) + ": válido\n"));
+    EXPECT_TRUE(s.saida.contains(QDir::toNativeSeparators(lf) + ": inválido\n  linha 1: a linha termina com LF sem CR\n"))
+        << s.saida.toStdString();
+    EXPECT_TRUE(s.saida.contains(QDir::toNativeSeparators(cnpj) + ": inválido\n  linha 1: CNPJ ")) << s.saida.toStdString();
+    EXPECT_TRUE(s.saida.contains(QDir::toNativeSeparators(ambiente.arquivo("nao-existe.TXT")) +
+                                 ": não foi possível ler o arquivo."))
+        << s.saida.toStdString();
+
+    EXPECT_EQ(verificar({lf}).codigo, 1);
+    for (const QStringList& errados : {QStringList{}, QStringList{"--empresa", "10", lf}}) {
+        const Saida uso = verificar(errados);
+        EXPECT_EQ(uso.codigo, 2);
+        EXPECT_TRUE(uso.erro.contains("exportacao-quelvar verificar ARQUIVO...")) << uso.erro.toStdString();
+    }
+    EXPECT_TRUE(executar({"--help"}).saida.contains("verificar confere arquivos"));
 }
 
 }  // namespace

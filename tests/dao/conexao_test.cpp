@@ -6,6 +6,7 @@
 #include "UDao.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <gtest/gtest.h>
@@ -159,6 +160,50 @@ TEST_F(Conexao, CriarConexaoPassaAdianteOErroDoArquivoErrado) {
                                                  ":1\r\nusuario=root\r\nsenha=" +
                                                  cifrada(ServidorTeste::senha().toLatin1()) + "\r\n");
     EXPECT_THROW(TDao::CriarConexao("", "ip"), ErroBanco);
+}
+
+// A missing settings file is named by its full path when the connection then fails; when the
+// file is there the driver's text stands alone.
+TEST_F(Conexao, ArquivoQueFaltaENomeadoNoErro) {
+    const QString caminho = QDir::toNativeSeparators(pasta.caminho() + "sistema_zuv.ini");
+    try {
+        TDao::CriarConexao("", "ip");
+        ADD_FAILURE() << "connected";
+    } catch (const ErroBanco& e) {
+        EXPECT_TRUE(e.texto().startsWith("O arquivo de configuração \"" + caminho + "\" não foi encontrado. "))
+            << e.texto().toStdString();
+    }
+    pasta.escreverArquivo("sistema_zuv.ini", "[ip]\r\nlocal=" + ServidorTeste::host().toLatin1() + ":1\r\n");
+    try {
+        TDao::CriarConexao("", "ip");
+        ADD_FAILURE() << "connected";
+    } catch (const ErroBanco& e) {
+        EXPECT_FALSE(e.texto().contains("sistema_zuv.ini")) << e.texto().toStdString();
+    }
+}
+
+// The address is split as always; a port the client library would wrap around is refused and
+// leaves no connection registered.
+TEST_F(Conexao, PortaForaDaFaixaERecusada) {
+    const QStringList antes = QSqlDatabase::connectionNames();
+    for (const char* endereco : {"127.0.0.1:99056", "127.0.0.1:0", "127.0.0.1:65536"}) {
+        SCOPED_TRACE(endereco);
+        QString host;
+        int porta = 0;
+        TConfiguraConexaoBase::SepararPorta(endereco, host, porta);
+        try {
+            TDao::NovaConexao(endereco, banco.nome(), "root", ServidorTeste::senha());
+            ADD_FAILURE() << "connected";
+        } catch (const Erro& e) {
+            EXPECT_EQ(e.texto(), QStringLiteral("A porta %1 do endereço \"%2\" não é válida: informe uma porta de 1 a 65535.")
+                                     .arg(porta)
+                                     .arg(endereco));
+        }
+        EXPECT_EQ(QSqlDatabase::connectionNames(), antes);
+    }
+    QSqlDatabase limite = TDao::NovaConexao(enderecoServidor(), banco.nome(), "root", ServidorTeste::senha());
+    EXPECT_TRUE(limite.isOpen());
+    TDao::Liberar(limite);
 }
 
 class ModoCentral : public Conexao {

@@ -1,12 +1,14 @@
 // ConsultarValor, ExecutarSql and AbrirConsulta with both raise flags.
 #include "BancoTeste.h"
 #include "Erro.h"
+#include "ProxyFalhas.h"
 #include "UDao.h"
 
 #include <QCoreApplication>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <gtest/gtest.h>
+#include <functional>
 
 namespace {
 
@@ -131,6 +133,37 @@ TEST_F(Consultas, VariasConsultasAbertasNaMesmaConexao) {
     EXPECT_EQ(TDao::ConsultarValor(banco.conexao(), "select count(*) from valores", 0, true).toInt(), 4);
     EXPECT_EQ(a->value(0).toInt(), 1);
     EXPECT_EQ(b->value(0).toInt(), 4);
+}
+
+// An answer cut by a lost connection, after its columns and amid its rows, is an error with
+// the raise flag on and the fallback with it off; never "no row".
+TEST_F(Consultas, RespostaInterrompidaNaoEUmaConsultaVazia) {
+    banco.executar("insert into valores select seq, repeat('x', 20), seq, null, 9 from seq_5_to_3000");
+    ProxyFalhas rele(ServidorTeste::host(), ServidorTeste::porta());
+    QSqlDatabase conexao = TDao::NovaConexao(rele.endereco(), banco.nome(), "root", ServidorTeste::senha());
+    const QString sql = "select nome, preco from valores where grupo in (7, 8, 9) order by id";
+    struct Caso {
+        const char* nome;
+        std::function<bool()> chamar;  // true when it gave the fallback
+    };
+    const Caso casos[] = {
+        {"ConsultarValor, raise on", [&] { TDao::ConsultarValor(conexao, sql, "padrão", true); return false; }},
+        {"AbrirConsulta, raise on", [&] { TDao::AbrirConsulta(conexao, sql, true); return false; }},
+        {"ConsultarValor, raise off", [&] { return TDao::ConsultarValor(conexao, sql, "padrão", false) == "padrão"; }},
+        {"AbrirConsulta, raise off", [&] { return TDao::AbrirConsulta(conexao, sql, false) == nullptr; }},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        TDao::Reconectar(conexao);
+        EXPECT_EQ(TDao::ConsultarValor(conexao, sql, "padrão", true), "um");
+        rele.cortarNaResposta("where grupo in (7, 8, 9)", 4000);
+        try {
+            EXPECT_TRUE(c.chamar());
+        } catch (const ErroBanco& e) {
+            EXPECT_EQ(e.texto(), TDao::RespostaInterrompida());
+        }
+    }
+    TDao::Liberar(conexao);
 }
 
 }  // namespace

@@ -2,6 +2,9 @@
 
 #include "Cp1252.h"
 #include "UDados.h"
+#include "VerificacaoArquivo.h"
+
+#include <QBuffer>
 
 #include <QSqlError>
 #include <QVariant>
@@ -54,4 +57,11 @@ QByteArray ArquivoPorCupom(QSqlQuery& cupons, bool comReceita, const QByteArray&
         } while (item.next());
     }
     return arquivo + TDadosExportacao::RegistroTrailer(itens, quantosCupons, total, total) + "\r\n";
+}
+
+QString ProblemasDoArquivo(const QByteArray& arquivo) {
+    QByteArray copia = arquivo;
+    QBuffer buffer(&copia);
+    buffer.open(QIODevice::ReadOnly);
+    return DescreverProblemas(VerificarArquivoExportacao(buffer, false));
 }

@@ -9,3 +9,6 @@
 // `cupons` is the caller's query after a run (walked from its first row); `header` is the H
 // record of the file under comparison, since it carries the clock.
 QByteArray ArquivoPorCupom(QSqlQuery& cupons, bool comReceita, const QByteArray& header);
+
+// The verifier's problems with an export file, one per line; empty when it verifies.
+QString ProblemasDoArquivo(const QByteArray& arquivo);

@@ -44,6 +44,7 @@ void compararTodasAsExecucoes(const QString& banco, int minimoDeCupons) {
             const QByteArray arquivo = f.readAll();
             EXPECT_GE(registrosDoTipo(arquivo, 'C'), minimoDeCupons);
             EXPECT_EQ(ArquivoPorCupom(cupons, comReceita, arquivo.left(65)), arquivo);
+            EXPECT_EQ(ProblemasDoArquivo(arquivo), "");
         }
     }
 }

@@ -109,6 +109,7 @@ TEST_P(ArquivoGerado, MatchesTheHandMadeFileAndTheKeyedQueries) {
     const QByteArray esperado = ler(QStringLiteral(QUELVAR_FIXTURES_DIR "/exportacao/esperado/") + caso.esperado);
     ASSERT_FALSE(esperado.isEmpty());
     EXPECT_EQ(semRelogio(run, arquivo), esperado);
+    EXPECT_EQ(ProblemasDoArquivo(arquivo), "");
 
     // The caller's query stays open on the coupon rows, past the last one, for the report.
     EXPECT_TRUE(run.consulta.isActive());
@@ -276,22 +277,95 @@ TEST(SemGauge, RunsHeadless) {
               "Arquivo \"COM RECEITA\" gerado com sucesso.");
 }
 
-// A statement the server refuses ends the run with the server's text and writes nothing; the
-// branch-code table missing (the settings window never opened) is such a case.
+// ERP text with line breaks, tabs and DEL in every text field that reaches a record: each such
+// character is a blank in the file, every record stays one line of its width.
+TEST(DadosSujos, ControlCharactersInErpTextBecomeBlanks) {
+    banco->executarScript(
+        "UPDATE produto SET descricao = CONCAT('DIPIRONA\\r\\nS\\tODICA', CHAR(127)), classe_produto = '\\nMED',\n"
+        "  barras = '789\\r\\n1' WHERE produto_id = 500;\n"
+        "UPDATE clientes SET chapa = '12\\r\\n345' WHERE clientes_id = 100;\n"
+        "UPDATE receber SET crm = 'CRM\\r\\n12345' WHERE movment_id = 1;\n"
+        "UPDATE quelvar_config_filial SET codigo_quelvar = '\\r\\n7' WHERE filial_id = 1;\n");
+    struct Voltar {
+        ~Voltar() {
+            banco->executarScript(
+                "UPDATE produto SET descricao = 'DIPIRONA SÓDICA 500MG 10 COMPRIMIDOS', classe_produto = 'MED',\n"
+                "  barras = '7891234567890' WHERE produto_id = 500;\n"
+                "UPDATE clientes SET chapa = '12345' WHERE clientes_id = 100;\n"
+                "UPDATE receber SET crm = 'CRM12345' WHERE movment_id = 1;\n"
+                "UPDATE quelvar_config_filial SET codigo_quelvar = '7' WHERE filial_id = 1;\n");
+        }
+    } voltar;
+    QTemporaryDir pasta;
+    Execucao run;
+    run.gerar(pasta.path(), true, kInicioMarco, kFimMarco, false);
+    const QByteArray arquivo = ler(pasta.filePath(kSemMarco));
+    EXPECT_EQ(ProblemasDoArquivo(arquivo), "");
+    const QList<QByteArray> linhas = arquivo.split('\n');
+    ASSERT_GE(linhas.size(), 4);
+    EXPECT_EQ(linhas[1], "C" "0  7" "N" "00000000012  345" "0000555" "01032024" "0000000002433" "\r");
+    EXPECT_EQ(linhas[2].left(70), "I" " " "0000000500" "000000000000789  1" "DIPIRONA  S ODICA " + QByteArray(22, ' '));
+    EXPECT_EQ(linhas[2].mid(88, 12), "00CRM  12345");
+}
+
+// Totals beyond the 13 digits of their fields are cut, so the trailer no longer adds up: the
+// run's own check refuses that file, and the older one stays.
+TEST(Verificacao, FileThatDoesNotVerifyIsAnErrorAndTheOlderFileStays) {
+    banco->executar("UPDATE receber SET valortotal = 99999999999 WHERE movment_id IN (1, 2)");
+    struct Voltar {
+        ~Voltar() { banco->executar("UPDATE receber SET valortotal = IF(movment_id = 1, 21.0, 3.3333) WHERE movment_id IN (1, 2)"); }
+    } voltar;
+    QTemporaryDir pasta;
+    const QByteArray antigo = "the file of the last run\r\n";
+    escrever(pasta.filePath(kSemMarco), antigo);
+    Execucao run;
+    try {
+        run.gerar(pasta.path(), true, kInicioMarco, kFimMarco, false);
+        ADD_FAILURE() << "no error: " << run.mensagem.toStdString();
+    } catch (const Erro& e) {
+        EXPECT_TRUE(e.texto().contains("não passou na verificação")) << e.texto().toStdString();
+        EXPECT_TRUE(e.texto().contains("não é a soma dos cupons")) << e.texto().toStdString();
+    }
+    EXPECT_EQ(ler(pasta.filePath(kSemMarco)), antigo);
+    EXPECT_EQ(arquivosEm(pasta.path()), QStringList{kSemMarco});
+}
+
+// A statement the server refuses ends the run with the server's text and writes nothing.
 TEST(ErroDeBanco, PassesTheServersTextAndWritesNothing) {
     QTemporaryDir pasta;
-    banco->executar("RENAME TABLE quelvar_config_filial TO quelvar_config_filial_fora");
+    banco->executar("RENAME TABLE produto TO produto_fora");
     struct Voltar {
-        ~Voltar() { banco->executar("RENAME TABLE quelvar_config_filial_fora TO quelvar_config_filial"); }
+        ~Voltar() { banco->executar("RENAME TABLE produto_fora TO produto"); }
     } voltar;
     Execucao run;
     try {
         run.gerar(pasta.path(), true, kInicioMarco, kFimMarco, false);
         ADD_FAILURE() << "no error";
     } catch (const ErroBanco& e) {
-        EXPECT_TRUE(e.texto().contains("quelvar_config_filial")) << e.texto().toStdString();
+        EXPECT_TRUE(e.texto().contains("produto")) << e.texto().toStdString();
     }
     EXPECT_TRUE(arquivosEm(pasta.path()).isEmpty());
+}
+
+// Before the settings window was ever opened the branch-code table does not exist: the run
+// makes it as the window does, and every branch is then one without a code.
+TEST(TabelaDeCodigos, MissingTableIsCreatedByTheRun) {
+    QTemporaryDir pasta;
+    banco->executar("RENAME TABLE quelvar_config_filial TO quelvar_config_filial_fora");
+    struct Voltar {
+        ~Voltar() {
+            banco->executar("DROP TABLE IF EXISTS quelvar_config_filial");
+            banco->executar("RENAME TABLE quelvar_config_filial_fora TO quelvar_config_filial");
+        }
+    } voltar;
+    Execucao run;
+    run.gerar(pasta.path(), true, kInicioMarco, kFimMarco, true);
+    EXPECT_EQ(run.mensagem, "Arquivo \"COM RECEITA\" gerado com sucesso.");
+    EXPECT_EQ(banco->valor("SELECT count(*) FROM quelvar_config_filial"), "0");
+    const QByteArray arquivo = ler(pasta.filePath(kComMarco));
+    for (const QByteArray& linha : arquivo.split('\n')) {
+        if (linha.startsWith('C')) EXPECT_TRUE(linha.startsWith("C0000S")) << linha.toStdString();
+    }
 }
 
 }  // namespace

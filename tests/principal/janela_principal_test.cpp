@@ -218,6 +218,10 @@ TEST_F(JanelaPrincipal, ValidacaoEmOrdemComFoco) {
     } passos[] = {
         {"Diretorio=" + inexistente.toLocal8Bit() + "\r\n", "45911", acesse + "o CNPJ da matriz.", "btnConfiguracoes"},
         {"CNPJMatriz= \t\r\nDiretorio=x\r\n", "45911", acesse + "o CNPJ da matriz.", "btnConfiguracoes"},
+        {"CNPJMatriz=12AB5678CD0195\r\nDiretorio=x\r\n", "45911",
+         QString::fromUtf8("O CNPJ da matriz \"12AB5678CD0195\" não é válido,  acesse \"Configurações ->  "
+                           "Configurações gerais\" e informe o CNPJ da matriz."),
+         "btnConfiguracoes"},
         {"CNPJMatriz=12345678000195\r\n", "45911",
          acesse + QString::fromUtf8("o diretório onde será gerado o arquivo."), "btnConfiguracoes"},
         {"CNPJMatriz=12345678000195\r\nDiretorio=" + QDir::toNativeSeparators(inexistente).toLocal8Bit() + "\r\n",

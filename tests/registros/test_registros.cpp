@@ -223,6 +223,30 @@ TEST(Registros, WidthsHoldForExtremeInputs) {
     }
 }
 
+// Every text field of every record: a control character (below 0x20, and DEL) is a blank, so
+// no record can hold a line break; widths and the other characters stay.
+TEST(Controles, EveryTextFieldTurnsControlsIntoBlanks) {
+    const QByteArray sujo = QByteArray("A\r\nB\tC\x7F" "D\x01", 10);  // ending in a NUL
+    const QDateTime quando = momento(2024, 3, 5, 9, 7);
+    const QByteArray h = T::RegistroHeader("12345678000195", sujo, quando);
+    EXPECT_EQ(h.mid(27, 35), "A  B C D " + espacos(26));
+    const QByteArray c = T::RegistroCupom(QByteArray("\r\n7", 3), true, sujo, 1, quando, dinheiro("1"));
+    EXPECT_EQ(c.mid(1, 4), "0  7");
+    EXPECT_EQ(c.mid(6, 16), "000000A  B C D  ");
+    const QByteArray i = T::RegistroItem("\nM", 1, sujo, sujo, 1, dinheiro("1"), sujo);
+    EXPECT_EQ(i.mid(1, 1), " ");
+    EXPECT_EQ(i.mid(12, 18), "00000000A  B C D  ");
+    EXPECT_EQ(i.mid(30, 40), "A  B C D " + espacos(31));
+    EXPECT_EQ(i.mid(88, 12), "00A  B C D  ");
+    for (const QByteArray& r : {h, c, i}) {
+        EXPECT_EQ(std::count_if(r.begin(), r.end(), [](char ch) { return static_cast<unsigned char>(ch) < 0x20 || ch == 0x7F; }), 0)
+            << mostrar(r);
+    }
+    EXPECT_EQ(h.size(), 65);
+    EXPECT_EQ(c.size(), 50);
+    EXPECT_EQ(i.size(), 120);
+}
+
 }  // namespace
 
 int main(int c, char** v) {

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QtGlobal>
+
+class QIODevice;
+
+// The one check of an export file, made by the run on its temporary file before it replaces the
+// older one, and by "exportacao-quelvar verificar" on files already on disk: every record its
+// type's length, in the order H, then C each followed by its I records, then T; CR LF after every
+// record; no control character inside one; numeric fields made of digits; the T record's counts
+// and totals equal to what the records hold.
+struct ProblemaArquivo {
+    qint64 linha;  // 1 for the first line; 0 for the file as a whole
+    QString texto;
+};
+
+struct ResumoArquivo {
+    QByteArray cnpj;
+    bool cnpjValido = false;
+    QByteArray nome;  // the H record's legal name, without its trailing blanks
+    QDateTime geracao;
+    qint64 cupons = 0;
+    qint64 itens = 0;
+    qint64 totalCentavos = 0;  // as the T record holds it
+};
+
+struct VerificacaoArquivo {
+    QList<ProblemaArquivo> problemas;  // the first ones, in line order
+    qint64 problemasOmitidos = 0;      // found beyond those listed
+    ResumoArquivo resumo;
+    bool valido() const { return problemas.isEmpty(); }
+};
+
+// Reads the device from where it stands to its end, as bytes. With `conferirCnpj` the H record's
+// CNPJ must also carry valid check digits (a run does not ask: its CNPJ was checked before it).
+// A read that fails raises Erro.
+VerificacaoArquivo VerificarArquivoExportacao(QIODevice& arquivo, bool conferirCnpj);
+
+// Problems as lines of text "linha N: ...", at most `maximo` of them, the others counted at the
+// end.
+QString DescreverProblemas(const VerificacaoArquivo& verificacao, qsizetype maximo = 100);

@@ -1,0 +1,158 @@
+#include "ProxyFalhas.h"
+
+#include <QHostAddress>
+#include <QList>
+#include <QPointer>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <stdexcept>
+
+// Lives on the relay's thread; everything below runs there.
+class ReleFalhas : public QObject {
+public:
+    ReleFalhas(QString host, int porta, std::atomic<int>& cortes, std::atomic<qint64>& medidos)
+        : m_host(std::move(host)), m_portaServidor(porta), m_cortes(cortes), m_medidos(medidos) {}
+
+    int escutar() {
+        m_servidor = new QTcpServer(this);
+        if (!m_servidor->listen(QHostAddress::LocalHost, 0)) return 0;
+        connect(m_servidor, &QTcpServer::newConnection, this, [this] { aceitar(); });
+        return m_servidor->serverPort();
+    }
+
+    // A negative count of bytes only measures.
+    void armar(const QByteArray& pedido, qint64 bytes, int vez) {
+        m_medidos = 0;
+        m_pedido = pedido;
+        m_vez = vez;
+        m_vistos = 0;
+        m_bytes = bytes;
+        m_disparado = false;
+        m_ultimos.clear();
+    }
+
+    void cortarTudo() {
+        const auto pares = m_pares;
+        m_pares.clear();
+        // Counted first: the program may notice the cut before this thread goes on.
+        if (!pares.isEmpty()) ++m_cortes;
+        for (const Par& par : pares) {
+            if (par.programa) par.programa->abort();
+            if (par.servidor) par.servidor->abort();
+        }
+        m_disparado = false;
+        m_pedido.clear();
+    }
+
+    bool recusar = false;
+
+private:
+    struct Par {
+        QPointer<QTcpSocket> programa;
+        QPointer<QTcpSocket> servidor;
+    };
+
+    void aceitar() {
+        while (QTcpSocket* programa = m_servidor->nextPendingConnection()) {
+            if (recusar) {
+                programa->abort();
+                programa->deleteLater();
+                continue;
+            }
+            auto* servidor = new QTcpSocket(this);
+            programa->setParent(this);
+            m_pares.append(Par{programa, servidor});
+            connect(programa, &QTcpSocket::readyRead, this, [this, programa, servidor] { doPrograma(programa, servidor); });
+            connect(servidor, &QTcpSocket::readyRead, this, [this, programa, servidor] { doServidor(programa, servidor); });
+            connect(programa, &QTcpSocket::disconnected, servidor, &QTcpSocket::disconnectFromHost);
+            connect(servidor, &QTcpSocket::disconnected, programa, &QTcpSocket::disconnectFromHost);
+            servidor->connectToHost(m_host, quint16(m_portaServidor));
+        }
+    }
+
+    // The piece may arrive split over two reads: the last bytes of the previous read are kept.
+    void doPrograma(QTcpSocket* programa, QTcpSocket* servidor) {
+        const QByteArray dados = programa->readAll();
+        servidor->write(dados);
+        if (m_pedido.isEmpty() || m_disparado) return;
+        const QByteArray janela = m_ultimos + dados;
+        for (qsizetype i = janela.indexOf(m_pedido); i >= 0; i = janela.indexOf(m_pedido, i + 1)) {
+            if (++m_vistos == m_vez) {
+                m_disparado = true;
+                if (m_bytes == 0) {
+                    servidor->flush();
+                    cortarTudo();
+                }
+                return;
+            }
+        }
+        m_ultimos = janela.right(m_pedido.size() - 1);
+    }
+
+    void doServidor(QTcpSocket* programa, QTcpSocket* servidor) {
+        QByteArray dados = servidor->readAll();
+        if (!m_disparado) {
+            programa->write(dados);
+            return;
+        }
+        if (m_bytes < 0) {
+            m_medidos += dados.size();
+            programa->write(dados);
+            return;
+        }
+        const qint64 passam = qMin<qint64>(m_bytes, dados.size());
+        programa->write(dados.left(passam));
+        m_bytes -= passam;
+        if (m_bytes == 0) {
+            programa->flush();
+            cortarTudo();
+        }
+    }
+
+    const QString m_host;
+    const int m_portaServidor;
+    std::atomic<int>& m_cortes;
+    std::atomic<qint64>& m_medidos;
+    QTcpServer* m_servidor = nullptr;
+    QList<Par> m_pares;
+
+    QByteArray m_pedido;
+    int m_vez = 1;
+    int m_vistos = 0;
+    qint64 m_bytes = 0;
+    bool m_disparado = false;
+    QByteArray m_ultimos;
+};
+
+ProxyFalhas::ProxyFalhas(const QString& host, int porta) {
+    m_rele = new ReleFalhas(host, porta, m_cortes, m_medidos);
+    m_rele->moveToThread(&m_thread);
+    m_thread.start();
+    QMetaObject::invokeMethod(m_rele, [this] { m_porta = m_rele->escutar(); }, Qt::BlockingQueuedConnection);
+    if (m_porta == 0) throw std::runtime_error("the relay cannot listen on loopback");
+}
+
+ProxyFalhas::~ProxyFalhas() {
+    QMetaObject::invokeMethod(m_rele, [this] {
+        m_rele->cortarTudo();
+        delete m_rele;
+    }, Qt::BlockingQueuedConnection);
+    m_thread.quit();
+    m_thread.wait();
+}
+
+QString ProxyFalhas::endereco() const { return QStringLiteral("127.0.0.1:%1").arg(m_porta); }
+
+void ProxyFalhas::cortarNaResposta(const QByteArray& pedido, qint64 bytes, int vez) {
+    QMetaObject::invokeMethod(m_rele, [=, this] { m_rele->armar(pedido, bytes, vez); }, Qt::BlockingQueuedConnection);
+}
+
+void ProxyFalhas::medirResposta(const QByteArray& pedido) { cortarNaResposta(pedido, -1); }
+
+void ProxyFalhas::cortarAgora() {
+    QMetaObject::invokeMethod(m_rele, [this] { m_rele->cortarTudo(); }, Qt::BlockingQueuedConnection);
+}
+
+void ProxyFalhas::recusarConexoes(bool recusar) {
+    QMetaObject::invokeMethod(m_rele, [=, this] { m_rele->recusar = recusar; }, Qt::BlockingQueuedConnection);
+}

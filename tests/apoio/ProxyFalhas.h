@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QThread>
+#include <atomic>
+
+class ReleFalhas;
+
+// A loopback TCP relay between the program and a database server that breaks the connection
+// where a test wants it: after a given number of bytes of the server's answer to a statement,
+// or at once. The program reaches it through sistema_zuv.ini's local=127.0.0.1:<porta()>.
+// The relay runs on a thread of its own, so the program may block on its socket meanwhile.
+class ProxyFalhas {
+public:
+    ProxyFalhas(const QString& host, int porta);
+    ~ProxyFalhas();
+    ProxyFalhas(const ProxyFalhas&) = delete;
+    ProxyFalhas& operator=(const ProxyFalhas&) = delete;
+
+    int porta() const { return m_porta; }
+    QString endereco() const;
+
+    // Once the program has sent `pedido` (a piece of a statement's text) for the `vez`-th time,
+    // lets `bytes` bytes of the server's answer through and then cuts every connection. Armed
+    // until it fires.
+    void cortarNaResposta(const QByteArray& pedido, qint64 bytes, int vez = 1);
+    // Counts the server's bytes after the program's next `pedido`, cutting nothing: the size of
+    // the answers to it and to what follows it.
+    void medirResposta(const QByteArray& pedido);
+    qint64 respostaMedida() const { return m_medidos.load(); }
+    // Cuts every open connection now.
+    void cortarAgora();
+    // While on, a new connection is accepted and dropped at once, as a server that went away.
+    void recusarConexoes(bool recusar);
+    // Connections cut so far.
+    int cortes() const { return m_cortes.load(); }
+
+private:
+    QThread m_thread;
+    ReleFalhas* m_rele = nullptr;
+    int m_porta = 0;
+    std::atomic<int> m_cortes{0};
+    std::atomic<qint64> m_medidos{0};
+};

@@ -1,0 +1,147 @@
+// A connection lost in the middle of a run, cut by a relay between the program and the server
+// at each statement of the run: the run ends with an error, the older export file stays as it
+// was and nothing else is left in the folder; the next run, through a healthy relay, works.
+
+#include "BancoTeste.h"
+#include "Erro.h"
+#include "ProxyFalhas.h"
+#include "UDados.h"
+#include "VerificacaoArquivo.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+const QByteArray kAntigo = "H the file of the last run\r\n";
+const QString kArquivo = QStringLiteral("PROFARM - SEM RECEITA_012024.TXT");
+const QString kSucesso = QStringLiteral("Arquivo \"SEM RECEITA\" gerado com sucesso.");
+
+// The statements of a run, as the relay sees them go out.
+const QByteArray kCriarTabela = "create temporary table tmp_itens_exportacao";
+const QByteArray kCupons = "sum(tmp.valortotal)";
+const QByteArray kItens = "select filial_id, numlanc, classe_produto";
+
+ProxyFalhas* proxy = nullptr;
+
+QByteArray ler(const QString& caminho) {
+    QFile f(caminho);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QString gerar(const QString& pasta) {
+    QSqlQuery consulta(TDadosExportacao::GetConexao());
+    return TDadosExportacao::GerarArquivo(consulta, pasta, true, QDate(2024, 1, 1), QDate(2024, 1, 31), false, 45911);
+}
+
+// A folder holding the file of an earlier run.
+struct PastaComArquivoAntigo {
+    QTemporaryDir dir;
+    PastaComArquivoAntigo() {
+        QFile f(dir.filePath(kArquivo));
+        if (f.open(QIODevice::WriteOnly)) f.write(kAntigo);
+    }
+    QString caminho() const { return dir.path(); }
+    QStringList arquivos() const { return QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot); }
+    QByteArray atual() const { return ler(dir.filePath(kArquivo)); }
+};
+
+// The size of the answers to a statement and to all that follows it in a healthy run.
+qint64 medir(const QByteArray& pedido) {
+    TDadosExportacao::GarantirConexao();
+    QTemporaryDir pasta;
+    proxy->medirResposta(pedido);
+    EXPECT_EQ(gerar(pasta.path()), kSucesso);
+    return proxy->respostaMedida();
+}
+
+struct CasoCorte {
+    const char* nome;
+    QByteArray pedido;
+    qint64 bytes;  // negative: this many bytes before the end of the measured answers
+};
+
+void PrintTo(const CasoCorte& caso, std::ostream* os) { *os << caso.nome; }
+
+class CorteDeConexao : public ::testing::TestWithParam<CasoCorte> {};
+
+TEST_P(CorteDeConexao, ErrorOlderFileKeptNextRunWorks) {
+    const CasoCorte& caso = GetParam();
+    const qint64 bytes = caso.bytes >= 0 ? caso.bytes : medir(caso.pedido) + caso.bytes;
+    ASSERT_GT(bytes, caso.bytes >= 0 ? -1 : 0);
+
+    TDadosExportacao::GarantirConexao();
+    PastaComArquivoAntigo pasta;
+    const int cortesAntes = proxy->cortes();
+    proxy->cortarNaResposta(caso.pedido, bytes);
+    try {
+        ADD_FAILURE() << "no error: " << gerar(pasta.caminho()).toStdString();
+    } catch (const Erro& e) {
+        EXPECT_EQ(proxy->cortes(), cortesAntes + 1) << "not the relay's cut: " << e.texto().toStdString();
+    }
+    EXPECT_EQ(pasta.atual(), kAntigo);
+    EXPECT_EQ(pasta.arquivos(), QStringList{kArquivo});
+
+    TDadosExportacao::GarantirConexao();
+    EXPECT_EQ(gerar(pasta.caminho()), kSucesso);
+    QFile novo(pasta.dir.filePath(kArquivo));
+    ASSERT_TRUE(novo.open(QIODevice::ReadOnly));
+    const VerificacaoArquivo verificacao = VerificarArquivoExportacao(novo, false);
+    EXPECT_TRUE(verificacao.valido()) << DescreverProblemas(verificacao).toStdString();
+    EXPECT_GT(verificacao.resumo.itens, 1000);
+    EXPECT_EQ(pasta.arquivos(), QStringList{kArquivo});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Relay, CorteDeConexao,
+    ::testing::Values(CasoCorte{"TemporaryTableNoAnswer", kCriarTabela, 0},
+                      CasoCorte{"CouponQueryNoAnswer", kCupons, 0},
+                      CasoCorte{"CouponQueryInItsColumns", kCupons, 200},
+                      CasoCorte{"CouponQueryAmidItsRows", kCupons, 3000},
+                      CasoCorte{"CouponQueryLate", kCupons, 150000},
+                      CasoCorte{"ItemReadNoAnswer", kItens, 0},
+                      CasoCorte{"ItemReadEarly", kItens, 2000},
+                      CasoCorte{"ItemReadLate", kItens, -300}),
+    [](const auto& info) { return std::string(info.param.nome); });
+
+// The server gone for good: the reconnection before the next run fails, and says why.
+TEST(Reconexao, RefusedServerIsAnErrorThatSaysSo) {
+    TDadosExportacao::GarantirConexao();
+    proxy->recusarConexoes(true);
+    proxy->cortarAgora();
+    try {
+        TDadosExportacao::GarantirConexao();
+        ADD_FAILURE() << "no error";
+    } catch (const ErroBanco& e) {
+        EXPECT_TRUE(e.texto().startsWith(QStringLiteral("A conexão com o banco de dados foi perdida e não pôde ser refeita.")))
+            << e.texto().toStdString();
+    }
+    proxy->recusarConexoes(false);
+    TDadosExportacao::GarantirConexao();
+    QTemporaryDir pasta;
+    EXPECT_EQ(gerar(pasta.path()), kSucesso);
+}
+
+}  // namespace
+
+int main(int c, char** v) {
+    QCoreApplication a(c, v);
+    ::testing::InitGoogleTest(&c, v);
+    BancoTeste banco;
+    QFile demo(QStringLiteral(QUELVAR_DEMO_SQL));
+    if (!demo.open(QIODevice::ReadOnly)) return 2;
+    banco.executar("SET @linhas = 6000, @meses = 1");
+    banco.executarScript(QString::fromUtf8(demo.readAll()));
+
+    ProxyFalhas rele(ServidorTeste::host(), ServidorTeste::porta());
+    proxy = &rele;
+    PastaConfiguracaoTeste configuracao;
+    configuracao.escreverSistemaZuv(banco.nome(), {}, rele.endereco());
+    configuracao.escreverArquivo("ExportacaoQuelvar.ini", "[CONFIG]\r\nCNPJMatriz=12345678000195\r\nNomeMatriz=Demo\r\n");
+    TDadosExportacao::Conectar();
+    return RUN_ALL_TESTS();
+}

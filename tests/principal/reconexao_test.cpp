@@ -1,0 +1,140 @@
+// The server went away and came back: the main window's next generation, and the next opening
+// of the settings window, connect again instead of failing until the program restarts; when the
+// server is still away the error says so and the status line stops saying "Conectado".
+#include "BancoTeste.h"
+#include "Dialogos.h"
+#include "ImpressaoQt.h"
+#include "ProxyFalhas.h"
+#include "TFPreviewRelatorio.h"
+#include "UConfiguracoesQuelvar.h"
+#include "UDados.h"
+#include "UFMain.h"
+
+#include <QApplication>
+#include <QDateEdit>
+#include <QDir>
+#include <QLabel>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+const char* Erp = R"(
+INSERT INTO empresa VALUES (45911, 'Drogaria Teste', 'N');
+INSERT INTO filial VALUES (1, 'Loja Centro', '11.111.111/0001-11', 'N', 'N');
+INSERT INTO clientes VALUES (1, 'Ana Araújo', '123');
+INSERT INTO produto VALUES (1, 'M', '789', 'Dipirona');
+INSERT INTO movment VALUES (1, 1, 100, 1, 1);
+INSERT INTO receber (filial_id, numlanc, movment_id, clientes_id, produto_id, empresa_id, datahora, vencimento,
+                     quantidade, valor, valortotal, crm, num_ecf, amort, apagado) VALUES
+  (1, 100, 1, 1, 1, 45911, '2024-05-10 10:00:00', '2024-06-10', 1, 10.5, 10.5, '1234', 55, 0, 'N');
+INSERT INTO venda_receita (movment_id, filial_id, apagado) VALUES (1, 1, 'N');
+)";
+
+const QString ComGerado = QString::fromUtf8("Arquivo \"COM RECEITA\" gerado com sucesso.");
+
+struct Ambiente {
+    BancoTeste banco;
+    ProxyFalhas rele{ServidorTeste::host(), ServidorTeste::porta()};
+    PastaConfiguracaoTeste pasta;
+    QTemporaryDir saida;
+};
+
+class Reconexao : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        ambiente = new Ambiente;
+        ambiente->banco.executarScript(Erp);
+        ambiente->pasta.escreverSistemaZuv(ambiente->banco.nome(), {}, ambiente->rele.endereco());
+        ambiente->pasta.escreverArquivo("ExportacaoQuelvar.ini",
+                                        "[CONFIG]\r\nCNPJMatriz=12345678000195\r\nNomeMatriz=Matriz\r\nDiretorio=" +
+                                            QDir::toNativeSeparators(ambiente->saida.path()).toLocal8Bit() + "\r\n");
+        TDadosExportacao::Conectar();
+    }
+    static void TearDownTestSuite() {
+        delete ambiente;
+        ambiente = nullptr;
+    }
+    void SetUp() override {
+        for (const QString& arquivo : QDir(ambiente->saida.path()).entryList(QDir::Files))
+            QFile::remove(ambiente->saida.filePath(arquivo));
+        Dialogos::Simular(true);
+        Dialogos::Mostradas().clear();
+        janela = std::make_unique<TFMain>();
+        janela->show();
+        janela->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(janela.get()));
+        janela->findChild<QDateEdit*>("EditDe")->setDate(QDate(2024, 5, 1));
+        janela->findChild<QDateEdit*>("EditAte")->setDate(QDate(2024, 5, 31));
+    }
+    void TearDown() override {
+        janela.reset();
+        for (QWidget* w : QApplication::topLevelWidgets()) delete qobject_cast<TFPreviewRelatorio*>(w);
+    }
+
+    // F3 as the user presses it, on the window.
+    QString gerar() {
+        Dialogos::Mostradas().clear();
+        QTest::keyClick(janela->windowHandle(), Qt::Key_F3);
+        return Dialogos::Mostradas().isEmpty() ? QString() : Dialogos::Mostradas().first().texto;
+    }
+    QString statusLine() const { return janela->findChild<QLabel*>("lblDataBase")->text(); }
+
+    static Ambiente* ambiente;
+    std::unique_ptr<TFMain> janela;
+};
+
+Ambiente* Reconexao::ambiente = nullptr;
+
+TEST_F(Reconexao, GenerationAfterTheServerCameBack) {
+    ambiente->rele.cortarAgora();
+    EXPECT_EQ(gerar(), ComGerado);
+    EXPECT_TRUE(statusLine().startsWith(QString::fromUtf8("Conectado à "))) << statusLine().toStdString();
+}
+
+TEST_F(Reconexao, ServerStillAwaySaysSoThenRecovers) {
+    ambiente->rele.recusarConexoes(true);
+    ambiente->rele.cortarAgora();
+    const QString erro = gerar();
+    ambiente->rele.recusarConexoes(false);
+    EXPECT_TRUE(erro.startsWith(QString::fromUtf8("A conexão com o banco de dados foi perdida e não pôde ser refeita.")))
+        << erro.toStdString();
+    ASSERT_FALSE(Dialogos::Mostradas().isEmpty());
+    EXPECT_EQ(Dialogos::Mostradas().first().icone, Dialogos::Icone::Erro);
+    EXPECT_TRUE(statusLine().startsWith(QString::fromUtf8("Sem conexão com "))) << statusLine().toStdString();
+    EXPECT_FALSE(QFile::exists(QDir(ambiente->saida.path()).filePath("PROMED - COM RECEITA_052024.TXT")));
+
+    EXPECT_EQ(gerar(), ComGerado);
+    EXPECT_TRUE(statusLine().startsWith(QString::fromUtf8("Conectado à "))) << statusLine().toStdString();
+}
+
+TEST_F(Reconexao, SettingsWindowAfterTheServerCameBack) {
+    ambiente->rele.cortarAgora();
+    int filiais = -1;
+    QTimer relogio;
+    relogio.setInterval(10);
+    QObject::connect(&relogio, &QTimer::timeout, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* d = qobject_cast<TFConfiguracoesQuelvar*>(w); d && d->isVisible()) {
+                filiais = d->findChild<QTableView*>("gradeFiliais")->model()->rowCount();
+                d->reject();
+            }
+    });
+    relogio.start();
+    QTest::keyClick(janela->windowHandle(), Qt::Key_F9);
+    relogio.stop();
+    EXPECT_EQ(filiais, 1);
+    EXPECT_TRUE(Dialogos::Mostradas().isEmpty()) << Dialogos::Mostradas().first().texto.toStdString();
+}
+
+}  // namespace
+
+int main(int c, char** v) {
+    QApplication a(c, v);
+    ::testing::InitGoogleTest(&c, v);
+    return RUN_ALL_TESTS();
+}
