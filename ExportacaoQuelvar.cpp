@@ -1,8 +1,10 @@
 #include "Programa.h"
+#include "Traducoes.h"
 
 #include <QApplication>
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
+    TraduzirQt();
     return ExecutarPrograma();
 }

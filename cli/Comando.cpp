@@ -130,5 +130,10 @@ int Executar(const QStringList& argumentos) {
         return Sucesso;
     }
     if (!pedido.pasta.isEmpty()) DefinirPastaConfiguracao(QDir::toNativeSeparators(QFileInfo(pedido.pasta).absoluteFilePath()));
-    return gerar(ComPadroes(pedido, QDate::currentDate()));
+    const Pedido completo = ComPadroes(pedido, QDate::currentDate());
+    if (const QString motivo = RecusaPeriodo(completo); !motivo.isEmpty()) {
+        escrever(stderr, motivo);
+        return Recusado;
+    }
+    return gerar(completo);
 }

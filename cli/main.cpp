@@ -1,6 +1,8 @@
 // exportacao-quelvar: the export of the main window for scheduled and headless runs.
+#include "AvisosQt.h"
 #include "Comando.h"
 #include "Pedido.h"
+#include "Traducoes.h"
 
 #include <QGuiApplication>
 #include <memory>
@@ -24,11 +26,13 @@ bool pedeRelatorio(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    CalarAvisoDaPastaDeExecucao();
     const bool relatorio = pedeRelatorio(argc, argv);
     // The command shows no window: unless the caller chose a platform it renders off screen,
     // so it also runs where there is no display.
     if (relatorio && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     const std::unique_ptr<QCoreApplication> aplicacao(relatorio ? new QGuiApplication(argc, argv)
                                                                 : new QCoreApplication(argc, argv));
+    TraduzirQt();
     return Executar(aplicacao->arguments().mid(1));
 }
