@@ -339,7 +339,7 @@ void TFPreviewRelatorio::Localizar(const QString& texto) {
         for (int p = 0; p < m_relatorio->paginas.size(); ++p) {
             for (const FaixaPagina& faixa : m_relatorio->paginas[p].faixas) {
                 for (const ItemPagina& item : faixa.itens) {
-                    if (item.texto.contains(procurado, Qt::CaseInsensitive))
+                    if (TextoMostrado(item).contains(procurado, Qt::CaseInsensitive))
                         m_achados.append({p, item.caixa});
                 }
             }

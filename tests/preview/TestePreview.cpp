@@ -185,6 +185,12 @@ TEST_F(Previa, LocalizarMarcaOsAchadosEPercorreComEnterEF3) {
     janela->Localizar("não existe");
     EXPECT_EQ(janela->quantidadeAchados(), 0);
     EXPECT_EQ(achados->text(), "Nada encontrado");
+
+    // The search sees what the page shows: the dates, not the times their boxes cut away.
+    janela->Localizar("08:00:01");
+    EXPECT_EQ(janela->quantidadeAchados(), 0);
+    janela->Localizar("01/05/2024");
+    EXPECT_EQ(janela->quantidadeAchados(), 101 + 3);  // each coupon, and the period on each page
 }
 
 TEST_F(Previa, EscFechaABuscaDepoisAJanela) {
