@@ -10,7 +10,7 @@
 #include "UConfiguracoesQuelvar.h"
 #include "UDados.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDateEdit>
