@@ -188,5 +188,10 @@ int Executar(const QStringList& argumentos) {
     }
     if (pedido.comando == Pedido::Comando::Verificar) return verificar(pedido.arquivos);
     if (!pedido.pasta.isEmpty()) DefinirPastaConfiguracao(QDir::toNativeSeparators(QFileInfo(pedido.pasta).absoluteFilePath()));
-    return gerar(ComPadroes(pedido, QDate::currentDate()));
+    const Pedido completo = ComPadroes(pedido, QDate::currentDate());
+    if (const QString motivo = RecusaPeriodo(completo); !motivo.isEmpty()) {
+        escrever(stderr, motivo);
+        return Recusado;
+    }
+    return gerar(completo);
 }

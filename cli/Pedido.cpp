@@ -28,15 +28,26 @@ const char* const TextoDeUso =
     "                \"Relatório PROFARM - SEM RECEITA_MMAAAA.F\"; o caminho de cada um segue o resumo\n"
     "  --help        mostra este texto\n"
     "\n"
-    "Código de saída: 0 sucesso (também quando não há dados para a seleção); 1 dados de configuração\n"
-    "ou empresa recusados; 2 uso incorreto; 3 erro de conexão, de banco de dados ou de arquivo.\n"
-    "\n"
-    "verificar confere arquivos de exportação já gravados, antes do envio: cada registro com o seu\n"
-    "tamanho e na ordem H, C seguido dos seus I, T; campos numéricos com algarismos; contagens e\n"
-    "totais do registro T; dígitos verificadores do CNPJ do registro H; CR LF ao fim de cada linha.\n"
-    "Mostra, por arquivo, o resumo (CNPJ, razão social, data da geração, cupons, itens e total) ou\n"
-    "os problemas com o número da linha. Código de saída: 0 todos válidos; 1 algum inválido ou\n"
-    "ilegível; 2 uso incorreto.\n";
+    "Código de saída: 0 sucesso (também quando não há dados para a seleção); 1 dados de configuração,
+"
+    "empresa ou período (--de depois de --ate) recusados; 2 uso incorreto (também anos fora de
+"
+    "1900 a 9999); 3 erro de conexão, de banco de dados ou de arquivo.
+"
+    "
+"
+    "verificar confere arquivos de exportação já gravados, antes do envio: cada registro com o seu
+"
+    "tamanho e na ordem H, C seguido dos seus I, T; campos numéricos com algarismos; contagens e
+"
+    "totais do registro T; dígitos verificadores do CNPJ do registro H; CR LF ao fim de cada linha.
+"
+    "Mostra, por arquivo, o resumo (CNPJ, razão social, data da geração, cupons, itens e total) ou
+"
+    "os problemas com o número da linha. Código de saída: 0 todos válidos; 1 algum inválido ou
+"
+    "ilegível; 2 uso incorreto.
+";
 
 namespace {
 
@@ -53,6 +64,9 @@ int inteiro(const QString& opcao, const QString& valor) {
 QDate data(const QString& opcao, const QString& valor) {
     const QDate d = QDate::fromString(valor, QStringLiteral("yyyy-MM-dd"));
     if (!d.isValid()) throw ErroDeUso{QStringLiteral("--%1: data AAAA-MM-DD esperada, não \"%2\"").arg(opcao, valor)};
+    // The export names its files with a four-digit year and the ERP keeps no older dates.
+    if (d.year() < 1900 || d.year() > 9999)
+        throw ErroDeUso{QStringLiteral("--%1: o ano deve estar entre 1900 e 9999, não \"%2\"").arg(opcao, valor)};
     return d;
 }
 
@@ -126,6 +140,13 @@ Pedido LerPedido(const QStringList& argumentos) {
                                                        {"txt", FormatoExportacao::Texto}});
     }
     return pedido;
+}
+
+QString RecusaPeriodo(const Pedido& pedido) {
+    if (*pedido.de <= *pedido.ate) return {};
+    const QString formato = QStringLiteral("dd/MM/yyyy");
+    return QStringLiteral("Período inválido: a data inicial (%1) é posterior à data final (%2).")
+        .arg(pedido.de->toString(formato), pedido.ate->toString(formato));
 }
 
 Pedido ComPadroes(Pedido pedido, QDate hoje) {

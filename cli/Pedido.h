@@ -33,6 +33,11 @@ Pedido LerPedido(const QStringList& argumentos);
 // and date kind from the export settings file, the previous calendar month before `hoje`.
 Pedido ComPadroes(Pedido pedido, QDate hoje);
 
+// Empty when the period of a completed pedido runs forward; otherwise why it is refused. The
+// main window lets such a period through (its runs find nothing); a scheduled run would only
+// report "não gerado", so here it is refused.
+QString RecusaPeriodo(const Pedido& pedido);
+
 struct ErroDeUso {
     QString motivo;
 };

@@ -1,7 +1,9 @@
 // exportacao-quelvar: the export of the main window for scheduled and headless runs.
+#include "AvisosQt.h"
 #include "Comando.h"
 #include "Pastas.h"
 #include "Pedido.h"
+#include "Traducoes.h"
 
 #include <QGuiApplication>
 #include <memory>
@@ -25,6 +27,7 @@ bool pedeRelatorio(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    CalarAvisoDaPastaDeExecucao();
     const bool relatorio = pedeRelatorio(argc, argv);
     // The command shows no window: unless the caller chose a platform it renders off screen,
     // so it also runs where there is no display.
@@ -33,5 +36,6 @@ int main(int argc, char** argv) {
                                                                 : new QCoreApplication(argc, argv));
     // The window program's user configuration folder is this command's too.
     QCoreApplication::setApplicationName(NomePrograma);
+    TraduzirQt();
     return Executar(aplicacao->arguments().mid(1));
 }

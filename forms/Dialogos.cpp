@@ -3,6 +3,7 @@
 #include "Erro.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
@@ -15,11 +16,19 @@ struct Simulacao {
     QList<Dialogos::Mensagem> mostradas;
     QStringList pastas;
     QStringList arquivos;
+    QStringList propostos;
+    QList<bool> confirmacoes;
 };
 
 Simulacao& simulacao() {
     static Simulacao s;
     return s;
+}
+
+// The folder of the last file chosen in the save chooser, for the rest of the run.
+QString& ultimaPastaSalva() {
+    static QString pasta;
+    return pasta;
 }
 
 // A preloaded answer is used once; with none left the chooser behaves as if cancelled.
@@ -32,6 +41,7 @@ QMessageBox::Icon IconeDaCaixa(Dialogos::Icone icone) {
     case Dialogos::Icone::Aviso: return QMessageBox::Warning;
     case Dialogos::Icone::Erro: return QMessageBox::Critical;
     case Dialogos::Icone::Informacao: return QMessageBox::Information;
+    case Dialogos::Icone::Pergunta: return QMessageBox::Question;
     case Dialogos::Icone::Nenhum: break;
     }
     return QMessageBox::NoIcon;
@@ -54,15 +64,34 @@ QString Dialogos::EscolherPasta(QWidget* pai, const QString& instrucao) {
     return QFileDialog::getExistingDirectory(pai, instrucao, QString(), QFileDialog::ShowDirsOnly);
 }
 
-QString Dialogos::EscolherArquivoParaSalvar(QWidget* pai, const QString& titulo, const QString& proposto,
-                                            const QString& filtro) {
-    if (simulacao().ligada) return ProximaResposta(simulacao().arquivos);
-    return QFileDialog::getSaveFileName(pai, titulo, proposto, filtro, nullptr,
-                                        QFileDialog::DontConfirmOverwrite);
+QString Dialogos::EscolherArquivoParaSalvar(QWidget* pai, const QString& titulo, const QString& pasta,
+                                            const QString& nome, const QString& filtro) {
+    const QString proposto =
+        QDir::toNativeSeparators(QDir(ultimaPastaSalva().isEmpty() ? pasta : ultimaPastaSalva()).filePath(nome));
+    QString escolhido;
+    if (simulacao().ligada) {
+        simulacao().propostos.append(proposto);
+        escolhido = ProximaResposta(simulacao().arquivos);
+    } else {
+        escolhido = QFileDialog::getSaveFileName(pai, titulo, proposto, filtro, nullptr, QFileDialog::DontConfirmOverwrite);
+    }
+    if (!escolhido.isEmpty()) ultimaPastaSalva() = QFileInfo(escolhido).absolutePath();
+    return escolhido;
+}
+
+bool Dialogos::Confirmar(QWidget* pai, const QString& texto, const QString& titulo) {
+    if (simulacao().ligada) {
+        simulacao().mostradas.append({texto, titulo, Icone::Pergunta});
+        return !simulacao().confirmacoes.isEmpty() && simulacao().confirmacoes.takeFirst();
+    }
+    QMessageBox caixa(QMessageBox::Question, titulo, texto, QMessageBox::Yes | QMessageBox::No, pai);
+    caixa.setDefaultButton(QMessageBox::No);
+    return caixa.exec() == QMessageBox::Yes;
 }
 
 void Dialogos::Simular(bool ligado) {
     simulacao() = Simulacao{};
+    ultimaPastaSalva().clear();
     simulacao().ligada = ligado;
 }
 
@@ -71,6 +100,10 @@ QList<Dialogos::Mensagem>& Dialogos::Mostradas() { return simulacao().mostradas;
 void Dialogos::ProximaPasta(const QString& caminho) { simulacao().pastas.append(caminho); }
 
 void Dialogos::ProximoArquivo(const QString& caminho) { simulacao().arquivos.append(caminho); }
+
+const QStringList& Dialogos::ArquivosPropostos() { return simulacao().propostos; }
+
+void Dialogos::ProximaConfirmacao(bool sim) { simulacao().confirmacoes.append(sim); }
 
 void Mensagem(QWidget* pai, const QString& texto, int tipo, const QString& titulo) {
     const auto legenda = [&](const QString& padrao) {

@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <functional>
 
@@ -12,7 +13,7 @@ class QWidget;
 // file choosers answer what the test preloaded (empty = cancelled).
 class Dialogos {
 public:
-    enum class Icone { Nenhum, Aviso, Erro, Informacao };
+    enum class Icone { Nenhum, Aviso, Erro, Informacao, Pergunta };
 
     struct Mensagem {
         QString texto;
@@ -24,15 +25,25 @@ public:
     static void Mostrar(QWidget* pai, const QString& texto, const QString& titulo, Icone icone);
     // A folder chooser showing the instruction text; "" when cancelled.
     static QString EscolherPasta(QWidget* pai, const QString& instrucao);
-    // A save-file chooser proposing a name; "" when cancelled. Never asks before overwriting.
-    static QString EscolherArquivoParaSalvar(QWidget* pai, const QString& titulo, const QString& proposto,
-                                             const QString& filtro);
+    // A save-file chooser proposing `nome`; "" when cancelled. It opens in the folder of the last
+    // file chosen with it in this run of the program, or in `pasta` the first time. It does not
+    // ask before replacing a file: the caller asks with Confirmar once the name is final.
+    static QString EscolherArquivoParaSalvar(QWidget* pai, const QString& titulo, const QString& pasta,
+                                             const QString& nome, const QString& filtro);
+    // A question with the buttons Sim and Não, Não the default; true for Sim.
+    static bool Confirmar(QWidget* pai, const QString& texto, const QString& titulo);
 
     // --- test hooks ---
+    // Also forgets the folder the save chooser remembers.
     static void Simular(bool ligado);
     static QList<Mensagem>& Mostradas();
     static void ProximaPasta(const QString& caminho);
     static void ProximoArquivo(const QString& caminho);
+    // The path (folder and name) each save chooser was opened on, in order.
+    static const QStringList& ArquivosPropostos();
+    // The next answer to Confirmar; with none preloaded the answer is Não. Questions are
+    // recorded in Mostradas with the Pergunta icon.
+    static void ProximaConfirmacao(bool sim);
 };
 
 // The windows' message helper: kind 0 "Atenção" + warning, 1 "Erro" + error, 2 "Informação" +

@@ -1,5 +1,6 @@
 #include "TFPreviewRelatorio.h"
 
+#include "ConfiguracaoExportacao.h"
 #include "Dialogos.h"
 #include "Erro.h"
 #include "Pintor.h"
@@ -8,6 +9,7 @@
 #include <algorithm>
 #include <iterator>
 #include <QApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QKeySequence>
@@ -337,7 +339,7 @@ void TFPreviewRelatorio::Localizar(const QString& texto) {
         for (int p = 0; p < m_relatorio->paginas.size(); ++p) {
             for (const FaixaPagina& faixa : m_relatorio->paginas[p].faixas) {
                 for (const ItemPagina& item : faixa.itens) {
-                    if (item.texto.contains(procurado, Qt::CaseInsensitive))
+                    if (TextoMostrado(item).contains(procurado, Qt::CaseInsensitive))
                         m_achados.append({p, item.caixa});
                 }
             }
@@ -387,14 +389,27 @@ void TFPreviewRelatorio::Exportar(FormatoExportacao formato) {
     Protegido(this, [&] {
         const auto tipo = std::find_if(std::begin(kTipos), std::end(kTipos),
                                        [formato](const TipoArquivo& t) { return t.formato == formato; });
+        const QString titulo = QStringLiteral("Exportar para %1").arg(tipo->nome);
         const QString extensao = ExtensaoArquivo(formato);
-        QString caminho = Dialogos::EscolherArquivoParaSalvar(this, QStringLiteral("Exportar para %1").arg(tipo->nome),
-                                                              m_relatorio->nomeArquivo + u'.' + extensao,
-                                                              QString::fromUtf8(tipo->filtro));
-        if (caminho.isEmpty())
-            return;
-        if (QFileInfo(caminho).suffix().isEmpty())
-            caminho += u'.' + extensao;
+        const QString saida = ConfiguracaoExportacao::LerDiretorio();
+        const QString pasta = !saida.trimmed().isEmpty() && QFileInfo(saida).isDir() ? saida : QDir::homePath();
+        QString nome = m_relatorio->nomeArquivo + u'.' + extensao;
+        QString caminho;
+        // A refused replacement goes back to the chooser, on the name the user had picked.
+        for (;;) {
+            caminho = Dialogos::EscolherArquivoParaSalvar(this, titulo, pasta, nome, QString::fromUtf8(tipo->filtro));
+            if (caminho.isEmpty())
+                return;
+            if (QFileInfo(caminho).suffix().isEmpty())
+                caminho += u'.' + extensao;
+            if (!QFileInfo::exists(caminho) ||
+                Dialogos::Confirmar(this,
+                                    QStringLiteral("O arquivo \"%1\" já existe.\nDeseja substituí-lo?")
+                                        .arg(QDir::toNativeSeparators(caminho)),
+                                    titulo))
+                break;
+            nome = QFileInfo(caminho).fileName();
+        }
         CursorEspera espera;
         ExportarRelatorio(*m_relatorio, formato, caminho);
     });

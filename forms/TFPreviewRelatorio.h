@@ -36,6 +36,8 @@ public:
     void proximoAchado(int passo);
 
     // Asks where to save and writes the file; a failure is shown, nothing is left half-written.
+    // The chooser opens in the folder of the last export of this run of the program, or else in
+    // the export settings' output folder (Diretorio); replacing a file is asked first.
     void Exportar(FormatoExportacao formato);
 
 private:

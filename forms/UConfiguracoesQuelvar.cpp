@@ -5,12 +5,12 @@
 #include "ConfiguracaoExportacao.h"
 #include "Dialogos.h"
 #include "Pastas.h"
+#include "PreviaDeTeclas.h"
 #include "Texto.h"
 #include "UDados.h"
 #include "UDao.h"
 #include "ValidacaoDocumento.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -208,9 +208,8 @@ TFConfiguracoesQuelvar::TFConfiguracoesQuelvar(QWidget* pai)
     connect(ButtonDiretorio, &QPushButton::clicked, this,
             [this] { Protegido(this, [this] { ButtonDiretorioClick(); }); });
 
-    // F3 and Esc act from any control, also from inside a grid cell's editor, which only an
-    // application-wide filter sees before the editor does.
-    qApp->installEventFilter(this);
+    // F3 and Esc act from any control, also from inside a grid cell's editor.
+    new PreviaDeTeclas(this, [this](int tecla) { FormKeyDown(tecla); });
     EdCNPJMatriz->setFocus();
 }
 
@@ -307,14 +306,12 @@ void TFConfiguracoesQuelvar::showEvent(QShowEvent* evento) {
     Protegido(this, [this] { FormShow(); });
 }
 
-bool TFConfiguracoesQuelvar::eventFilter(QObject* alvo, QEvent* evento) {
-    if (evento->type() != QEvent::KeyPress || !isVisible()) return QDialog::eventFilter(alvo, evento);
-    // A key a control ignores travels on to its parents through this filter again: act only on
-    // its first stop, the focused control (or the window itself when nothing has the focus).
-    QWidget* foco = QApplication::focusWidget();
-    QWidget* primeiro = foco && foco->window() == this ? foco : this;
-    if (alvo == primeiro) FormKeyDown(static_cast<QKeyEvent*>(evento)->key());
-    return false;
+// Esc cancels through the key preview; QDialog's own handling would cancel a second time.
+void TFConfiguracoesQuelvar::keyPressEvent(QKeyEvent* evento) {
+    if (evento->key() == Qt::Key_Escape)
+        evento->ignore();
+    else
+        QDialog::keyPressEvent(evento);
 }
 
 void TFConfiguracoesQuelvar::FormKeyDown(int tecla) {

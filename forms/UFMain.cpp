@@ -5,20 +5,20 @@
 #include "Dialogos.h"
 #include "Erro.h"
 #include "Pastas.h"
+#include "PreviaDeTeclas.h"
 #include "Relatorio.h"
 #include "RelatoriosCupons.h"
 #include "TFPreviewRelatorio.h"
 #include "UConfiguracoesQuelvar.h"
 #include "UDados.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFrame>
 #include <QGroupBox>
 #include <QIntValidator>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -45,13 +45,13 @@ TFMain::TFMain(QWidget* parent)
     relPromed = std::make_unique<Relatorio>(ModeloRelPromed());
     relProfarma = std::make_unique<Relatorio>(ModeloRelProfarma());
     m_progresso = ProgressoBarra(oProgress);
-    qApp->installEventFilter(this);
+    new PreviaDeTeclas(this, [this](int tecla) { FormKeyDown(tecla); });
 
     if (const QScreen* tela = screen())
         move(tela->availableGeometry().center() - rect().center());
 }
 
-TFMain::~TFMain() { qApp->removeEventFilter(this); }
+TFMain::~TFMain() = default;
 
 namespace {
 
@@ -340,17 +340,4 @@ void TFMain::FormKeyDown(int tecla) {
         case Qt::Key_F9: btnConfiguracoes->click(); break;
         default: break;
     }
-}
-
-// The window sees F3, F9 and Esc before the focused control does, whatever the modifiers; the
-// key then goes on to the control. Qt hands an unaccepted key press on to the parents, and this
-// filter would see each step: only the delivery to the focused control (the first) counts.
-bool TFMain::eventFilter(QObject* objeto, QEvent* evento) {
-    if (evento->type() == QEvent::KeyPress && objeto->isWidgetType()) {
-        auto* alvo = static_cast<QWidget*>(objeto);
-        QWidget* foco = QApplication::focusWidget();
-        if (alvo->window() == this && alvo == (foco ? foco : this))
-            FormKeyDown(static_cast<QKeyEvent*>(evento)->key());
-    }
-    return QWidget::eventFilter(objeto, evento);
 }

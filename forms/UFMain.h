@@ -31,7 +31,6 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
-    bool eventFilter(QObject* objeto, QEvent* evento) override;
 
 private:
     void CriarControles();

@@ -5,6 +5,8 @@
 #include <QFont>
 #include <QPainter>
 #include <QPen>
+#include <QStringList>
+#include <QTextLayout>
 
 namespace {
 
@@ -22,16 +24,72 @@ QFont fonte(const FonteRelatorio& f) {
     return font;
 }
 
+// A text laid out in its box: wrapped at the inner width, aligned as the box says, and cut to the
+// lines the box shows whole. A box clips what does not fit; what it clips is not drawn at all, or a
+// line cut away by the box (the time under a date) would still be in the PDF's text, in what is
+// copied from it, and in slivers under the visible line at low resolutions.
+struct TextoNaCaixa {
+    QTextLayout layout;
+    QPointF origem;  // where the layout's lines are drawn from
+    int linhas = 0;  // how many of its first lines are shown
+};
+
+void dispor(TextoNaCaixa& t, const ItemPagina& item) {
+    QString texto = item.texto;
+    texto.replace(u'\n', QChar::LineSeparator);
+    const QRectF area = item.caixa.adjusted(kFolgaHorizontal, kFolgaVertical, -kFolgaHorizontal, -kFolgaVertical);
+    QTextOption opcao(item.alinhamento & Qt::AlignHorizontal_Mask);
+    // A word wider than the box breaks where the box ends instead of running out of it.
+    opcao.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    // A trailing blank counts, so a right-aligned "Página 1 de 3 " keeps its gap at the edge.
+    opcao.setFlags(QTextOption::IncludeTrailingSpaces);
+    t.layout.setText(texto);
+    t.layout.setFont(fonte(item.fonte));
+    t.layout.setTextOption(opcao);
+    t.layout.beginLayout();
+    double y = 0;
+    for (QTextLine linha = t.layout.createLine(); linha.isValid(); linha = t.layout.createLine()) {
+        linha.setLeadingIncluded(true);
+        linha.setLineWidth(area.width());
+        linha.setPosition(QPointF(0, y));
+        y += linha.height();
+    }
+    t.layout.endLayout();
+
+    // The most first lines that, placed as a block by the vertical alignment, the box shows: each
+    // with its baseline inside the box and at least the upper half of its letters too. The inner
+    // gap only places the text: letters may reach into it, the box alone cuts them.
+    for (int n = t.layout.lineCount(); n >= 0; --n) {
+        const double altura = n ? t.layout.lineAt(n - 1).rect().bottom() : 0;
+        double deslocamento = 0;
+        if (item.alinhamento & Qt::AlignVCenter)
+            deslocamento = (area.height() - altura) / 2;
+        else if (item.alinhamento & Qt::AlignBottom)
+            deslocamento = area.height() - altura;
+        t.origem = QPointF(area.left(), area.top() + deslocamento);
+        if (n == 0) {
+            t.linhas = 0;
+            return;
+        }
+        const QTextLine primeira = t.layout.lineAt(0);
+        const QTextLine ultima = t.layout.lineAt(n - 1);
+        const double topo = t.origem.y() + primeira.y() + primeira.ascent() / 2;
+        const double base = t.origem.y() + ultima.y() + ultima.ascent();
+        if (topo >= item.caixa.top() - 0.01 && base <= item.caixa.bottom() + 0.01) {
+            t.linhas = n;
+            return;
+        }
+    }
+}
+
 void desenharTexto(QPainter& pintor, const ItemPagina& item) {
+    TextoNaCaixa t;
+    dispor(t, item);
     pintor.save();
     pintor.setClipRect(item.caixa, Qt::IntersectClip);
-    pintor.setFont(fonte(item.fonte));
     pintor.setPen(Qt::black);
-    const QRectF area = item.caixa.adjusted(kFolgaHorizontal, kFolgaVertical, -kFolgaHorizontal, -kFolgaVertical);
-    // A trailing blank counts, so a right-aligned "Página 1 de 3 " keeps its gap at the edge.
-    // The inner gap only places the text: letters may reach into it, the box alone cuts them.
-    pintor.drawText(area, int(item.alinhamento) | Qt::TextWordWrap | Qt::TextIncludeTrailingSpaces | Qt::TextDontClip,
-                    item.texto);
+    for (int i = 0; i < t.linhas; ++i)
+        t.layout.lineAt(i).draw(&pintor, t.origem);
     pintor.restore();
 }
 
@@ -43,6 +101,17 @@ void desenharRegra(QPainter& pintor, const ItemPagina& item) {
 }
 
 }  // namespace
+
+QString TextoMostrado(const ItemPagina& item) {
+    TextoNaCaixa t;
+    dispor(t, item);
+    QStringList linhas;
+    for (int i = 0; i < t.linhas; ++i) {
+        const QTextLine linha = t.layout.lineAt(i);
+        linhas << t.layout.text().mid(linha.textStart(), linha.textLength()).trimmed();
+    }
+    return linhas.join(u'\n');
+}
 
 void DesenharPagina(QPainter& pintor, const PaginaPreparada& pagina) {
     for (const FaixaPagina& faixa : pagina.faixas) {

@@ -42,8 +42,10 @@ struct Saida {
     QString erro;
 };
 
-Saida executar(const QStringList& argumentos) {
+Saida executar(const QStringList& argumentos,
+              const QProcessEnvironment& ambiente = QProcessEnvironment::systemEnvironment()) {
     QProcess processo;
+    processo.setProcessEnvironment(ambiente);
     processo.start(QStringLiteral(QUELVAR_CLI), argumentos);
     EXPECT_TRUE(processo.waitForFinished(120000));
     EXPECT_EQ(processo.exitStatus(), QProcess::NormalExit);
@@ -90,8 +92,9 @@ struct Ambiente {
     QString pastaSaida() const { return QDir::toNativeSeparators(saida.path()); }
     QString arquivo(const QString& nome) const { return QDir(saida.path()).filePath(nome); }
     QStringList arquivos() const { return QDir(saida.path()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot); }
-    Saida executar(QStringList argumentos) const {
-        return ::executar(QStringList{"gerar", "--pasta", configuracao.caminho()} + argumentos);
+    Saida executar(QStringList argumentos,
+                   const QProcessEnvironment& ambiente = QProcessEnvironment::systemEnvironment()) const {
+        return ::executar(QStringList{"gerar", "--pasta", configuracao.caminho()} + argumentos, ambiente);
     }
 };
 
@@ -119,6 +122,8 @@ TEST(Uso, HelpAndBadArguments) {
         {"gerar", "--desconhecida"},
         {"gerar", "--relatorio", "odt"},
         {"gerar", "--relatorio"},
+        {"gerar", "--de", "-4713-01-01"},
+        {"gerar", "--ate", "1899-12-31"},
     };
     for (const auto& argumentos : erradas) {
         SCOPED_TRACE(argumentos.join(' ').toStdString());
@@ -126,6 +131,25 @@ TEST(Uso, HelpAndBadArguments) {
         EXPECT_EQ(s.codigo, 2);
         EXPECT_TRUE(s.saida.isEmpty());
         EXPECT_TRUE(s.erro.contains("Uso: exportacao-quelvar gerar")) << s.erro.toStdString();
+    }
+}
+
+// Qt's own parser messages come in Portuguese like ours, and so does the reason for a year out of range.
+TEST(Uso, MessagesInPortuguese) {
+    const struct {
+        QStringList argumentos;
+        QString motivo;
+    } casos[] = {
+        {{"gerar", "--empresa"}, "exportacao-quelvar: Faltando valor após '--empresa'.\n"},
+        {{"gerar", "--desconhecida"}, "exportacao-quelvar: Opção desconhecida 'desconhecida'.\n"},
+        {{"gerar", "--de", "-4713-01-01"},
+         "exportacao-quelvar: --de: o ano deve estar entre 1900 e 9999, não \"-4713-01-01\"\n"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.argumentos.join(' ').toStdString());
+        const Saida s = executar(c.argumentos);
+        EXPECT_EQ(s.codigo, 2);
+        EXPECT_TRUE(s.erro.startsWith(c.motivo)) << s.erro.toStdString();
     }
 }
 
@@ -180,6 +204,34 @@ TEST(Validacao, RefusedWithTheMainWindowsMessages) {
         EXPECT_EQ(s.erro, c.mensagem.contains("%1") ? QString(c.mensagem).replace("%1", ambiente.pastaSaida()) : c.mensagem);
         EXPECT_TRUE(ambiente.arquivos().isEmpty());
     }
+}
+
+// A period whose start comes after its end, given or completed by the defaults, is refused before
+// any connection: exit 1, the reason on stderr, no file.
+TEST(Validacao, PeriodBackwardsRefused) {
+    const struct {
+        QStringList argumentos;
+        QString mensagem;
+    } casos[] = {
+        {{"--de", "2024-04-01", "--ate", "2024-03-31"},
+         "Período inválido: a data inicial (01/04/2024) é posterior à data final (31/03/2024).\n"},
+        {{"--de", "9999-01-01"}, "Período inválido: a data inicial (01/01/9999) é posterior à data final ("},
+    };
+    PastaConfiguracaoTeste semServidor;
+    semServidor.escreverArquivo("sistema_zuv.ini", "[ip]\r\nlocal=127.0.0.1:1\r\ndatabase=x\r\n");
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.argumentos.join(' ').toStdString());
+        const Ambiente ambiente(kIniCompleto);
+        const Saida s = ambiente.executar(c.argumentos);
+        EXPECT_EQ(s.codigo, 1);
+        EXPECT_TRUE(s.saida.isEmpty());
+        EXPECT_TRUE(s.erro.startsWith(c.mensagem)) << s.erro.toStdString();
+        EXPECT_TRUE(ambiente.arquivos().isEmpty());
+        EXPECT_EQ(executar(QStringList{"gerar", "--pasta", semServidor.caminho()} + c.argumentos).codigo, 1);
+    }
+    // The same day at both ends is a period.
+    const Ambiente ambiente(kIniCompleto);
+    EXPECT_EQ(ambiente.executar({"--de", "2024-03-05", "--ate", "2024-03-05"}).codigo, 0);
 }
 
 struct CasoGeracao {
@@ -260,11 +312,15 @@ TEST(Relatorio, EachFormatBesideTheExportFile) {
         {"docx", "PK\x03\x04", textoDocx},
         {"txt", "", textoTxt},  // no signature: its text below shows the encoding
     };
+    // As under cron: no runtime folder in the session, and still nothing of Qt's on stderr.
+    QProcessEnvironment semPastaDeExecucao = QProcessEnvironment::systemEnvironment();
+    semPastaDeExecucao.remove("XDG_RUNTIME_DIR");
     for (const auto& c : casos) {
         SCOPED_TRACE(c.formato);
         const Ambiente ambiente(kIniCompleto);
-        const Saida s = ambiente.executar(QStringList{"--relatorio", c.formato} + kMarco);
+        const Saida s = ambiente.executar(QStringList{"--relatorio", c.formato} + kMarco, semPastaDeExecucao);
         ASSERT_EQ(s.codigo, 0) << s.erro.toStdString();
+        EXPECT_EQ(s.erro, "");
         const QString nome = kRelComMarco + c.formato;
         EXPECT_EQ(s.saida, kComGerado + QDir::toNativeSeparators(ambiente.arquivo(nome)) + "\n");
         EXPECT_EQ(ambiente.arquivos(), (QStringList{kComMarco, nome}));

@@ -1,6 +1,7 @@
 #include "BancoTeste.h"
 #include "ConfiguracaoExportacao.h"
 #include "Dialogos.h"
+#include "ModaisPorTecla.h"
 #include "UConfiguracoesQuelvar.h"
 #include "UDados.h"
 
@@ -68,6 +69,11 @@ struct Janela {
     QLineEdit* nome() { return controle<QLineEdit>("EditNome"); }
     QLineEdit* caminho() { return controle<QLineEdit>("EditCaminhoTxt"); }
     QTableView* grade() { return controle<QTableView>("gradeFiliais"); }
+    // Nothing here gives the window back its activation after a box, as a desktop would.
+    void activateWindow() {
+        janela.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&janela));
+    }
     QAbstractItemModel* filiais() { return grade()->model(); }
 
     void digitarCnpj(const QString& digitos) {
@@ -95,10 +101,10 @@ struct Janela {
         if (editor) editor->selectAll();
         return editor;
     }
-    // A key as the user presses it: to whatever has the focus.
+    // A key as the user presses it: through the window system into the window, which hands it to
+    // whatever has the focus.
     void tecla(Qt::Key k, Qt::KeyboardModifiers modificadores = Qt::NoModifier) {
-        QWidget* foco = QApplication::focusWidget();
-        QTest::keyClick(foco ? foco : &janela, k, modificadores);
+        QTest::keyClick(janela.windowHandle(), k, modificadores);
     }
     void preencherValidos() {
         digitarCnpj("12345678000195");
@@ -259,6 +265,34 @@ TEST_F(ConfiguracoesTeste, F3ComCamposVaziosMostraUmaSoMensagemDeQualquerControl
         EXPECT_EQ(mensagens(), QStringList{"Informe o campo \"CNPJ da matriz\"."});
         EXPECT_TRUE(j.janela.isVisible());
     }
+}
+
+// The same with the real message box, closed by a key as a user would; each key acts once and the
+// window ends once.
+TEST_F(ConfiguracoesTeste, TeclasAgemUmaVezComCaixasReais) {
+    Dialogos::Simular(false);
+    Janela j;
+    int terminos = 0;
+    QObject::connect(&j.janela, &QDialog::finished, [&] { ++terminos; });
+    for (const char* controle : {"EditNome", "gradeFiliais"}) {
+        SCOPED_TRACE(controle);
+        j.controle(controle)->setFocus();
+        ModaisPorTecla modais;
+        j.tecla(Qt::Key_F3);
+        QTest::qWait(100);
+        ASSERT_EQ(modais.vistos.size(), 1) << modais.titulos().join('|').toStdString();
+        EXPECT_EQ(modais.vistos.first().titulo, "Atenção");
+        EXPECT_EQ(modais.vistos.first().texto, "Informe o campo \"CNPJ da matriz\".");
+        EXPECT_TRUE(j.janela.isVisible());
+    }
+    j.activateWindow();
+    QLineEdit* editor = j.editarCelula(0, 2);
+    ASSERT_NE(editor, nullptr);
+    j.tecla(Qt::Key_Escape);
+    QTest::qWait(50);
+    EXPECT_FALSE(j.janela.isVisible());
+    EXPECT_EQ(terminos, 1);
+    EXPECT_EQ(j.janela.result(), QDialog::Rejected);
 }
 
 TEST_F(ConfiguracoesTeste, SalvarGravaAsTresChavesSemApararEUmaLinhaPorFilialListada) {

@@ -123,8 +123,13 @@ TEST_F(DialogosTeste, EscolhasPrecarregadasSaoUsadasUmaVezCadaEmOrdem) {
     EXPECT_EQ(Dialogos::EscolherPasta(nullptr, "Escolha"), "/um");
     EXPECT_EQ(Dialogos::EscolherPasta(nullptr, "Escolha"), "/dois");
     EXPECT_EQ(Dialogos::EscolherPasta(nullptr, "Escolha"), "") << "nothing preloaded means cancelled";
-    EXPECT_EQ(Dialogos::EscolherArquivoParaSalvar(nullptr, "Salvar", "x.pdf", "*.pdf"), "/relatorio.pdf");
-    EXPECT_EQ(Dialogos::EscolherArquivoParaSalvar(nullptr, "Salvar", "x.pdf", "*.pdf"), "");
+    EXPECT_EQ(Dialogos::EscolherArquivoParaSalvar(nullptr, "Salvar", "/saida", "x.pdf", "*.pdf"), "/relatorio.pdf");
+    EXPECT_EQ(Dialogos::EscolherArquivoParaSalvar(nullptr, "Salvar", "/saida", "x.pdf", "*.pdf"), "");
+    Dialogos::ProximaConfirmacao(true);
+    EXPECT_TRUE(Dialogos::Confirmar(nullptr, "Substituir?", "Exportar"));
+    EXPECT_FALSE(Dialogos::Confirmar(nullptr, "Substituir?", "Exportar")) << "nothing preloaded means Não";
+    ASSERT_EQ(Dialogos::Mostradas().size(), 2);
+    EXPECT_EQ(Dialogos::Mostradas().first().icone, Dialogos::Icone::Pergunta);
 }
 
 TEST_F(DialogosTeste, LigarASimulacaoDeNovoComecaDoZero) {

@@ -4,8 +4,10 @@
 #include "PastaProtegida.h"
 #include "Pastas.h"
 #include "Texto.h"
+#include "Traducoes.h"
 
 #include <QCoreApplication>
+#include <QLocale>
 #include <QDate>
 #include <QDir>
 #include <QFile>
@@ -386,6 +388,17 @@ TEST(Erro, WhatEhOTextoEmUtf8) {
     const std::exception& base = erro;
     EXPECT_EQ(erro.texto(), texto);
     EXPECT_STREQ(base.what(), texto.toUtf8().constData());
+}
+
+// Qt's own texts after TraduzirQt: the parser's messages, the file dialogs' captions and the
+// calendar's month and day names are Brazilian Portuguese.
+TEST(Traducoes, TextosDoQtEmPortugues) {
+    TraduzirQt();
+    EXPECT_EQ(QCoreApplication::translate("QCommandLineParser", "Missing value after '%1'.").arg("--de"),
+              QStringLiteral("Faltando valor após '--de'."));
+    EXPECT_EQ(QCoreApplication::translate("QFileDialog", "Look in:"), QStringLiteral("Procurar em:"));
+    EXPECT_EQ(QLocale().monthName(11), QStringLiteral("novembro"));
+    EXPECT_EQ(QLocale().dayName(1, QLocale::ShortFormat), QStringLiteral("seg."));
 }
 
 }  // namespace

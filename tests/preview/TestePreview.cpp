@@ -1,3 +1,4 @@
+#include "BancoTeste.h"
 #include "Dialogos.h"
 #include "Erro.h"
 #include "RelatoriosCupons.h"
@@ -7,6 +8,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDateTime>
+#include <QFileInfo>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -183,6 +185,12 @@ TEST_F(Previa, LocalizarMarcaOsAchadosEPercorreComEnterEF3) {
     janela->Localizar("não existe");
     EXPECT_EQ(janela->quantidadeAchados(), 0);
     EXPECT_EQ(achados->text(), "Nada encontrado");
+
+    // The search sees what the page shows: the dates, not the times their boxes cut away.
+    janela->Localizar("08:00:01");
+    EXPECT_EQ(janela->quantidadeAchados(), 0);
+    janela->Localizar("01/05/2024");
+    EXPECT_EQ(janela->quantidadeAchados(), 101 + 3);  // each coupon, and the period on each page
 }
 
 TEST_F(Previa, EscFechaABuscaDepoisAJanela) {
@@ -239,6 +247,53 @@ TEST_F(Previa, ExportaParaOArquivoEscolhido) {
         EXPECT_TRUE(arquivo.readAll().startsWith(c.inicio)) << c.gravado;
     }
     EXPECT_TRUE(Dialogos::Mostradas().isEmpty());
+}
+
+// The chooser starts in the output folder of the export settings, then in the folder last used
+// in this run; an existing file is replaced only after a Sim, and a Não goes back to the chooser.
+TEST_F(Previa, ExportacaoComecaNaPastaDeSaidaLembraAUltimaEPerguntaAntesDeSubstituir) {
+    PastaConfiguracaoTeste configuracao;
+    QTemporaryDir saida, outra;
+    configuracao.escreverArquivo("ExportacaoQuelvar.ini",
+                                 "[CONFIG]\r\nDiretorio=" + QDir::toNativeSeparators(saida.path()).toLocal8Bit() +
+                                     QDir::separator().toLatin1() + "\r\n");
+    TFPreviewRelatorio* janela = mostrar(3);
+    const QString nome = relatorio.preparado()->nomeArquivo + QStringLiteral(".pdf");
+    const auto nativo = [](const QTemporaryDir& d, const QString& arquivo) {
+        return QDir::toNativeSeparators(d.filePath(arquivo));
+    };
+
+    Dialogos::ProximoArquivo(outra.filePath("a.pdf"));
+    janela->Exportar(FormatoExportacao::Pdf);
+    ASSERT_TRUE(QFile::exists(outra.filePath("a.pdf")));
+
+    // a.pdf exists: Não goes back to the chooser (on a.pdf, in that folder), then b.pdf is new.
+    Dialogos::ProximoArquivo(outra.filePath("a.pdf"));
+    Dialogos::ProximaConfirmacao(false);
+    Dialogos::ProximoArquivo(outra.filePath("b"));
+    const QDateTime antes = QFileInfo(outra.filePath("a.pdf")).lastModified();
+    QTest::qWait(20);
+    janela->Exportar(FormatoExportacao::Pdf);
+    EXPECT_TRUE(QFile::exists(outra.filePath("b.pdf")));
+    EXPECT_EQ(QFileInfo(outra.filePath("a.pdf")).lastModified(), antes) << "a Não must leave the file alone";
+
+    // Sim replaces it.
+    QFile::resize(outra.filePath("a.pdf"), 0);
+    Dialogos::ProximoArquivo(outra.filePath("a"));
+    Dialogos::ProximaConfirmacao(true);
+    janela->Exportar(FormatoExportacao::Pdf);
+    EXPECT_GT(QFileInfo(outra.filePath("a.pdf")).size(), 0);
+
+    EXPECT_EQ(Dialogos::ArquivosPropostos(),
+              (QStringList{nativo(saida, nome), nativo(outra, nome), nativo(outra, "a.pdf"), nativo(outra, nome)}));
+    const QString pergunta =
+        QStringLiteral("O arquivo \"%1\" já existe.\nDeseja substituí-lo?").arg(nativo(outra, "a.pdf"));
+    ASSERT_EQ(Dialogos::Mostradas().size(), 2);
+    for (const Dialogos::Mensagem& m : Dialogos::Mostradas()) {
+        EXPECT_EQ(m.texto, pergunta);
+        EXPECT_EQ(m.titulo, "Exportar para PDF");
+        EXPECT_EQ(m.icone, Dialogos::Icone::Pergunta);
+    }
 }
 
 TEST_F(Previa, ExportacaoCanceladaNaoGravaNada) {

@@ -3,6 +3,7 @@
 #include "BancoTeste.h"
 #include "Dialogos.h"
 #include "ImpressaoQt.h"
+#include "ModaisPorTecla.h"
 #include "TFPreviewRelatorio.h"
 #include "UConfiguracoesQuelvar.h"
 #include "UDados.h"
@@ -14,6 +15,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -381,38 +383,84 @@ TEST_F(JanelaPrincipal, ErroAoAbrirRecusaGeracao) {
     EXPECT_FALSE(QFileInfo::exists(ambiente->saida.filePath("PROMED - COM RECEITA_052024.TXT")));
 }
 
-TEST_F(JanelaPrincipal, TeclasDaJanelaComQualquerFoco) {
+// Counts the key presses a control receives with a given key.
+class ContadorDeTecla : public QObject {
+public:
+    ContadorDeTecla(QObject* controle, int tecla) : m_tecla(tecla) { controle->installEventFilter(this); }
+    int vezes = 0;
+    bool eventFilter(QObject*, QEvent* evento) override {
+        if (evento->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(evento)->key() == m_tecla) ++vezes;
+        return false;
+    }
+
+private:
+    int m_tecla;
+};
+
+// Keys go in through the window system (the top-level QWindow), as a real key press does, and the
+// boxes they open are real and closed by a key too. Each press acts once, from any control, and
+// the focused control still gets the key.
+TEST_F(JanelaPrincipal, F3SemCnpjMostraUmSoAvisoDeQualquerControle) {
+    Dialogos::Simular(false);
     abrir();
-    // Shift+F3 inside the company field acts like F3: the generation starts and is refused here.
-    controle<QLineEdit>("EditEmpresa")->setFocus();
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F3, Qt::ShiftModifier);
-    ASSERT_EQ(Dialogos::Mostradas().size(), 1);
-    EXPECT_TRUE(Dialogos::Mostradas().first().texto.contains("CNPJ da matriz"));
+    const struct {
+        const char* nome;
+        Qt::KeyboardModifiers modificadores;
+    } casos[] = {
+        {"EditEmpresa", Qt::NoModifier},      {"cmbEmpresa", Qt::NoModifier}, {"rdComReceita", Qt::NoModifier},
+        {"rdDataLancamento", Qt::NoModifier}, {"EditDe", Qt::ShiftModifier},  {"EditAte", Qt::ControlModifier},
+        {"btnConfiguracoes", Qt::NoModifier}, {"btnGerar", Qt::NoModifier},   {"btnFechar", Qt::AltModifier},
+    };
+    for (const auto& [nome, modificadores] : casos) {
+        SCOPED_TRACE(nome);
+        // Nothing here gives the window back its activation after a box, as a desktop would.
+        janela->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(janela.get()));
+        controle<QWidget>(nome)->setFocus();
+        QWidget* foco = QApplication::focusWidget();
+        ASSERT_NE(foco, nullptr);
+        ContadorDeTecla recebidas(foco, Qt::Key_F3);
+        ModaisPorTecla modais;
+        QTest::keyClick(janela->windowHandle(), Qt::Key_F3, modificadores);
+        QTest::qWait(100);
+        ASSERT_EQ(modais.vistos.size(), 1) << modais.titulos().join('|').toStdString();
+        EXPECT_EQ(modais.vistos.first().titulo, QString::fromUtf8("Atenção"));
+        EXPECT_TRUE(modais.vistos.first().texto.contains("CNPJ da matriz"));
+        EXPECT_EQ(recebidas.vezes, 1);
+        EXPECT_EQ(janela->focusWidget(), controle<QWidget>("btnConfiguracoes"));
+    }
+}
 
-    // F9 opens the settings window, modally; a timer closes it from inside its own event loop.
-    bool abriuConfiguracoes = false;
-    QTimer relogio;
-    relogio.setInterval(10);
-    QObject::connect(&relogio, &QTimer::timeout, [&] {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* d = qobject_cast<TFConfiguracoesQuelvar*>(w); d && d->isVisible()) {
-                abriuConfiguracoes = d->isModal();
-                d->reject();
-            }
-    });
-    relogio.start();
-    controle<QDateEdit>("EditDe")->setFocus();
-    ASSERT_NE(QApplication::focusWidget(), nullptr);
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F9);
-    relogio.stop();
-    EXPECT_TRUE(abriuConfiguracoes);
-    janela->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(janela.get()));
-
-    // Esc closes the window.
-    controle<QPushButton>("btnGerar")->setFocus();
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+TEST_F(JanelaPrincipal, F9AbreUmaJanelaDeConfiguracoesEscFechaAPrincipal) {
+    Dialogos::Simular(false);
+    abrir();
+    for (const char* nome : {"EditEmpresa", "EditAte", "btnGerar"}) {
+        SCOPED_TRACE(nome);
+        controle<QWidget>(nome)->setFocus();
+        ModaisPorTecla modais;
+        QTest::keyClick(janela->windowHandle(), Qt::Key_F9);
+        QTest::qWait(100);
+        EXPECT_EQ(modais.titulos(), QStringList{"FConfiguracoesQuelvar"});
+        EXPECT_TRUE(janela->isVisible());
+    }
+    controle<QWidget>("EditEmpresa")->setFocus();
+    QTest::keyClick(janela->windowHandle(), Qt::Key_Escape);
     EXPECT_FALSE(janela->isVisible());
+}
+
+TEST_F(JanelaPrincipal, F3ComTudoPreenchidoFazUmaSoGeracao) {
+    Dialogos::Simular(false);
+    escreverConfig(configValida());
+    abrir();
+    periodo(QDate(2024, 5, 1), QDate(2024, 5, 31));
+    controle<QWidget>("EditDe")->setFocus();
+    ModaisPorTecla modais;
+    QTest::keyClick(janela->windowHandle(), Qt::Key_F3);
+    QTest::qWait(200);
+    ASSERT_EQ(modais.vistos.size(), 1) << modais.titulos().join('|').toStdString();
+    EXPECT_EQ(modais.vistos.first().titulo, Sucesso);
+    EXPECT_EQ(modais.vistos.first().texto, ComGerado);
+    EXPECT_EQ(previewsMostrados(), QStringList{QString::fromUtf8("Relatório PROMED")});
 }
 
 }  // namespace

@@ -67,6 +67,9 @@ TEST_F(Exportacao, PdfTemTextoSelecionavelTresPaginasETitulo) {
     }
     for (const char* texto : {"MARIA D'ÁVILA & CONCEIÇÃO <1>", "02/05/2024", "10,50", "20,00", "0,25", "0042"})
         EXPECT_TRUE(paginas[0].contains(QString::fromUtf8(texto))) << texto;
+    // "Data compra" shows the date; the time, which its box cuts away, is not in the page at all.
+    for (const char* hora : {"09:15:30", "18:00:01", "10:00:00"})
+        EXPECT_FALSE(paginas[0].contains(QString::fromUtf8(hora))) << hora;
     EXPECT_TRUE(paginas[2].contains("153,25"));
 
     const QString info = QString::fromUtf8(Executar("pdfinfo", {caminho}));

@@ -1,4 +1,6 @@
 #include "ApoioRelatorio.h"
+#include "ImpressaoQt.h"
+#include "Pintor.h"
 #include "RelatoriosCupons.h"
 
 #include <gtest/gtest.h>
@@ -111,6 +113,34 @@ TEST_F(Pintura, TextoLongoECortadoNaPropriaCaixa) {
     // Between the name's right edge and where the branch code's text could begin: blank.
     const QRectF vao(nome.right() + 0.5, linha.topo, filial.left() + 2 - nome.right() - 1, linha.altura);
     EXPECT_TRUE(tinta(imagem, vao).isNull());
+}
+
+// A box shows the lines of its text that fit; the rest is not drawn, not even in part.
+TEST_F(Pintura, SoAsLinhasQueCabemNaCaixaSaoDesenhadas) {
+    const FaixaPagina& dados = faixa(TipoBanda::Dados);
+    const ItemPagina& data = dados.itens[4];
+    ASSERT_EQ(data.texto, "02/05/2024 09:15:30");
+    EXPECT_EQ(TextoMostrado(data), "02/05/2024");
+    // A name of one 80-letter word breaks at the box's edge and shows its first line only.
+    const QString nome = TextoMostrado(faixa(TipoBanda::Dados, 1).itens[1]);
+    EXPECT_GT(nome.size(), 15);
+    EXPECT_LT(nome.size(), 30);
+    EXPECT_EQ(nome, QString(nome.size(), u'W'));
+    // A caption that wraps into the two lines its box holds keeps both.
+    EXPECT_EQ(TextoMostrado(faixa(TipoBanda::CabecalhoColunas).itens[3]).split(u'\n').join(u' '), "Número documento fiscal");
+    EXPECT_EQ(TextoMostrado(faixa(TipoBanda::CabecalhoPagina).itens[0]), "Relatório PROMED");
+
+    // Below the date's line the box stays blank at screen resolutions too (60 to 96 dpi).
+    for (double escala : {0.625, 0.8, 1.0, 4.0}) {
+        const QImage tela = Renderizar(*preparado, 0, escala);
+        const QRectF abaixo(data.caixa.left(), data.caixa.top() + 14, data.caixa.width(), data.caixa.height() - 14);
+        const QRect pixels = QRectF(abaixo.topLeft() * escala, abaixo.size() * escala).toAlignedRect();
+        int tingidos = 0;
+        for (int y = pixels.top(); y <= pixels.bottom(); ++y)
+            for (int x = pixels.left(); x <= pixels.right(); ++x)
+                tingidos += qGray(tela.pixel(x, y)) < 250;
+        EXPECT_EQ(tingidos, 0) << escala;
+    }
 }
 
 TEST_F(Pintura, RegrasAtravessamAPagina) {
