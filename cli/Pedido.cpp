@@ -28,24 +28,15 @@ const char* const TextoDeUso =
     "                \"Relatório PROFARM - SEM RECEITA_MMAAAA.F\"; o caminho de cada um segue o resumo\n"
     "  --help        mostra este texto\n"
     "\n"
-    "Código de saída: 0 sucesso (também quando não há dados para a seleção); 1 dados de configuração,
-"
-    "empresa ou período (--de depois de --ate) recusados; 2 uso incorreto (também anos fora de
-"
-    "1900 a 9999); 3 erro de conexão, de banco de dados ou de arquivo.
-"
-    "
-"
-    "verificar confere arquivos de exportação já gravados, antes do envio: cada registro com o seu
-"
-    "tamanho e na ordem H, C seguido dos seus I, T; campos numéricos com algarismos; contagens e
-"
-    "totais do registro T; dígitos verificadores do CNPJ do registro H; CR LF ao fim de cada linha.
-"
-    "Mostra, por arquivo, o resumo (CNPJ, razão social, data da geração, cupons, itens e total) ou
-"
-    "os problemas com o número da linha. Código de saída: 0 todos válidos; 1 algum inválido ou
-"
+    "Código de saída: 0 sucesso (também quando não há dados para a seleção); 1 dados de configuração,\n"
+    "empresa ou período (--de depois de --ate) recusados; 2 uso incorreto (também anos fora de\n"
+    "1900 a 9999); 3 erro de conexão, de banco de dados ou de arquivo.\n"
+    "\n"
+    "verificar confere arquivos de exportação já gravados, antes do envio: cada registro com o seu\n"
+    "tamanho e na ordem H, C seguido dos seus I, T; campos numéricos com algarismos; contagens e\n"
+    "totais do registro T; dígitos verificadores do CNPJ do registro H; CR LF ao fim de cada linha.\n"
+    "Mostra, por arquivo, o resumo (CNPJ, razão social, data da geração, cupons, itens e total) ou\n"
+    "os problemas com o número da linha. Código de saída: 0 todos válidos; 1 algum inválido ou\n"
     "ilegível; 2 uso incorreto.
 ";
 
