@@ -37,8 +37,7 @@ const char* const TextoDeUso =
     "totais do registro T; dígitos verificadores do CNPJ do registro H; CR LF ao fim de cada linha.\n"
     "Mostra, por arquivo, o resumo (CNPJ, razão social, data da geração, cupons, itens e total) ou\n"
     "os problemas com o número da linha. Código de saída: 0 todos válidos; 1 algum inválido ou\n"
-    "ilegível; 2 uso incorreto.
-";
+    "ilegível; 2 uso incorreto.\n";
 
 namespace {
 
