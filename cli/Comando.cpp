@@ -54,40 +54,16 @@ QString recusa(const QString& diretorio, int empresa) {
     return {};
 }
 
-struct Geracao {
-    QString mensagem;
-    QStringList relatorios;  // the paths of the reports written, in the order of the runs
-};
-
-// The coupon report of the run that just filled `consulta`, beside its file and named like it:
+// The coupon report of one run, beside its file and named like it:
 // "Relatório PROMED - COM RECEITA_MMyyyy.<ext>".
-QString gravarRelatorio(const Pedido& pedido, const QString& diretorio, bool comReceita, QSqlQuery& consulta) {
-    Relatorio relatorio(comReceita ? ModeloRelPromed() : ModeloRelProfarma());
-    PrepararRelatorio(relatorio, *pedido.de, *pedido.ate, consulta);
+QString gravarRelatorio(const Pedido& pedido, const QString& diretorio, const ExecucaoGeracao& execucao) {
+    Relatorio relatorio(execucao.comReceita ? ModeloRelPromed() : ModeloRelProfarma());
+    PrepararRelatorio(relatorio, *pedido.de, *pedido.ate, execucao.cupons);
     const QString caminho = ComSeparadorFinal(diretorio) + relatorio.modelo().titulo + QStringLiteral(" - ") +
-                            TDadosExportacao::PeriodoDoArquivo(comReceita, *pedido.de) + u'.' +
+                            TDadosExportacao::PeriodoDoArquivo(execucao.comReceita, *pedido.de) + u'.' +
                             ExtensaoArquivo(*pedido.relatorio);
     ExportarRelatorio(*relatorio.preparado(), *pedido.relatorio, caminho);
     return caminho;
-}
-
-// One run, or for "ambos" the run without prescription and then the one with it; the joined
-// message puts the second run's text first, as the main window shows it. A report is made
-// right after its run, while the query still holds that run's coupons.
-Geracao gerarArquivos(const Pedido& pedido, const QString& diretorio) {
-    QSqlQuery consulta(TDadosExportacao::GetConexao());
-    Geracao geracao;
-    const auto gerar = [&](bool comReceita) {
-        const QString mensagem = TDadosExportacao::GerarArquivo(consulta, diretorio, *pedido.porLancamento,
-                                                                *pedido.de, *pedido.ate, comReceita, *pedido.empresa);
-        if (pedido.relatorio && consulta.size() > 0)
-            geracao.relatorios << gravarRelatorio(pedido, diretorio, comReceita, consulta);
-        return mensagem;
-    };
-    const QString primeiro = gerar(pedido.vendas == Pedido::Vendas::Com);
-    geracao.mensagem = primeiro;
-    if (pedido.vendas == Pedido::Vendas::Ambos) geracao.mensagem = gerar(true) + QStringLiteral("\r\n") + primeiro;
-    return geracao;
 }
 
 int gerar(const Pedido& pedido) {
@@ -105,14 +81,20 @@ int gerar(const Pedido& pedido) {
             return Recusado;
         }
         ProgressoTerminal progresso;
-        if (ErroPadraoEhTerminal()) TDadosExportacao::SetProgresso(&progresso);
-        const Geracao geracao = gerarArquivos(pedido, diretorio);
-        TDadosExportacao::SetProgresso(nullptr);
-        escrever(stdout, geracao.mensagem);
-        for (const QString& relatorio : geracao.relatorios) escrever(stdout, QDir::toNativeSeparators(relatorio));
+        const ResultadoGeracao resultado =
+            ExecutarGeracao({*pedido.empresa, pedido.vendas, *pedido.porLancamento, *pedido.de, *pedido.ate, diretorio},
+                            ErroPadraoEhTerminal() ? &progresso : nullptr);
+        // Only runs that found coupons get a report file: the empty PROMED report the window
+        // shows after "ambos" would be a file with nothing in it.
+        QStringList relatorios;
+        if (pedido.relatorio) {
+            for (const ExecucaoGeracao& execucao : resultado.execucoes)
+                if (execucao.cupons.quantidadeLinhas() > 0) relatorios << gravarRelatorio(pedido, diretorio, execucao);
+        }
+        escrever(stdout, resultado.mensagem);
+        for (const QString& relatorio : relatorios) escrever(stdout, QDir::toNativeSeparators(relatorio));
         return Sucesso;
     } catch (const std::exception& e) {
-        TDadosExportacao::SetProgresso(nullptr);
         escrever(stderr, textoDe(e));
         return Falha;
     }

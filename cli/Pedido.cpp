@@ -107,10 +107,10 @@ Pedido LerPedido(const QStringList& argumentos) {
     }
     if (leitor.isSet(empresa)) pedido.empresa = inteiro(QStringLiteral("empresa"), leitor.value(empresa));
     if (leitor.isSet(vendas)) {
-        pedido.vendas = escolha<Pedido::Vendas>(QStringLiteral("vendas"), leitor.value(vendas),
-                                                {{"com", Pedido::Vendas::Com},
-                                                 {"sem", Pedido::Vendas::Sem},
-                                                 {"ambos", Pedido::Vendas::Ambos}});
+        pedido.vendas = escolha<TipoVendas>(QStringLiteral("vendas"), leitor.value(vendas),
+                                            {{"com", TipoVendas::ComReceita},
+                                             {"sem", TipoVendas::SemReceita},
+                                             {"ambos", TipoVendas::Ambos}});
     }
     if (leitor.isSet(tipoData)) {
         pedido.porLancamento =

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Exportacao.h"
+#include "ServicoGeracao.h"
 
 #include <QDate>
 #include <QString>
@@ -10,14 +11,13 @@
 // What the command line asks for. Options left out stay empty here; their defaults come from
 // the export settings file and the clock once the settings folder is known (ComPadroes).
 struct Pedido {
-    enum class Vendas { Com, Sem, Ambos };
     enum class Comando { Gerar, Verificar };
 
     bool ajuda = false;
     Comando comando = Comando::Gerar;
     QStringList arquivos;  // verificar: the files to check
     std::optional<int> empresa;
-    Vendas vendas = Vendas::Com;
+    TipoVendas vendas = TipoVendas::ComReceita;
     std::optional<bool> porLancamento;
     std::optional<QDate> de;
     std::optional<QDate> ate;

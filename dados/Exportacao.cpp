@@ -1,5 +1,5 @@
-// The export run: collects the qualifying sale lines into a temporary table, loads one row per
-// coupon into the caller's query and writes the H, C, I and T records to the export file.
+// The export run: collects the qualifying sale lines into a temporary table, reads one row per
+// coupon and writes the H, C, I and T records to the export file.
 
 #include "UDados.h"
 
@@ -7,10 +7,10 @@
 #include "Cp1252.h"
 #include "Erro.h"
 #include "Pastas.h"
+#include "TabelaDados.h"
 #include "UDao.h"
 #include "VerificacaoArquivo.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QHash>
 #include <QTemporaryFile>
@@ -146,12 +146,12 @@ struct ColunasItem {
 };
 
 struct ColunasCupom {
-    explicit ColunasCupom(const QSqlRecord& r)
-        : filial(r.indexOf(QStringLiteral("filial_id"))), numlanc(r.indexOf(QStringLiteral("numlanc"))),
-          total(r.indexOf(QStringLiteral("total_cupom"))), datahora(r.indexOf(QStringLiteral("datahora"))),
-          chapa(r.indexOf(QStringLiteral("chapa_cliente"))),
-          documento(r.indexOf(QStringLiteral("numero_documento_fiscal"))),
-          codigo(r.indexOf(QStringLiteral("codigo_quelvar"))) {}
+    explicit ColunasCupom(const TabelaDados& t)
+        : filial(t.indiceColuna(QStringLiteral("filial_id"))), numlanc(t.indiceColuna(QStringLiteral("numlanc"))),
+          total(t.indiceColuna(QStringLiteral("total_cupom"))), datahora(t.indiceColuna(QStringLiteral("datahora"))),
+          chapa(t.indiceColuna(QStringLiteral("chapa_cliente"))),
+          documento(t.indiceColuna(QStringLiteral("numero_documento_fiscal"))),
+          codigo(t.indiceColuna(QStringLiteral("codigo_quelvar"))) {}
     int filial, numlanc, total, datahora, chapa, documento, codigo;
 };
 
@@ -182,8 +182,8 @@ struct ItensDoCupom {
 // abrir() refuses. The rows read are also counted against the rows the server put into the
 // table when it built it, so a read that stops early is an error whatever the driver makes of
 // the cut (a driver reading row by row ends such a read like a complete one, with no error).
-QHash<Chave, ItensDoCupom> lerItens(qint64 linhasNaTabela) {
-    QSqlQuery consulta = TDadosExportacao::NovaConsulta();
+QHash<Chave, ItensDoCupom> lerItens(const QSqlDatabase& conexao, qint64 linhasNaTabela) {
+    QSqlQuery consulta = TDadosExportacao::NovaConsulta(conexao);
     consulta.setForwardOnly(true);
     abrir(consulta, QStringLiteral("select filial_id, numlanc, classe_produto, produto_id, barras, descricao, "
                                    "quantidade, valor_unit, crm from tmp_itens_exportacao"));
@@ -258,8 +258,8 @@ QString TDadosExportacao::PeriodoDoArquivo(bool comReceita, QDate inicio) {
     return nomeDoTipo(comReceita) + u'_' + inicio.toString(QStringLiteral("MMyyyy"));
 }
 
-QSqlQuery TDadosExportacao::NovaConsulta() {
-    QSqlQuery consulta(GetConexao());
+QSqlQuery TDadosExportacao::NovaConsulta(const QSqlDatabase& conexao) {
+    QSqlQuery consulta(conexao);
     consulta.setNumericalPrecisionPolicy(QSql::HighPrecision);
     return consulta;
 }
@@ -274,7 +274,8 @@ QString TDadosExportacao::SqlCriarConfigFilial() {
         "  PRIMARY KEY (`filial_id`) ) \r\n");
 }
 
-int TDadosExportacao::PrepararItens(bool porLancamento, bool comReceita, QDate inicio, QDate fim, int empresa) {
+int TDadosExportacao::PrepararItens(const QSqlDatabase& conexao, bool porLancamento, bool comReceita, QDate inicio,
+                                    QDate fim, int empresa) {
     const QString receita = comReceita ? QStringLiteral("  JOIN") : QStringLiteral("  LEFT JOIN");
     QString sql = TextoDasLinhas(kCriarTabela);
     sql += receita + QStringLiteral(" venda_receita ON ((venda_receita.movment_id = movment.movment_id AND "
@@ -287,57 +288,62 @@ int TDadosExportacao::PrepararItens(bool porLancamento, bool comReceita, QDate i
     sql += fim.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 23:59:59\"");
     sql += QStringLiteral(" and receber.empresa_id = ") + QString::number(empresa);
 
-    const QSqlDatabase conexao = GetConexao();
     TDao::ExecutarSql(conexao, QStringLiteral("drop temporary table if exists tmp_itens_exportacao"), true);
     return TDao::ExecutarSql(conexao, sql, true);
 }
 
-QString TDadosExportacao::GerarArquivo(QSqlQuery& consulta, const QString& diretorio, bool porLancamento, QDate inicio,
-                                       QDate fim, bool comReceita, int empresa) {
-    const int linhas = PrepararItens(porLancamento, comReceita, inicio, fim, empresa);
+QString TDadosExportacao::GerarArquivo(const QSqlDatabase& conexao, TabelaDados& cupons, const QString& diretorio,
+                                       bool porLancamento, QDate inicio, QDate fim, bool comReceita, int empresa,
+                                       IProgresso* progresso) {
+    cupons = TabelaDados();
+    const int linhas = PrepararItens(conexao, porLancamento, comReceita, inicio, fim, empresa);
     // The coupon query joins the branch codes, whose table the settings window makes; a run
     // before the window was ever opened makes it the same way.
-    TDao::ExecutarSql(GetConexao(), SqlCriarConfigFilial(), true);
+    TDao::ExecutarSql(conexao, SqlCriarConfigFilial(), true);
 
     // The coupon rows are read whole into the client when the query runs (a buffered result),
-    // so once abrir() has accepted it an empty result is truly empty.
-    consulta.finish();
-    abrir(consulta, SqlCupons());
-    if (!consulta.first()) return mensagemSemDados(comReceita);
+    // so once abrir() has accepted it an empty result is truly empty. They are copied out, for
+    // the report, and the query is done with here.
+    {
+        QSqlQuery consulta = NovaConsulta(conexao);
+        abrir(consulta, SqlCupons());
+        cupons = TabelaDados::deConsulta(consulta);
+    }
+    if (cupons.quantidadeLinhas() == 0) return mensagemSemDados(comReceita);
 
     ArquivoExportacao arquivo(ComSeparadorFinal(diretorio) + nomeArquivo(comReceita, inicio));
     arquivo.escrever(RegistroHeader(cp1252::codificar(ConfiguracaoExportacao::LerCNPJMatriz()),
                                     cp1252::codificar(ConfiguracaoExportacao::LerNomeMatriz()),
                                     QDateTime::currentDateTime()));
 
-    const QHash<Chave, ItensDoCupom> itens = lerItens(linhas);
-    IProgresso* progresso = Progresso();
+    const QHash<Chave, ItensDoCupom> itens = lerItens(conexao, linhas);
     if (progresso) {
-        progresso->DefinirMaximo(consulta.size());
+        progresso->DefinirMaximo(cupons.quantidadeLinhas());
         progresso->DefinirPosicao(0);
     }
 
     int contadorItens = 0;
     int contadorCupons = 0;
     Money total;
-    const ColunasCupom c(consulta.record());
-    do {
+    const ColunasCupom c(cupons);
+    for (int linha = 0; linha < cupons.quantidadeLinhas(); ++linha) {
+        const auto valor = [&](int coluna) { return cupons.valor(linha, coluna); };
         // A coupon without a sale of its own (NULL branch and entry) reads as branch 0, entry 0.
-        const auto achado = itens.constFind({inteiro(consulta.value(c.filial)), inteiro64(consulta.value(c.numlanc))});
+        const auto achado = itens.constFind({inteiro(valor(c.filial)), inteiro64(valor(c.numlanc))});
         if (achado != itens.constEnd()) {
-            const Money totalCupom = Money::deVariant(consulta.value(c.total));
-            arquivo.escrever(RegistroCupom(texto(consulta.value(c.codigo)), comReceita, texto(consulta.value(c.chapa)),
-                                           inteiro(consulta.value(c.documento)),
-                                           consulta.value(c.datahora).toDateTime(), totalCupom));
+            const Money totalCupom = Money::deVariant(valor(c.total));
+            arquivo.escrever(RegistroCupom(texto(valor(c.codigo)), comReceita, texto(valor(c.chapa)),
+                                           inteiro(valor(c.documento)), valor(c.datahora).toDateTime(), totalCupom));
             ++contadorCupons;
             total += totalCupom;
             arquivo.escreverBytes(achado->registros);
             contadorItens += achado->quantidade;
         }
         if (progresso) progresso->Avancar();
-        QCoreApplication::processEvents();
-    } while (consulta.next());
+    }
 
+    // The trailer carries the total twice, once beside each count; both are the sum of the
+    // coupons written.
     arquivo.escrever(RegistroTrailer(contadorItens, contadorCupons, total, total));
     arquivo.concluir();
     return mensagemGerado(comReceita);

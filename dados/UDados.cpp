@@ -1,15 +1,16 @@
-// The process-wide state: the one shared connection, the progress gauge and the head-office branch.
+// The process-wide state: the one shared connection and the head-office branch.
 #include "UDados.h"
 
 #include "Erro.h"
 #include "Ini.h"
 #include "UDao.h"
 
+#include <QUuid>
+
 namespace {
 
 // The shared connection is kept by its registered name; empty until Conectar succeeds.
 QString nomeConexao;
-IProgresso* progresso = nullptr;
 // -1 means not read yet, or not configured, so the file is read again on the next call.
 int codigoFilialMatriz = -1;
 
@@ -38,9 +39,18 @@ QSqlDatabase TDadosExportacao::GetConexao() {
     return QSqlDatabase::database(nomeConexao, false);
 }
 
-void TDadosExportacao::SetProgresso(IProgresso* gauge) { progresso = gauge; }
-
-IProgresso* TDadosExportacao::Progresso() { return progresso; }
+QSqlDatabase TDadosExportacao::AbrirConexaoPropria() {
+    // Cloning by name is safe from any thread; the clone belongs to the thread that made it.
+    QSqlDatabase conexao =
+        QSqlDatabase::cloneDatabase(nomeConexao, QStringLiteral("quelvar_") + QUuid::createUuid().toString(QUuid::Id128));
+    try {
+        TDao::Abrir(conexao);
+    } catch (...) {
+        TDao::Liberar(conexao);
+        throw;
+    }
+    return conexao;
+}
 
 int TDadosExportacao::LerFilialMatriz() {
     if (codigoFilialMatriz != -1) return codigoFilialMatriz;

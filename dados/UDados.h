@@ -11,8 +11,10 @@
 #include <QString>
 #include <memory>
 
-// The process-wide state (the one shared connection, the progress gauge, the head-office branch)
-// and the export engine. Never instantiated: everything is class-level.
+class TabelaDados;
+
+// The process-wide state (the one shared connection, the head-office branch) and the export
+// engine. Never instantiated: everything is class-level.
 class TDadosExportacao {
 public:
     TDadosExportacao() = delete;
@@ -26,8 +28,9 @@ public:
     // (the server went away, the network dropped it) is opened once more with the same
     // settings; if that fails too, ErroBanco says so with the client library's reason.
     static void GarantirConexao();
-    static void SetProgresso(IProgresso* progresso);
-    static IProgresso* Progresso();
+    // A connection of its own for a generation, with the shared one's settings, registered in
+    // (and only to be used from) the calling thread; the caller releases it with TDao::Liberar.
+    static QSqlDatabase AbrirConexaoPropria();
     // [FilialMatriz] CodFisica of sistema_zuv.ini, cached once it is not -1.
     static int LerFilialMatriz();
 
@@ -52,17 +55,21 @@ public:
     static QByteArray Iif(bool condicao, const QByteArray& seVerdadeiro, const QByteArray& seFalso);
 
     // --- export run ---
-    // Builds the file for one company, period, date kind and prescription choice and returns the
-    // message text. `consulta` must be bound to GetConexao(); it is left open on the coupon rows.
-    static QString GerarArquivo(QSqlQuery& consulta, const QString& diretorio, bool porLancamento,
-                                QDate inicio, QDate fim, bool comReceita, int empresa);
-    // Builds tmp_itens_exportacao; the number of lines the server put into it.
-    static int PrepararItens(bool porLancamento, bool comReceita, QDate inicio, QDate fim, int empresa);
+    // Builds the file for one company, period, date kind and prescription choice on `conexao`
+    // (which holds the run's temporary table) and returns the message text. The coupon rows
+    // the run found are copied into `cupons` (none when it found nothing); `progresso` may be
+    // null.
+    static QString GerarArquivo(const QSqlDatabase& conexao, TabelaDados& cupons, const QString& diretorio,
+                                bool porLancamento, QDate inicio, QDate fim, bool comReceita, int empresa,
+                                IProgresso* progresso);
+    // Builds tmp_itens_exportacao on `conexao`; the number of lines the server put into it.
+    static int PrepararItens(const QSqlDatabase& conexao, bool porLancamento, bool comReceita, QDate inicio,
+                             QDate fim, int empresa);
     static QString SqlCupons();
     // Creates quelvar_config_filial when it is missing: the settings window's statement, also
     // run before a generation's coupon query.
     static QString SqlCriarConfigFilial();
     // The part of a file name that tells the kind and the month: "COM RECEITA_032024".
     static QString PeriodoDoArquivo(bool comReceita, QDate inicio);
-    static QSqlQuery NovaConsulta();
+    static QSqlQuery NovaConsulta(const QSqlDatabase& conexao);
 };

@@ -94,20 +94,11 @@ private:
     int m_atual = -1;
 };
 
-TFPreviewRelatorio* TFPreviewRelatorio::Mostrar(Relatorio& relatorio) {
-    std::shared_ptr<const RelatorioPreparado> preparado = relatorio.preparado();
-    if (!preparado)
-        throw Erro(QStringLiteral("O relatório \"%1\" não foi preparado.").arg(relatorio.modelo().titulo));
-    auto* janela = qobject_cast<TFPreviewRelatorio*>(relatorio.janela());
-    if (!janela) {
-        janela = new TFPreviewRelatorio();
-        relatorio.definirJanela(janela);
-    }
-    janela->definirPaginas(std::move(preparado), relatorio.modelo().previa);
-    janela->showMaximized();
-    janela->raise();
-    janela->activateWindow();
-    return janela;
+void TFPreviewRelatorio::Mostrar(std::shared_ptr<const RelatorioPreparado> relatorio, const OpcoesPrevia& opcoes) {
+    definirPaginas(std::move(relatorio), opcoes);
+    showMaximized();
+    raise();
+    activateWindow();
 }
 
 TFPreviewRelatorio::TFPreviewRelatorio() {

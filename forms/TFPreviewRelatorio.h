@@ -20,10 +20,12 @@ class TFPreviewRelatorio : public QMainWindow {
     Q_OBJECT
 
 public:
-    // Shows the report's prepared pages, maximised, in the report's own preview window: the
-    // window already open is reused with the new pages. Not modal unless the report's preview
-    // options say so; the window is released when closed. Raises Erro if nothing was prepared.
-    static TFPreviewRelatorio* Mostrar(Relatorio& relatorio);
+    // Released when closed.
+    TFPreviewRelatorio();
+
+    // Shows these pages, maximised, in place of any shown before; not modal unless the preview
+    // options say so.
+    void Mostrar(std::shared_ptr<const RelatorioPreparado> relatorio, const OpcoesPrevia& opcoes);
 
     int paginaAtual() const { return m_pagina; }  // from 0
     int totalPaginas() const;
@@ -47,7 +49,6 @@ private:
         QRectF caixa;
     };
 
-    TFPreviewRelatorio();
     void definirPaginas(std::shared_ptr<const RelatorioPreparado> relatorio, const OpcoesPrevia& opcoes);
     void montarBarra();
     void montarLocalizar();

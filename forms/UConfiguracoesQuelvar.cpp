@@ -3,12 +3,11 @@
 #include "Aparencia.h"
 
 #include "ConfiguracaoExportacao.h"
+#include "ConfiguracaoFiliais.h"
 #include "Dialogos.h"
 #include "Pastas.h"
 #include "PreviaDeTeclas.h"
 #include "Texto.h"
-#include "UDados.h"
-#include "UDao.h"
 #include "ValidacaoDocumento.h"
 
 #include <QDir>
@@ -24,20 +23,6 @@
 #include <QTableView>
 
 namespace {
-
-const QString SqlFiliais = QStringLiteral(
-    " select \r\n"
-    "  filial.filial_id,  \r\n"
-    "  concat(filial.filial_id, \" - \", filial.nome) as nome_filial,  \r\n"
-    "  filial.cgc,  \r\n"
-    "  coalesce(quelvar_config_filial.codigo_quelvar, \"\") as codigo_quelvar  \r\n"
-    " from  \r\n"
-    "  filial  \r\n"
-    " left join quelvar_config_filial on  \r\n"
-    "   filial.filial_id = quelvar_config_filial.filial_id \r\n"
-    " where \r\n"
-    "   filial.escritorio <> \"S\" and  \r\n"
-    "   filial.apagado <> \"S\"  \r\n");
 
 const QString MascaraCNPJ = QStringLiteral("99.999.999/9999-99");
 const QChar BrancoMascara = QLatin1Char('_');
@@ -323,7 +308,7 @@ void TFConfiguracoesQuelvar::FormKeyDown(int tecla) {
 
 void TFConfiguracoesQuelvar::FormShow() {
     cdsConfig->Esvaziar();
-    TDao::ExecutarSql(TDadosExportacao::GetConexao(), TDadosExportacao::SqlCriarConfigFilial(), true);
+    CriarTabelaConfigFilial();
     CarregarDados();
 }
 
@@ -340,14 +325,9 @@ void TFConfiguracoesQuelvar::CarregarArquivoConfiguracao() {
 }
 
 void TFConfiguracoesQuelvar::CarregarFiliais() {
-    const auto consulta = TDao::AbrirConsulta(TDadosExportacao::GetConexao(), SqlFiliais, true);
+    const QList<FilialQuelvar> filiais = ConsultarFiliais();
     cdsConfig->Esvaziar();
-    while (consulta->next()) {
-        cdsConfig->Acrescentar({consulta->value(QStringLiteral("filial_id")).toInt(),
-                                consulta->value(QStringLiteral("nome_filial")).toString(),
-                                consulta->value(QStringLiteral("cgc")).toString(),
-                                consulta->value(QStringLiteral("codigo_quelvar")).toString()});
-    }
+    for (const FilialQuelvar& filial : filiais) cdsConfig->Acrescentar(filial);
     grade->setCurrentIndex(cdsConfig->index(0, TCdsConfig::ColFilial));
 }
 
@@ -389,15 +369,7 @@ void TFConfiguracoesQuelvar::SalvarArquivoConfiguracao() {
 
 // One statement per listed branch and no transaction: a failure leaves the branches before it
 // stored. The grid's current row is never moved, so it is where the user left it either way.
-void TFConfiguracoesQuelvar::SalvarFiliais() {
-    TSqlMount comando(smReplace, QStringLiteral("quelvar_config_filial"));
-    for (const TCdsConfig::Linha& linha : cdsConfig->Linhas()) {
-        comando.Clear();
-        comando.AddInteger(QStringLiteral("filial_id"), linha.filial_id);
-        comando.AddString(QStringLiteral("codigo_quelvar"), linha.codigo_quelvar);
-        TDao::ExecutarSqlMount(TDadosExportacao::GetConexao(), comando, true);
-    }
-}
+void TFConfiguracoesQuelvar::SalvarFiliais() { GravarCodigosFiliais(cdsConfig->Linhas()); }
 
 // Qt's masked text drops unfilled positions altogether. The field's value keeps the 14 positions
 // without punctuation: unfilled ones before the first entered character are left out, later

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ConfiguracaoFiliais.h"
+
 #include <QAbstractTableModel>
 #include <QDialog>
 #include <QList>
@@ -18,12 +20,7 @@ class TCdsConfig : public QAbstractTableModel {
 public:
     enum Coluna { ColFilial, ColCnpj, ColCodigo, TotalColunas };
 
-    struct Linha {
-        int filial_id = 0;
-        QString nome_filial;
-        QString cnpj_filial;
-        QString codigo_quelvar;
-    };
+    using Linha = FilialQuelvar;
 
     static int TamanhoCampo(int coluna);
 

@@ -8,7 +8,6 @@
 #include "PreviaDeTeclas.h"
 #include "Relatorio.h"
 #include "RelatoriosCupons.h"
-#include "TFPreviewRelatorio.h"
 #include "UConfiguracoesQuelvar.h"
 #include "UDados.h"
 
@@ -24,14 +23,40 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QScreen>
-#include <QSqlRecord>
+#include <QThread>
 
 static void IniciarRecursos() { Q_INIT_RESOURCE(forms); }
 
-void TFMain::ProgressoBarra::DefinirMaximo(int maximo) { m_barra->setMaximum(maximo); }
-void TFMain::ProgressoBarra::DefinirPosicao(int posicao) { m_barra->setValue(posicao); }
-void TFMain::ProgressoBarra::Avancar() { m_barra->setValue(m_barra->value() + 1); }
+void TFMain::ProgressoBarra::DefinirMaximo(int maximo) {
+    m_maximo = maximo;
+    m_percentual = -1;
+    publicar();
+}
+
+void TFMain::ProgressoBarra::DefinirPosicao(int posicao) {
+    m_posicao = posicao;
+    publicar();
+}
+
+void TFMain::ProgressoBarra::Avancar() {
+    ++m_posicao;
+    publicar();
+}
+
+void TFMain::ProgressoBarra::publicar() {
+    const int percentual = m_maximo > 0 ? int(qint64(m_posicao) * 100 / m_maximo) : 0;
+    if (percentual == m_percentual) return;
+    m_percentual = percentual;
+    QMetaObject::invokeMethod(
+        m_barra,
+        [barra = m_barra, maximo = m_maximo, posicao = m_posicao] {
+            barra->setMaximum(maximo);
+            barra->setValue(posicao);
+        },
+        Qt::QueuedConnection);
+}
 
 TFMain::TFMain(QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
@@ -51,7 +76,9 @@ TFMain::TFMain(QWidget* parent)
         move(tela->availableGeometry().center() - rect().center());
 }
 
-TFMain::~TFMain() = default;
+TFMain::~TFMain() {
+    if (m_tarefa) m_tarefa->wait();
+}
 
 namespace {
 
@@ -194,8 +221,6 @@ void TFMain::FormShow() {
     EditAte->setDate(fim);
 
     CarregarConfiguracoes();
-    TDadosExportacao::SetProgresso(&m_progresso);
-    QryDados = TDadosExportacao::NovaConsulta();
     m_preparado = true;
 }
 
@@ -252,8 +277,8 @@ bool TFMain::ValidarCampos() {
 }
 
 void TFMain::btnGerarClick() {
-    // A run lets window messages through: a second click then must not start a second run on
-    // the same query, gauge and temporary table.
+    // The window stays live while a generation works on its thread: a second click must not
+    // start another one beside it.
     if (m_gerando) return;
     if (!m_preparado) {
         Mensagem(this, QString::fromUtf8(
@@ -263,54 +288,68 @@ void TFMain::btnGerarClick() {
     }
     if (!ValidarCampos()) return;
     GerarArquivos();
-    SalvarConfiguracoes();
 }
 
+// Starts the generation on a thread of its own, with a connection of its own; ConcluirGeracao
+// takes it up on the window's thread when it ends.
 void TFMain::GerarArquivos() {
-    bool mostrarPromed = false;
-    bool mostrarProfarma = false;
+    ReconectarSePreciso();
+    m_pedido = {ValorEmpresa(),
+                rdAmbos->isChecked() ? TipoVendas::Ambos
+                                     : (rdComReceita->isChecked() ? TipoVendas::ComReceita : TipoVendas::SemReceita),
+                rdDataLancamento->isChecked(),
+                EditDe->date(),
+                EditAte->date(),
+                m_diretorio};
+    m_resultado = {};
+    m_erro = nullptr;
     m_gerando = true;
     oProgress->setValue(0);
     pnlProgress->show();
+
+    m_tarefa = QThread::create([this, pedido = m_pedido] {
+        try {
+            m_resultado = ExecutarGeracao(pedido, &m_progresso);
+        } catch (...) {
+            m_erro = std::current_exception();
+        }
+    });
+    connect(m_tarefa, &QThread::finished, this, &TFMain::ConcluirGeracao);
+    connect(m_tarefa, &QThread::finished, m_tarefa, &QObject::deleteLater);
+    m_tarefa->start();
+}
+
+// The generation's end, on the window's thread: its summary and reports, then the settings;
+// after an error, the error alone.
+void TFMain::ConcluirGeracao() {
+    Protegido(this, [this] {
+        MostrarGeracao();
+        SalvarConfiguracoes();
+    });
+}
+
+void TFMain::MostrarGeracao() {
     const auto terminar = qScopeGuard([this] {
         pnlProgress->hide();
         m_gerando = false;
         if (m_fecharAoTerminar) QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
     });
+    if (m_erro) std::rethrow_exception(m_erro);
 
-    ReconectarSePreciso();
-    m_escolhas = {rdDataLancamento->isChecked(), rdComReceita->isChecked(), rdAmbos->isChecked(), EditDe->date(),
-                  EditAte->date(), ValorEmpresa()};
-    const Escolhas& e = m_escolhas;
-    auto gerar = [&](bool comReceita) {
-        return TDadosExportacao::GerarArquivo(QryDados, m_diretorio, e.porLancamento, e.de, e.ate, comReceita,
-                                              e.empresa);
-    };
-
-    const QString primeiro = gerar(e.comReceita);
-    if (QryDados.size() > 0) {
-        if (e.comReceita) {
-            PrepararRelatorio(*relPromed);
-            mostrarPromed = true;
-        } else {
-            PrepararRelatorio(*relProfarma);
-            mostrarProfarma = true;
-        }
+    bool mostrarPromed = false;
+    bool mostrarProfarma = false;
+    for (const ExecucaoGeracao& execucao : std::as_const(m_resultado.execucoes)) {
+        if (!execucao.mostrarRelatorio) continue;
+        PrepararRelatorio(execucao.comReceita ? *relPromed : *relProfarma, execucao.cupons);
+        (execucao.comReceita ? mostrarPromed : mostrarProfarma) = true;
     }
-    QString mensagem = primeiro;
-    if (e.ambos) {
-        mensagem = gerar(true) + "\r\n" + primeiro;
-        PrepararRelatorio(*relPromed);
-        mostrarPromed = true;
-    }
-
-    Dialogos::Mostrar(this, mensagem, "Sucesso", Dialogos::Icone::Informacao);
-    if (mostrarPromed) TFPreviewRelatorio::Mostrar(*relPromed);
-    if (mostrarProfarma) TFPreviewRelatorio::Mostrar(*relProfarma);
+    Dialogos::Mostrar(this, m_resultado.mensagem, "Sucesso", Dialogos::Icone::Informacao);
+    if (mostrarPromed) m_previas.Mostrar(*relPromed);
+    if (mostrarProfarma) m_previas.Mostrar(*relProfarma);
 }
 
-void TFMain::PrepararRelatorio(Relatorio& relatorio) {
-    ::PrepararRelatorio(relatorio, m_escolhas.de, m_escolhas.ate, QryDados);
+void TFMain::PrepararRelatorio(Relatorio& relatorio, const TabelaDados& cupons) {
+    ::PrepararRelatorio(relatorio, m_pedido.de, m_pedido.ate, cupons);
 }
 
 void TFMain::btnFecharClick() { close(); }

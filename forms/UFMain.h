@@ -2,10 +2,12 @@
 
 #include "Geracao.h"
 #include "IProgresso.h"
+#include "RegistroPrevias.h"
+#include "ServicoGeracao.h"
 
-#include <QDate>
-#include <QSqlQuery>
+#include <QPointer>
 #include <QWidget>
+#include <exception>
 #include <memory>
 
 class QComboBox;
@@ -17,6 +19,7 @@ class QLineEdit;
 class QProgressBar;
 class QPushButton;
 class QRadioButton;
+class QThread;
 class Relatorio;
 
 // The program's main window: company, sales kind, date kind and period; generates the export
@@ -26,7 +29,11 @@ class TFMain : public QWidget {
 
 public:
     explicit TFMain(QWidget* parent = nullptr);
+    // Waits for a generation still working.
     ~TFMain() override;
+
+    // A generation started and not yet ended (its summary, previews and settings included).
+    bool gerando() const { return m_gerando; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -44,16 +51,20 @@ private:
 
     bool ValidarCampos();
     void GerarArquivos();
+    void ConcluirGeracao();
+    void MostrarGeracao();
     void CarregarConfiguracoes();
     void MostrarConexao(bool conectado);
     void ReconectarSePreciso();
     void SalvarConfiguracoes();
-    void PrepararRelatorio(Relatorio& relatorio);
+    void PrepararRelatorio(Relatorio& relatorio, const TabelaDados& cupons);
 
     int ValorEmpresa() const;
     int EmpresaDaLinhaAtual() const;
 
-    // The gauge as the export run sees it.
+    // The gauge as the export run sees it. The run calls it on its own thread; the bar is moved
+    // on the window's thread, and only when its percentage changes, so that a month of many
+    // coupons does not flood the window with events.
     class ProgressoBarra : public IProgresso {
     public:
         explicit ProgressoBarra(QProgressBar* barra) : m_barra(barra) {}
@@ -62,7 +73,12 @@ private:
         void Avancar() override;
 
     private:
+        void publicar();
+
         QProgressBar* m_barra;
+        int m_maximo = 0;
+        int m_posicao = 0;
+        int m_percentual = -1;
     };
 
     QFrame* pnlFundo = nullptr;
@@ -104,24 +120,19 @@ private:
 
     QString m_diretorio;
     QString m_cnpjMatriz;
-    // The choices of the generation under way, taken when it starts: the controls stay live
-    // while a run lets window messages through, and both runs and their reports must keep to
-    // what was validated.
-    struct Escolhas {
-        bool porLancamento = true;
-        bool comReceita = true;
-        bool ambos = false;
-        QDate de;
-        QDate ate;
-        int empresa = 0;
-    };
-    Escolhas m_escolhas;
-    QSqlQuery QryDados;
+    // The generation under way: what it was started with (both runs and their reports keep to
+    // what was validated, whatever the controls show meanwhile), its thread, and how it ended.
+    PedidoGeracao m_pedido;
+    QPointer<QThread> m_tarefa;
+    ResultadoGeracao m_resultado;
+    std::exception_ptr m_erro;
     std::unique_ptr<Relatorio> relPromed;
     std::unique_ptr<Relatorio> relProfarma;
+    // After the reports: its windows go first.
+    RegistroPrevias m_previas;
 
     bool m_mostrado = false;
     bool m_preparado = false;       // the show sequence ran to its end
-    bool m_gerando = false;         // a generation is running (it lets window messages run)
+    bool m_gerando = false;         // from the start of a generation to the end of its summary
     bool m_fecharAoTerminar = false;  // a close asked for during a generation
 };

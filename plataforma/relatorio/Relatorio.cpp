@@ -120,7 +120,6 @@ RelatorioPreparado PrepararPaginas(const ModeloRelatorio& modelo, const TabelaDa
 
 Relatorio::Relatorio(ModeloRelatorio modelo) : m_modelo(std::move(modelo)) {}
 
-Relatorio::~Relatorio() { delete m_janela.data(); }
 
 void Relatorio::Preparar(const TabelaDados& dados, const QString& nomeArquivo) {
     m_preparado.reset();

@@ -3,7 +3,6 @@
 #include "ModeloRelatorio.h"
 
 #include <QList>
-#include <QPointer>
 #include <QRectF>
 #include <QSizeF>
 #include <QString>
@@ -64,12 +63,10 @@ struct RelatorioPreparado {
 RelatorioPreparado PrepararPaginas(const ModeloRelatorio& modelo, const TabelaDados& dados,
                                    const QString& nomeArquivo);
 
-// A report template with its last prepared pages and, while one is open, its preview window.
+// A report template with its last prepared pages.
 class Relatorio {
 public:
     explicit Relatorio(ModeloRelatorio modelo);
-    // The preview window goes with its report.
-    ~Relatorio();
     Relatorio(const Relatorio&) = delete;
     Relatorio& operator=(const Relatorio&) = delete;
 
@@ -82,12 +79,7 @@ public:
     // prepared again.
     std::shared_ptr<const RelatorioPreparado> preparado() const { return m_preparado; }
 
-    // The window showing the pages; forgotten by itself once the window is destroyed.
-    QObject* janela() const { return m_janela; }
-    void definirJanela(QObject* janela) { m_janela = janela; }
-
 private:
     ModeloRelatorio m_modelo;
     std::shared_ptr<const RelatorioPreparado> m_preparado;
-    QPointer<QObject> m_janela;
 };

@@ -1,4 +1,5 @@
-// The shared connection from start to a refused and then a successful Conectar, and the gauge.
+// The shared connection from start to a refused and then a successful Conectar, and a
+// generation's own connection beside it.
 #include "BancoTeste.h"
 #include "Erro.h"
 #include "UDados.h"
@@ -7,22 +8,15 @@
 #include <QCoreApplication>
 #include <QSqlQuery>
 #include <gtest/gtest.h>
+#include <thread>
 
 namespace {
-
-class Contador : public IProgresso {
-public:
-    void DefinirMaximo(int) override {}
-    void DefinirPosicao(int) override {}
-    void Avancar() override {}
-};
 
 TEST(EstadoCompartilhado, DaPartidaAConexaoAberta) {
     const BancoTeste banco;
     const PastaConfiguracaoTeste pasta;
 
     EXPECT_FALSE(TDadosExportacao::GetConexao().isValid());
-    EXPECT_EQ(TDadosExportacao::Progresso(), nullptr);
 
     // A refused connection leaves no shared connection and nothing registered.
     pasta.escreverArquivo("sistema_zuv.ini", "[ip]\r\nlocal=" + ServidorTeste::host().toLatin1() + ":1\r\n");
@@ -48,12 +42,31 @@ TEST(EstadoCompartilhado, DaPartidaAConexaoAberta) {
     QSqlQuery u(TDadosExportacao::GetConexao());
     EXPECT_TRUE(u.exec("select count(*) from tmp_sessao"));
 
-    Contador gauge, outro;
-    TDadosExportacao::SetProgresso(&gauge);
-    EXPECT_EQ(TDadosExportacao::Progresso(), &gauge);
-    TDadosExportacao::SetProgresso(&outro);
-    EXPECT_EQ(TDadosExportacao::Progresso(), &outro);
-    TDadosExportacao::SetProgresso(nullptr);
+    // A generation's own connection, opened on its own thread: the same database in a session
+    // of its own (the shared session's temporary table is not there), gone once released.
+    const QStringList registradas = QSqlDatabase::connectionNames();
+    QString banco_, sessao;
+    bool veTemporaria = true;
+    std::thread trabalho([&] {
+        QSqlDatabase propria = TDadosExportacao::AbrirConexaoPropria();
+        {
+            QSqlQuery p(propria);
+            if (p.exec("select database(), connection_id()") && p.next()) {
+                banco_ = p.value(0).toString();
+                sessao = p.value(1).toString();
+            }
+            veTemporaria = p.exec("select count(*) from tmp_sessao");
+        }
+        TDao::Liberar(propria);
+    });
+    trabalho.join();
+    EXPECT_EQ(banco_, banco.nome());
+    QSqlQuery id(a);
+    ASSERT_TRUE(id.exec("select connection_id()") && id.next());
+    EXPECT_FALSE(sessao.isEmpty());
+    EXPECT_NE(sessao, id.value(0).toString());
+    EXPECT_FALSE(veTemporaria);
+    EXPECT_EQ(QSqlDatabase::connectionNames(), registradas);
 }
 
 }  // namespace

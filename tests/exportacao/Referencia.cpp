@@ -1,6 +1,7 @@
 #include "Referencia.h"
 
 #include "Cp1252.h"
+#include "TabelaDados.h"
 #include "UDados.h"
 #include "VerificacaoArquivo.h"
 
@@ -14,6 +15,11 @@ namespace {
 
 QByteArray texto(const QSqlQuery& q, const char* coluna) { return cp1252::codificar(q.value(coluna).toString()); }
 
+// One column of one coupon row.
+QVariant valor(const TabelaDados& t, int linha, const char* coluna) {
+    return t.valor(linha, t.indiceColuna(QString::fromLatin1(coluna)));
+}
+
 // Quantities are DECIMAL: the nearest whole number, half away from zero.
 int inteiroArredondado(const QVariant& v) {
     const qint64 e = Money::deVariant(v).escalado();
@@ -22,15 +28,17 @@ int inteiroArredondado(const QVariant& v) {
 
 }  // namespace
 
-QByteArray ArquivoPorCupom(QSqlQuery& cupons, bool comReceita, const QByteArray& header) {
+QByteArray ArquivoPorCupom(const QSqlDatabase& conexao, const TabelaDados& cupons, bool comReceita,
+                           const QByteArray& header) {
     QByteArray arquivo = header + "\r\n";
     int itens = 0;
     int quantosCupons = 0;
     Money total;
-    QSqlQuery item = TDadosExportacao::NovaConsulta();
-    for (bool ha = cupons.first(); ha; ha = cupons.next()) {
-        const int filial = cupons.value("filial_id").toInt();
-        const qint64 numlanc = cupons.value("numlanc").toLongLong();
+    QSqlQuery item = TDadosExportacao::NovaConsulta(conexao);
+    for (int linha = 0; linha < cupons.quantidadeLinhas(); ++linha) {
+        const auto cupom = [&](const char* coluna) { return valor(cupons, linha, coluna); };
+        const int filial = cupom("filial_id").toInt();
+        const qint64 numlanc = cupom("numlanc").toLongLong();
         const QString sql = QStringLiteral("select * from tmp_itens_exportacao where filial_id = %1 and numlanc = %2")
                                 .arg(filial)
                                 .arg(numlanc);
@@ -39,11 +47,11 @@ QByteArray ArquivoPorCupom(QSqlQuery& cupons, bool comReceita, const QByteArray&
             return {};
         }
         if (!item.first()) continue;
-        const Money totalCupom = Money::deVariant(cupons.value("total_cupom"));
-        arquivo += TDadosExportacao::RegistroCupom(texto(cupons, "codigo_quelvar"), comReceita,
-                                                   texto(cupons, "chapa_cliente"),
-                                                   cupons.value("numero_documento_fiscal").toInt(),
-                                                   cupons.value("datahora").toDateTime(), totalCupom) +
+        const Money totalCupom = Money::deVariant(cupom("total_cupom"));
+        arquivo += TDadosExportacao::RegistroCupom(cp1252::codificar(cupom("codigo_quelvar").toString()), comReceita,
+                                                   cp1252::codificar(cupom("chapa_cliente").toString()),
+                                                   cupom("numero_documento_fiscal").toInt(),
+                                                   cupom("datahora").toDateTime(), totalCupom) +
                    "\r\n";
         ++quantosCupons;
         total += totalCupom;

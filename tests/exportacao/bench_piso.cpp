@@ -31,8 +31,8 @@ int main(int argc, char** argv) {
         relogio.start();
         qint64 linhas = 0;
         for (const bool comReceita : {false, true}) {
-            TDadosExportacao::PrepararItens(true, comReceita, de, ate, empresa);
-            QSqlQuery tabela = TDadosExportacao::NovaConsulta();
+            TDadosExportacao::PrepararItens(TDadosExportacao::GetConexao(), true, comReceita, de, ate, empresa);
+            QSqlQuery tabela = TDadosExportacao::NovaConsulta(TDadosExportacao::GetConexao());
             tabela.setForwardOnly(true);
             if (!tabela.exec(QStringLiteral("select * from tmp_itens_exportacao"))) {
                 std::fprintf(stderr, "%s\n", qPrintable(tabela.lastError().text()));

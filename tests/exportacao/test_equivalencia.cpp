@@ -4,6 +4,7 @@
 
 #include "BancoTeste.h"
 #include "Referencia.h"
+#include "TabelaDados.h"
 #include "UDados.h"
 
 #include <QCoreApplication>
@@ -33,17 +34,17 @@ int registrosDoTipo(const QByteArray& arquivo, char tipo) {
 void compararTodasAsExecucoes(const QString& banco, int minimoDeCupons) {
     usar(banco);
     QTemporaryDir pasta;
-    QSqlQuery cupons(TDadosExportacao::GetConexao());
+    TabelaDados cupons;
     for (const bool porLancamento : {true, false}) {
         for (const bool comReceita : {false, true}) {
             SCOPED_TRACE(std::string(porLancamento ? "entry date" : "due date") + (comReceita ? ", with" : ", without"));
-            TDadosExportacao::GerarArquivo(cupons, pasta.path(), porLancamento, QDate(2024, 1, 1), QDate(2024, 3, 31),
-                                           comReceita, 45911);
+            TDadosExportacao::GerarArquivo(TDadosExportacao::GetConexao(), cupons, pasta.path(), porLancamento,
+                                           QDate(2024, 1, 1), QDate(2024, 3, 31), comReceita, 45911, nullptr);
             QFile f(pasta.filePath(comReceita ? "PROMED - COM RECEITA_012024.TXT" : "PROFARM - SEM RECEITA_012024.TXT"));
             ASSERT_TRUE(f.open(QIODevice::ReadOnly));
             const QByteArray arquivo = f.readAll();
             EXPECT_GE(registrosDoTipo(arquivo, 'C'), minimoDeCupons);
-            EXPECT_EQ(ArquivoPorCupom(cupons, comReceita, arquivo.left(65)), arquivo);
+            EXPECT_EQ(ArquivoPorCupom(TDadosExportacao::GetConexao(), cupons, comReceita, arquivo.left(65)), arquivo);
             EXPECT_EQ(ProblemasDoArquivo(arquivo), "");
         }
     }
@@ -81,8 +82,9 @@ TEST(EquivalenciaFilialZero, NullCouponMeetsSaleZeroOfBranchZero) {
 
     // Its item stands under its own coupon and under the NULL coupon.
     QTemporaryDir pasta;
-    QSqlQuery cupons(TDadosExportacao::GetConexao());
-    TDadosExportacao::GerarArquivo(cupons, pasta.path(), true, QDate(2024, 1, 1), QDate(2024, 1, 31), false, 45911);
+    TabelaDados cupons;
+    TDadosExportacao::GerarArquivo(TDadosExportacao::GetConexao(), cupons, pasta.path(), true, QDate(2024, 1, 1),
+                                   QDate(2024, 1, 31), false, 45911, nullptr);
     QFile f(pasta.filePath("PROFARM - SEM RECEITA_012024.TXT"));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll().count("\r\nIZ0000999999"), 2);

@@ -4,6 +4,7 @@
 #include "BancoTeste.h"
 #include "PastaProtegida.h"
 #include "Referencia.h"
+#include "TabelaDados.h"
 #include "UDados.h"
 
 #include "Erro.h"
@@ -49,22 +50,25 @@ struct Gauge : IProgresso {
     void Avancar() override { ++posicao; }
 };
 
-// A run with a gauge of its own, the caller's query bound to the shared connection.
+// A run on the shared connection with a gauge of its own; `cupons` are its coupon rows.
 struct Execucao {
-    QSqlQuery consulta{TDadosExportacao::GetConexao()};
+    TabelaDados cupons;
     Gauge gauge;
     QString mensagem;
     QDateTime antes;
     QDateTime depois;
 
     void gerar(const QString& pasta, bool porLancamento, QDate inicio, QDate fim, bool comReceita, int empresa = 10) {
-        TDadosExportacao::SetProgresso(&gauge);
         antes = QDateTime::currentDateTime();
-        mensagem = TDadosExportacao::GerarArquivo(consulta, pasta, porLancamento, inicio, fim, comReceita, empresa);
+        mensagem = TDadosExportacao::GerarArquivo(TDadosExportacao::GetConexao(), cupons, pasta, porLancamento, inicio,
+                                                  fim, comReceita, empresa, &gauge);
         depois = QDateTime::currentDateTime();
-        TDadosExportacao::SetProgresso(nullptr);
     }
 };
+
+QVariant coluna(const TabelaDados& t, int linha, const char* nome) {
+    return t.valor(linha, t.indiceColuna(QString::fromLatin1(nome)));
+}
 
 // The file with the header's clock replaced by the mask, after checking that the clock is the
 // moment of the run (to the minute).
@@ -112,13 +116,11 @@ TEST_P(ArquivoGerado, MatchesTheHandMadeFileAndTheKeyedQueries) {
     EXPECT_EQ(ProblemasDoArquivo(arquivo), "");
 
     // The caller's query stays open on the coupon rows, past the last one, for the report.
-    EXPECT_TRUE(run.consulta.isActive());
-    EXPECT_FALSE(run.consulta.isValid());
-    EXPECT_EQ(run.consulta.size(), caso.linhasCupom);
+    EXPECT_EQ(run.cupons.quantidadeLinhas(), caso.linhasCupom);
     EXPECT_EQ(run.gauge.chamadas, (QList<QString>{QStringLiteral("max %1").arg(caso.linhasCupom), "pos 0"}));
     EXPECT_EQ(run.gauge.posicao, caso.linhasCupom);
 
-    EXPECT_EQ(ArquivoPorCupom(run.consulta, caso.comReceita, arquivo.left(65)), arquivo);
+    EXPECT_EQ(ArquivoPorCupom(TDadosExportacao::GetConexao(), run.cupons, caso.comReceita, arquivo.left(65)), arquivo);
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixture, ArquivoGerado,
@@ -149,7 +151,7 @@ TEST(SemCupons, MessageNoFileAndTheOlderFileUntouched) {
         run.gerar(pasta.path(), true, kInicioMarco, kFimMarco, c.comReceita, c.empresa);
         EXPECT_EQ(run.mensagem, c.mensagem);
         EXPECT_EQ(ler(pasta.filePath(c.arquivo)), antigo);
-        EXPECT_EQ(run.consulta.size(), 0);
+        EXPECT_EQ(run.cupons.quantidadeLinhas(), 0);
         EXPECT_TRUE(run.gauge.chamadas.isEmpty());
     }
     EXPECT_EQ(arquivosEm(pasta.path()).size(), 2);
@@ -167,9 +169,8 @@ TEST(CuponsSemItens, HeaderAndZeroTrailer) {
     Execucao run;
     run.gerar(pasta.path(), true, QDate(2024, 3, 5), QDate(2024, 3, 6), false);
     EXPECT_EQ(run.mensagem, "Arquivo \"SEM RECEITA\" gerado com sucesso.");
-    EXPECT_EQ(run.consulta.size(), 1);
-    ASSERT_TRUE(run.consulta.first());
-    EXPECT_TRUE(run.consulta.value("filial_id").isNull());
+    EXPECT_EQ(run.cupons.quantidadeLinhas(), 1);
+    EXPECT_TRUE(coluna(run.cupons, 0, "filial_id").isNull());
     EXPECT_EQ(run.gauge.posicao, 1);
     const QByteArray arquivo = ler(pasta.filePath(kSemMarco));
     EXPECT_EQ(semRelogio(run, arquivo),
@@ -260,20 +261,19 @@ TEST(DuasExecucoes, SecondRunReplacesTheCallersRows) {
     QTemporaryDir pasta;
     Execucao run;
     run.gerar(pasta.path(), true, kInicioMarco, kFimMarco, false);
-    EXPECT_EQ(run.consulta.size(), 5);
+    EXPECT_EQ(run.cupons.quantidadeLinhas(), 5);
     run.gerar(pasta.path(), true, kInicioMarco, kFimMarco, true);
-    EXPECT_EQ(run.consulta.size(), 2);
-    ASSERT_TRUE(run.consulta.first());
-    EXPECT_EQ(run.consulta.value("nome_beneficiario").toString(), QStringLiteral("Zé Ninguém"));
-    EXPECT_EQ(run.consulta.value("nome_filial").toString(), QStringLiteral("Loja Sem Código"));
+    EXPECT_EQ(run.cupons.quantidadeLinhas(), 2);
+    EXPECT_EQ(coluna(run.cupons, 0, "nome_beneficiario").toString(), QStringLiteral("Zé Ninguém"));
+    EXPECT_EQ(coluna(run.cupons, 0, "nome_filial").toString(), QStringLiteral("Loja Sem Código"));
     EXPECT_EQ(arquivosEm(pasta.path()), (QStringList{kSemMarco, kComMarco}));
 }
 
 TEST(SemGauge, RunsHeadless) {
     QTemporaryDir pasta;
-    QSqlQuery consulta(TDadosExportacao::GetConexao());
-    TDadosExportacao::SetProgresso(nullptr);
-    EXPECT_EQ(TDadosExportacao::GerarArquivo(consulta, pasta.path(), true, kInicioMarco, kFimMarco, true, 10),
+    TabelaDados cupons;
+    EXPECT_EQ(TDadosExportacao::GerarArquivo(TDadosExportacao::GetConexao(), cupons, pasta.path(), true, kInicioMarco,
+                                             kFimMarco, true, 10, nullptr),
               "Arquivo \"COM RECEITA\" gerado com sucesso.");
 }
 

@@ -5,6 +5,7 @@
 #include "BancoTeste.h"
 #include "Erro.h"
 #include "ProxyFalhas.h"
+#include "TabelaDados.h"
 #include "UDados.h"
 #include "VerificacaoArquivo.h"
 
@@ -34,8 +35,9 @@ QByteArray ler(const QString& caminho) {
 }
 
 QString gerar(const QString& pasta) {
-    QSqlQuery consulta(TDadosExportacao::GetConexao());
-    return TDadosExportacao::GerarArquivo(consulta, pasta, true, QDate(2024, 1, 1), QDate(2024, 1, 31), false, 45911);
+    TabelaDados cupons;
+    return TDadosExportacao::GerarArquivo(TDadosExportacao::GetConexao(), cupons, pasta, true, QDate(2024, 1, 1),
+                                          QDate(2024, 1, 31), false, 45911, nullptr);
 }
 
 // A folder holding the file of an earlier run.

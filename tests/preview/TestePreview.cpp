@@ -1,6 +1,7 @@
 #include "BancoTeste.h"
 #include "Dialogos.h"
 #include "Erro.h"
+#include "RegistroPrevias.h"
 #include "RelatoriosCupons.h"
 #include "TFPreviewRelatorio.h"
 #include "TabelaDados.h"
@@ -43,7 +44,7 @@ protected:
 
     TFPreviewRelatorio* mostrar(int linhas) {
         PrepararRelatorio(relatorio, QDate(2024, 5, 1), QDate(2024, 5, 31), cupons(linhas));
-        TFPreviewRelatorio* janela = TFPreviewRelatorio::Mostrar(relatorio);
+        TFPreviewRelatorio* janela = previas.Mostrar(relatorio);
         EXPECT_TRUE(QTest::qWaitForWindowActive(janela));
         return janela;
     }
@@ -67,6 +68,7 @@ protected:
     }
 
     Relatorio relatorio{ModeloRelPromed()};
+    RegistroPrevias previas;
     QTemporaryDir pasta;
 };
 
@@ -78,7 +80,7 @@ TEST_F(Previa, AbreMaximizadaNaoModalNaPrimeiraPagina) {
     EXPECT_EQ(janela->windowTitle(), "Relatório PROMED");
     EXPECT_EQ(rotulo(janela), "Página 1 de 3");
     EXPECT_EQ(janela->zoom(), 1.0);
-    EXPECT_EQ(relatorio.janela(), janela);
+    EXPECT_EQ(previas.janela(relatorio), janela);
 }
 
 TEST_F(Previa, NavegaPorBotoesETeclas) {
@@ -120,26 +122,27 @@ TEST_F(Previa, FecharLiberaAJanelaEORelatorioEsqueceDela) {
     janela->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(janela.isNull());
-    EXPECT_EQ(relatorio.janela(), nullptr);
+    EXPECT_EQ(previas.janela(relatorio), nullptr);
 
     QPointer<TFPreviewRelatorio> outra = mostrar(3);  // a new window after the old one went
     EXPECT_FALSE(outra.isNull());
     EXPECT_EQ(janelasAbertas(), 1);
 }
 
-TEST_F(Previa, JanelaSaiJuntoComORelatorio) {
+TEST_F(Previa, JanelaSaiJuntoComORegistro) {
     QPointer<TFPreviewRelatorio> janela;
     {
         Relatorio outro(ModeloRelProfarma());
+        RegistroPrevias registro;
         PrepararRelatorio(outro, QDate(2024, 5, 1), QDate(2024, 5, 31), cupons(3));
-        janela = TFPreviewRelatorio::Mostrar(outro);
+        janela = registro.Mostrar(outro);
     }
     EXPECT_TRUE(janela.isNull());
 }
 
 TEST_F(Previa, RelatorioNaoPreparadoEErro) {
     Relatorio vazio(ModeloRelProfarma());
-    EXPECT_THROW(TFPreviewRelatorio::Mostrar(vazio), Erro);
+    EXPECT_THROW(previas.Mostrar(vazio), Erro);
 }
 
 bool temCor(const QImage& imagem, QColor cor) {
@@ -329,7 +332,7 @@ TEST_F(Previa, OpcoesDaPreviaEscondemOsComandosAusentes) {
     for (const Caso& c : casos) {
         relatorio.modelo().previa = c.opcoes;
         relatorio.Preparar(cupons(3), "r");
-        TFPreviewRelatorio* janela = TFPreviewRelatorio::Mostrar(relatorio);
+        TFPreviewRelatorio* janela = previas.Mostrar(relatorio);
         EXPECT_EQ(janela->windowModality(), c.modalidade);
         EXPECT_EQ(acao(janela, "Aumentar")->isVisible(), c.opcoes.botoes.testFlag(BotaoPrevia::Zoom));
         EXPECT_EQ(acao(janela, "Localizar")->isVisible(), c.opcoes.botoes.testFlag(BotaoPrevia::Localizar));

@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -121,7 +122,17 @@ protected:
         controle<QDateEdit>("EditDe")->setDate(de);
         controle<QDateEdit>("EditAte")->setDate(ate);
     }
-    void gerar() { controle<QPushButton>("btnGerar")->click(); }
+    // A generation works on a thread of its own: a click starts it, and it ends on the window's
+    // thread with its summary, previews and settings.
+    void gerar() {
+        controle<QPushButton>("btnGerar")->click();
+        esperarGeracao();
+    }
+    void esperarGeracao() {
+        QDeadlineTimer prazo(30000);
+        while (janela->gerando() && !prazo.hasExpired()) QTest::qWait(5);
+        ASSERT_FALSE(janela->gerando());
+    }
 
     QStringList previewsMostrados() const { return previews.titulos; }
     RegistroPreviews previews;
@@ -330,11 +341,12 @@ TEST_F(JanelaPrincipal, PedidosDuranteUmaGeracaoEsperamOFim) {
     escreverConfig(configValida());
     abrir();
     periodo(QDate(2024, 5, 1), QDate(2024, 5, 31));
-    // These fire while the run lets window messages through after its first coupon.
+    // These come while the generation works on its thread.
     QTimer::singleShot(0, janela.get(), [this] {
         EXPECT_TRUE(controle<QWidget>("pnlProgress")->isVisible());
-        gerar();
+        controle<QPushButton>("btnGerar")->click();
         janela->close();
+        EXPECT_TRUE(janela->isVisible());
     });
     gerar();
 
@@ -344,8 +356,8 @@ TEST_F(JanelaPrincipal, PedidosDuranteUmaGeracaoEsperamOFim) {
     EXPECT_FALSE(janela->isVisible());  // the close asked for during the run came after it
 }
 
-// The controls stay live while a run lets window messages through; what the user changes then
-// must not reach the second run of "Ambos" nor the choice of its report.
+// The controls stay live while a generation works; what the user changes then must not reach the
+// second run of "Ambos" nor the choice of its report.
 TEST_F(JanelaPrincipal, EscolhasMudadasDuranteAmbosNaoValemParaEssaGeracao) {
     escreverConfig(configValida());
     abrir();
@@ -456,6 +468,8 @@ TEST_F(JanelaPrincipal, F3ComTudoPreenchidoFazUmaSoGeracao) {
     controle<QWidget>("EditDe")->setFocus();
     ModaisPorTecla modais;
     QTest::keyClick(janela->windowHandle(), Qt::Key_F3);
+    QTest::qWait(50);
+    esperarGeracao();
     QTest::qWait(200);
     ASSERT_EQ(modais.vistos.size(), 1) << modais.titulos().join('|').toStdString();
     EXPECT_EQ(modais.vistos.first().titulo, Sucesso);

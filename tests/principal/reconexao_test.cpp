@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QDateEdit>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QLabel>
 #include <QTableView>
@@ -76,10 +77,12 @@ protected:
         for (QWidget* w : QApplication::topLevelWidgets()) delete qobject_cast<TFPreviewRelatorio*>(w);
     }
 
-    // F3 as the user presses it, on the window.
+    // F3 as the user presses it, on the window; the generation it starts works on its own thread.
     QString gerar() {
         Dialogos::Mostradas().clear();
         QTest::keyClick(janela->windowHandle(), Qt::Key_F3);
+        QDeadlineTimer prazo(30000);
+        while (janela->gerando() && !prazo.hasExpired()) QTest::qWait(5);
         return Dialogos::Mostradas().isEmpty() ? QString() : Dialogos::Mostradas().first().texto;
     }
     QString statusLine() const { return janela->findChild<QLabel*>("lblDataBase")->text(); }

@@ -63,7 +63,7 @@ TEST_F(TabelaDadosDoBanco, ConsultaSoDeAvancoJaLidaERecusadaEmVezDeDarRelatorioV
 TEST_F(TabelaDadosDoBanco, RelatorioPreparadoNaoMudaQuandoAConsultaEReaberta) {
     Relatorio relatorio(ModeloRelPromed());
     QSqlQuery q = consultar();
-    PrepararRelatorio(relatorio, QDate(2024, 5, 1), QDate(2024, 5, 31), q);
+    PrepararRelatorio(relatorio, QDate(2024, 5, 1), QDate(2024, 5, 31), TabelaDados::deConsulta(q));
     const auto preparado = relatorio.preparado();
 
     // A second run refills the same query with other rows.
@@ -87,7 +87,7 @@ TEST_F(TabelaDadosDoBanco, ConsultaSemLinhasDaUmRelatorioSoComCabecalhos) {
     ASSERT_TRUE(q.exec("SELECT chapa_cliente, nome_beneficiario, codigo_quelvar, numero_documento_fiscal, datahora,"
                        " total_cupom FROM cupons WHERE id < 0"));
     Relatorio relatorio(ModeloRelProfarma());
-    PrepararRelatorio(relatorio, QDate(2024, 5, 1), QDate(2024, 5, 31), q);
+    PrepararRelatorio(relatorio, QDate(2024, 5, 1), QDate(2024, 5, 31), TabelaDados::deConsulta(q));
     ASSERT_EQ(relatorio.preparado()->paginas.size(), 1);
     EXPECT_EQ(TiposDasFaixas(relatorio.preparado()->paginas[0]), QList<TipoBanda>({T::CabecalhoPagina, T::CabecalhoColunas}));
 }

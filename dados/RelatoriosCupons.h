@@ -5,7 +5,6 @@
 #include <QDate>
 #include <QString>
 
-class QSqlQuery;
 class Relatorio;
 class TabelaDados;
 
@@ -21,5 +20,3 @@ QString NomeArquivoRelatorio(const QString& titulo, QDate de, QDate ate);
 // Sets the preview options (not modal; export, zoom, find and navigation), the variable
 // `periodo` from the period, and prepares the pages from the coupon rows.
 void PrepararRelatorio(Relatorio& relatorio, QDate de, QDate ate, const TabelaDados& dados);
-// The same from every row of the query (QryDados after an export run); the query stays open.
-void PrepararRelatorio(Relatorio& relatorio, QDate de, QDate ate, QSqlQuery& consulta);

@@ -93,7 +93,3 @@ void PrepararRelatorio(Relatorio& relatorio, QDate de, QDate ate, const TabelaDa
     modelo.variaveis.insert(QStringLiteral("periodo"), LiteralTexto(TextoPeriodo(de, ate)));
     relatorio.Preparar(dados, NomeArquivoRelatorio(modelo.titulo, de, ate));
 }
-
-void PrepararRelatorio(Relatorio& relatorio, QDate de, QDate ate, QSqlQuery& consulta) {
-    PrepararRelatorio(relatorio, de, ate, TabelaDados::deConsulta(consulta));
-}
