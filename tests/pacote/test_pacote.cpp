@@ -29,7 +29,7 @@ const QString kSemGerado = QStringLiteral("Arquivo \"SEM RECEITA\" gerado com su
 const QString kComMarco = QStringLiteral("PROMED - COM RECEITA_032024.TXT");
 const QString kSemMarco = QStringLiteral("PROFARM - SEM RECEITA_032024.TXT");
 const QStringList kMarco = {"--de", "2024-03-01", "--ate", "2024-03-31"};
-const QByteArray kIni = "[CONFIG]\r\nCNPJMatriz=12.345.678/0001-90\r\nDiretorio=%1\r\nEmpresa=10\r\n";
+const QByteArray kIni = "[CONFIG]\r\nCNPJMatriz=12.345.678/0001-95\r\nDiretorio=%1\r\nEmpresa=10\r\n";
 
 struct Saida {
     int codigo = -1;
