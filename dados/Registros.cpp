@@ -63,10 +63,6 @@ QByteArray TDadosExportacao::PreencherDireita(const QByteArray& texto, int largu
     return texto + RepetirCaractere(pad, largura - int(texto.size()));
 }
 
-QByteArray TDadosExportacao::Iif(bool condicao, const QByteArray& seVerdadeiro, const QByteArray& seFalso) {
-    return condicao ? seVerdadeiro : seFalso;
-}
-
 QByteArray TDadosExportacao::RegistroHeader(const QByteArray& cnpj, const QByteArray& nome, const QDateTime& momento) {
     QByteArray r;
     r.reserve(kLarguraHeader);
@@ -84,7 +80,7 @@ QByteArray TDadosExportacao::RegistroCupom(const QByteArray& codigoFilial, bool 
     r.reserve(kLarguraCupom);
     r += 'C';
     r += zeros(codigoFilial, 4);
-    r += Iif(comReceita, "S", "N");
+    r += Iif<QByteArray>(comReceita, "S", "N");
     r += zeros(chapa, 16);
     r += zeros(numero(documentoFiscal), 7);
     r += data(datahora, QStringLiteral("ddMMyyyy"), 8);

@@ -52,7 +52,6 @@ public:
     static QByteArray PreencherEsquerda(const QByteArray& texto, int largura, char pad);
     static QByteArray PreencherDireita(const QByteArray& texto, int largura, char pad);
     static QByteArray RepetirCaractere(char c, int quantidade);
-    static QByteArray Iif(bool condicao, const QByteArray& seVerdadeiro, const QByteArray& seFalso);
 
     // --- export run ---
     // Builds the file for one company, period, date kind and prescription choice on `conexao`

@@ -1,6 +1,7 @@
 #include "Dialogos.h"
 
 #include "Erro.h"
+#include "Texto.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -107,7 +108,7 @@ void Dialogos::ProximaConfirmacao(bool sim) { simulacao().confirmacoes.append(si
 
 void Mensagem(QWidget* pai, const QString& texto, int tipo, const QString& titulo) {
     const auto legenda = [&](const QString& padrao) {
-        return Iif(titulo.isEmpty(), padrao, titulo).toString();
+        return Iif(titulo.isEmpty(), padrao, titulo);
     };
     switch (tipo) {
     case 0: Dialogos::Mostrar(pai, texto, legenda(QStringLiteral("Atenção")), Dialogos::Icone::Aviso); break;
@@ -115,10 +116,6 @@ void Mensagem(QWidget* pai, const QString& texto, int tipo, const QString& titul
     case 2: Dialogos::Mostrar(pai, texto, legenda(QStringLiteral("Informação")), Dialogos::Icone::Informacao); break;
     default: Dialogos::Mostrar(pai, texto, titulo, Dialogos::Icone::Nenhum); break;
     }
-}
-
-QVariant Iif(bool condicao, const QVariant& seVerdadeiro, const QVariant& seFalso) {
-    return condicao ? seVerdadeiro : seFalso;
 }
 
 void MostrarErro(QWidget* pai, const QString& texto) {

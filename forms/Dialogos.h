@@ -51,8 +51,6 @@ public:
 // given, with no icon.
 void Mensagem(QWidget* pai, const QString& texto, int tipo = 0, const QString& titulo = QString());
 
-QVariant Iif(bool condicao, const QVariant& seVerdadeiro, const QVariant& seFalso);
-
 // The general error display: the error's text (with a full stop appended when its last character
 // sorts above "."), the executable's base name as caption, the error icon.
 void MostrarErro(QWidget* pai, const QString& texto);

@@ -67,11 +67,7 @@ BancoTeste::BancoTeste(bool comEsquema) {
         QSqlDatabase::removeDatabase(admin);
     }
     abrir(m_conexao, m_nome);
-    if (comEsquema) {
-        QFile f(QUELVAR_SCHEMA_SQL);
-        if (!f.open(QIODevice::ReadOnly)) throw std::runtime_error("schema.sql not found");
-        executarScript(QString::fromUtf8(f.readAll()));
-    }
+    if (comEsquema) executarArquivo(QStringLiteral(QUELVAR_SCHEMA_SQL));
 }
 
 BancoTeste::~BancoTeste() {
@@ -89,6 +85,15 @@ BancoTeste::~BancoTeste() {
 QSqlDatabase BancoTeste::conexao() const { return QSqlDatabase::database(m_conexao, false); }
 
 void BancoTeste::executar(const QString& sql) const { executarEm(conexao(), sql); }
+
+void BancoTeste::executarArquivo(const QString& caminho) const {
+    QFile arquivo(caminho);
+    if (!arquivo.open(QIODevice::ReadOnly)) {
+        ADD_FAILURE() << "cannot read " << caminho.toStdString();
+        throw std::runtime_error("script");
+    }
+    executarScript(QString::fromUtf8(arquivo.readAll()));
+}
 
 void BancoTeste::executarScript(const QString& script) const {
     QString atual;

@@ -33,6 +33,8 @@ public:
     // test (ADD_FAILURE + exception) on an error.
     void executar(const QString& sql) const;
     void executarScript(const QString& script) const;
+    // The script in a file (the export fixture, the demo generator).
+    void executarArquivo(const QString& caminho) const;
     // First column of the first row as text ("" when no row; "NULL" for null).
     QString valor(const QString& sql) const;
 

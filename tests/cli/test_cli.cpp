@@ -2,6 +2,7 @@
 // two streams for each kind of outcome, against the export fixture database.
 
 #include "BancoTeste.h"
+#include "Preparo.h"
 #include "ProxyFalhas.h"
 
 #include <QCoreApplication>
@@ -472,7 +473,9 @@ TEST(Falhas, LostConnectionExit3AndOlderFileKept) {
         EXPECT_TRUE(s.saida.isEmpty()) << s.saida.toStdString();
         EXPECT_FALSE(s.erro.isEmpty());
         EXPECT_EQ(ler(ambiente.arquivo(c.arquivoAntigo)), antigo);
-        if (c.vez == 1) EXPECT_EQ(ambiente.arquivos(), antes);
+        if (c.vez == 1) {
+            EXPECT_EQ(ambiente.arquivos(), antes);
+        }
 
         const Saida depois = ambiente.executar(c.argumentos + kMarco);
         EXPECT_EQ(depois.codigo, 0) << depois.erro.toStdString();
@@ -544,15 +547,18 @@ TEST(Verificar, BrokenFilesAndUsage) {
 
 }  // namespace
 
-int main(int c, char** v) {
-    QCoreApplication a(c, v);
-    ::testing::InitGoogleTest(&c, v);
+namespace {
+
+// The export fixture, with companies that are deleted, have no situation or no sales.
+struct Preparacao {
     BancoTeste banco;
-    QFile sql(QStringLiteral(QUELVAR_FIXTURES_DIR "/exportacao/fixture.sql"));
-    if (!sql.open(QIODevice::ReadOnly)) return 2;
-    banco.executarScript(QString::fromUtf8(sql.readAll()));
-    banco.executar("INSERT INTO empresa (empresa_id, nome, apagado) VALUES (30, 'Apagada', 'S'), (40, 'Sem situação', NULL), "
-                  "(50, 'Sem vendas', 'N')");
-    fixture = &banco;
-    return RUN_ALL_TESTS();
-}
+    Preparacao() {
+        banco.executarArquivo(QStringLiteral(QUELVAR_FIXTURES_DIR "/exportacao/fixture.sql"));
+        banco.executar("INSERT INTO empresa (empresa_id, nome, apagado) VALUES (30, 'Apagada', 'S'), "
+                       "(40, 'Sem situação', NULL), (50, 'Sem vendas', 'N')");
+        fixture = &banco;
+    }
+};
+const Preparo<Preparacao>& preparacao = PrepararParaTodos<Preparacao>();
+
+}  // namespace

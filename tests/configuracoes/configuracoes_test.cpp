@@ -465,9 +465,3 @@ TEST_F(ConfiguracoesTeste, EscolhaDePastaAcrescentaOSeparadorUmaSoVez) {
 }
 
 }  // namespace
-
-int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

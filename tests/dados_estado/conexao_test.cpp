@@ -70,9 +70,3 @@ TEST(EstadoCompartilhado, DaPartidaAConexaoAberta) {
 }
 
 }  // namespace
-
-int main(int c, char** v) {
-    QCoreApplication a(c, v);
-    ::testing::InitGoogleTest(&c, v);
-    return RUN_ALL_TESTS();
-}

@@ -105,9 +105,3 @@ TEST(ConfiguracaoExportacao, GravacaoRecusadaDizOCaminho) {
 }
 
 }  // namespace
-
-int main(int c, char** v) {
-    QCoreApplication a(c, v);
-    ::testing::InitGoogleTest(&c, v);
-    return RUN_ALL_TESTS();
-}

@@ -29,7 +29,7 @@ struct Ambiente : ::testing::Environment {
     std::unique_ptr<PastaConfiguracaoTeste> pasta;
 };
 
-Ambiente* ambiente = nullptr;
+Ambiente* const ambiente = static_cast<Ambiente*>(::testing::AddGlobalTestEnvironment(new Ambiente));
 
 TEST(DescricaoFilial, Casos) {
     const struct {
@@ -65,11 +65,3 @@ TEST(ConsultarEmpresas, VivasPorNome) {
 }
 
 }  // namespace
-
-int main(int c, char** v) {
-    QCoreApplication a(c, v);
-    ::testing::InitGoogleTest(&c, v);
-    ambiente = new Ambiente;
-    ::testing::AddGlobalTestEnvironment(ambiente);
-    return RUN_ALL_TESTS();
-}

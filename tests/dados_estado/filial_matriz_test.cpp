@@ -42,9 +42,3 @@ TEST(LerFilialMatriz, LidaAteAcharUmValorDepoisGuardada) {
 }
 
 }  // namespace
-
-int main(int c, char** v) {
-    QCoreApplication a(c, v);
-    ::testing::InitGoogleTest(&c, v);
-    return RUN_ALL_TESTS();
-}

@@ -32,7 +32,9 @@ TEST(Cifra, DecifraOQueCifrouComQualquerChave) {
             SCOPED_TRACE(cifrado.toStdString());
             EXPECT_EQ(cifrado.size(), 2 + 2 * texto.size());
             EXPECT_TRUE(hexMaiusculo.match(QString::fromLatin1(cifrado)).hasMatch());
-            if (!texto.isEmpty()) EXPECT_EQ(Codificar("D", cifrado, chave), texto);
+            if (!texto.isEmpty()) {
+                EXPECT_EQ(Codificar("D", cifrado, chave), texto);
+            }
         }
     }
 }
@@ -165,9 +167,3 @@ TEST(TextoDasLinhas, CadaLinhaTerminaEmCrLf) {
 }
 
 }  // namespace
-
-int main(int c, char** v) {
-    QCoreApplication a(c, v);
-    ::testing::InitGoogleTest(&c, v);
-    return RUN_ALL_TESTS();
-}

@@ -275,9 +275,3 @@ TEST_F(ModoCentral, ColunaQueFaltaMantemOQueJaFoiLido) {
 }
 
 }  // namespace
-
-int main(int c, char** v) {
-    QCoreApplication a(c, v);
-    ::testing::InitGoogleTest(&c, v);
-    return RUN_ALL_TESTS();
-}

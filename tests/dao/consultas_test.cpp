@@ -167,9 +167,3 @@ TEST_F(Consultas, RespostaInterrompidaNaoEUmaConsultaVazia) {
 }
 
 }  // namespace
-
-int main(int c, char** v) {
-    QCoreApplication a(c, v);
-    ::testing::InitGoogleTest(&c, v);
-    return RUN_ALL_TESTS();
-}

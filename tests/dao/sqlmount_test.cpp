@@ -196,9 +196,3 @@ TEST_F(ExecutarSqlMount, ErroDoConstrutorPassaQualquerQueSejaOIndicador) {
 }
 
 }  // namespace
-
-int main(int c, char** v) {
-    QCoreApplication a(c, v);
-    ::testing::InitGoogleTest(&c, v);
-    return RUN_ALL_TESTS();
-}

@@ -3,6 +3,7 @@
 // every kind of row the demo generator makes.
 
 #include "BancoTeste.h"
+#include "Preparo.h"
 #include "Referencia.h"
 #include "TabelaDados.h"
 #include "UDados.h"
@@ -92,13 +93,18 @@ TEST(EquivalenciaFilialZero, NullCouponMeetsSaleZeroOfBranchZero) {
 
 }  // namespace
 
-int main(int c, char** v) {
-    QCoreApplication a(c, v);
-    ::testing::InitGoogleTest(&c, v);
+namespace {
+
+// The shared connection; each test generates its own database and switches to it.
+struct Preparacao {
     BancoTeste inicial;
     PastaConfiguracaoTeste configuracao;
-    configuracao.escreverSistemaZuv(inicial.nome());
-    configuracao.escreverArquivo("ExportacaoQuelvar.ini", "[CONFIG]\r\nCNPJMatriz=1\r\nNomeMatriz=Demo\r\n");
-    TDadosExportacao::Conectar();
-    return RUN_ALL_TESTS();
-}
+    Preparacao() {
+        configuracao.escreverSistemaZuv(inicial.nome());
+        configuracao.escreverArquivo("ExportacaoQuelvar.ini", "[CONFIG]\r\nCNPJMatriz=1\r\nNomeMatriz=Demo\r\n");
+        TDadosExportacao::Conectar();
+    }
+};
+const Preparo<Preparacao>& preparacao = PrepararParaTodos<Preparacao>();
+
+}  // namespace

@@ -3,6 +3,7 @@
 
 #include "BancoTeste.h"
 #include "PastaProtegida.h"
+#include "Preparo.h"
 #include "Referencia.h"
 #include "TabelaDados.h"
 #include "UDados.h"
@@ -364,25 +365,29 @@ TEST(TabelaDeCodigos, MissingTableIsCreatedByTheRun) {
     EXPECT_EQ(banco->valor("SELECT count(*) FROM quelvar_config_filial"), "0");
     const QByteArray arquivo = ler(pasta.filePath(kComMarco));
     for (const QByteArray& linha : arquivo.split('\n')) {
-        if (linha.startsWith('C')) EXPECT_TRUE(linha.startsWith("C0000S")) << linha.toStdString();
+        if (linha.startsWith('C')) {
+            EXPECT_TRUE(linha.startsWith("C0000S")) << linha.toStdString();
+        }
     }
 }
 
 }  // namespace
 
-int main(int c, char** v) {
-    QCoreApplication a(c, v);
-    ::testing::InitGoogleTest(&c, v);
-    BancoTeste fixture;
-    QFile sql(QStringLiteral(QUELVAR_FIXTURES_DIR "/exportacao/fixture.sql"));
-    if (!sql.open(QIODevice::ReadOnly)) return 2;
-    fixture.executarScript(QString::fromUtf8(sql.readAll()));
-    banco = &fixture;
+namespace {
 
+// The export fixture and the shared connection to it.
+struct Preparacao {
+    BancoTeste fixture;
     PastaConfiguracaoTeste configuracao;
-    configuracao.escreverSistemaZuv(fixture.nome());
-    configuracao.escreverArquivo("ExportacaoQuelvar.ini",
-                                 "[CONFIG]\r\nCNPJMatriz=12.345.678/0001-90\r\nNomeMatriz=Farm\xE1" "cia Quelvar Matriz\r\n");
-    TDadosExportacao::Conectar();
-    return RUN_ALL_TESTS();
-}
+    Preparacao() {
+        fixture.executarArquivo(QStringLiteral(QUELVAR_FIXTURES_DIR "/exportacao/fixture.sql"));
+        banco = &fixture;
+        configuracao.escreverSistemaZuv(fixture.nome());
+        configuracao.escreverArquivo("ExportacaoQuelvar.ini", "[CONFIG]\r\nCNPJMatriz=12.345.678/0001-90\r\n"
+                                                              "NomeMatriz=Farm\xE1" "cia Quelvar Matriz\r\n");
+        TDadosExportacao::Conectar();
+    }
+};
+const Preparo<Preparacao>& preparacao = PrepararParaTodos<Preparacao>();
+
+}  // namespace

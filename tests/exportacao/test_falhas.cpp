@@ -4,6 +4,7 @@
 
 #include "BancoTeste.h"
 #include "Erro.h"
+#include "Preparo.h"
 #include "ProxyFalhas.h"
 #include "TabelaDados.h"
 #include "UDados.h"
@@ -14,6 +15,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <optional>
 #include <memory>
 
 namespace {
@@ -130,20 +132,24 @@ TEST(Reconexao, RefusedServerIsAnErrorThatSaysSo) {
 
 }  // namespace
 
-int main(int c, char** v) {
-    QCoreApplication a(c, v);
-    ::testing::InitGoogleTest(&c, v);
-    BancoTeste banco;
-    QFile demo(QStringLiteral(QUELVAR_DEMO_SQL));
-    if (!demo.open(QIODevice::ReadOnly)) return 2;
-    banco.executar("SET @linhas = 6000, @meses = 1");
-    banco.executarScript(QString::fromUtf8(demo.readAll()));
+namespace {
 
-    ProxyFalhas rele(ServidorTeste::host(), ServidorTeste::porta());
-    proxy = &rele;
+// A month of the demo generator, reached through the relay by the shared connection.
+struct Preparacao {
+    BancoTeste banco;
+    std::optional<ProxyFalhas> rele;
     PastaConfiguracaoTeste configuracao;
-    configuracao.escreverSistemaZuv(banco.nome(), {}, rele.endereco());
-    configuracao.escreverArquivo("ExportacaoQuelvar.ini", "[CONFIG]\r\nCNPJMatriz=12345678000195\r\nNomeMatriz=Demo\r\n");
-    TDadosExportacao::Conectar();
-    return RUN_ALL_TESTS();
-}
+    Preparacao() {
+        banco.executar("SET @linhas = 6000, @meses = 1");
+        banco.executarArquivo(QStringLiteral(QUELVAR_DEMO_SQL));
+        rele.emplace(ServidorTeste::host(), ServidorTeste::porta());
+        proxy = &*rele;
+        configuracao.escreverSistemaZuv(banco.nome(), {}, rele->endereco());
+        configuracao.escreverArquivo("ExportacaoQuelvar.ini",
+                                     "[CONFIG]\r\nCNPJMatriz=12345678000195\r\nNomeMatriz=Demo\r\n");
+        TDadosExportacao::Conectar();
+    }
+};
+const Preparo<Preparacao>& preparacao = PrepararParaTodos<Preparacao>();
+
+}  // namespace

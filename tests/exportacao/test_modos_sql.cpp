@@ -3,6 +3,7 @@
 // the two modes that would refuse them, and the files are byte for byte the hand-made ones.
 
 #include "BancoTeste.h"
+#include "Preparo.h"
 #include "ServidorProprio.h"
 #include "TabelaDados.h"
 #include "UDados.h"
@@ -13,6 +14,7 @@
 #include <QSqlError>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace {
 
@@ -85,7 +87,9 @@ TEST_P(ModoDoServidor, ThePlainConnectionRefusesWhatTheProgramsRuns) {
             EXPECT_FALSE(q.exec(QStringLiteral("select filial_id, datahora from receber group by filial_id")));
             EXPECT_TRUE(q.lastError().text().contains("GROUP BY", Qt::CaseInsensitive)) << q.lastError().text().toStdString();
         }
-        if (global.contains("ANSI")) EXPECT_FALSE(q.exec(QStringLiteral("select \"N\" from filial")));
+        if (global.contains("ANSI")) {
+            EXPECT_FALSE(q.exec(QStringLiteral("select \"N\" from filial")));
+        }
         QSqlQuery programa(TDadosExportacao::GetConexao());
         ASSERT_TRUE(programa.exec(QStringLiteral("select @@SESSION.sql_mode")) && programa.next());
         const QString modo = programa.value(0).toString();
@@ -107,21 +111,25 @@ INSTANTIATE_TEST_SUITE_P(MySql, ModoDoServidor,
 
 }  // namespace
 
-int main(int c, char** v) {
-    QCoreApplication a(c, v);
-    ::testing::InitGoogleTest(&c, v);
-    ServidorProprio servidor;
-    ServidorTeste::usarPorta(servidor.porta());
-    BancoTeste fixture;
-    QFile sql(QStringLiteral(QUELVAR_FIXTURES_DIR "/exportacao/fixture.sql"));
-    if (!sql.open(QIODevice::ReadOnly)) return 2;
-    fixture.executarScript(QString::fromUtf8(sql.readAll()));
-    banco = &fixture;
+namespace {
 
+// A server of its own with the modes under test, the export fixture on it and the shared
+// connection to it.
+struct Preparacao {
+    ServidorProprio servidor;
+    std::optional<BancoTeste> fixture;
     PastaConfiguracaoTeste configuracao;
-    configuracao.escreverSistemaZuv(fixture.nome());
-    configuracao.escreverArquivo("ExportacaoQuelvar.ini",
-                                 "[CONFIG]\r\nCNPJMatriz=12.345.678/0001-90\r\nNomeMatriz=Farm\xE1" "cia Quelvar Matriz\r\n");
-    TDadosExportacao::Conectar();
-    return RUN_ALL_TESTS();
-}
+    Preparacao() {
+        ServidorTeste::usarPorta(servidor.porta());
+        fixture.emplace();
+        fixture->executarArquivo(QStringLiteral(QUELVAR_FIXTURES_DIR "/exportacao/fixture.sql"));
+        banco = &*fixture;
+        configuracao.escreverSistemaZuv(fixture->nome());
+        configuracao.escreverArquivo("ExportacaoQuelvar.ini", "[CONFIG]\r\nCNPJMatriz=12.345.678/0001-90\r\n"
+                                                              "NomeMatriz=Farm\xE1" "cia Quelvar Matriz\r\n");
+        TDadosExportacao::Conectar();
+    }
+};
+const Preparo<Preparacao>& preparacao = PrepararParaTodos<Preparacao>();
+
+}  // namespace

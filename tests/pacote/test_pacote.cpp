@@ -4,6 +4,7 @@
 
 #include "BancoTeste.h"
 #include "PastaProtegida.h"
+#include "Preparo.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -16,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <iostream>
+#include <stdexcept>
 
 // Readable failure messages.
 inline void PrintTo(const QString& texto, std::ostream* os) { *os << '"' << texto.toStdString() << '"'; }
@@ -216,16 +218,19 @@ bool construir(Pacote& p) {
 
 }  // namespace
 
-int main(int c, char** v) {
-    QCoreApplication a(c, v);
-    ::testing::InitGoogleTest(&c, v);
+namespace {
+
+// The package, built and unpacked once, and the export fixture.
+struct Preparacao {
     Pacote construido;
-    if (!construir(construido)) return 1;
-    pacote = &construido;
     BancoTeste banco;
-    QFile sql(QStringLiteral(QUELVAR_FIXTURES_DIR "/exportacao/fixture.sql"));
-    if (!sql.open(QIODevice::ReadOnly)) return 2;
-    banco.executarScript(QString::fromUtf8(sql.readAll()));
-    fixture = &banco;
-    return RUN_ALL_TESTS();
-}
+    Preparacao() {
+        if (!construir(construido)) throw std::runtime_error("the package could not be built");
+        pacote = &construido;
+        banco.executarArquivo(QStringLiteral(QUELVAR_FIXTURES_DIR "/exportacao/fixture.sql"));
+        fixture = &banco;
+    }
+};
+const Preparo<Preparacao>& preparacao = PrepararParaTodos<Preparacao>();
+
+}  // namespace

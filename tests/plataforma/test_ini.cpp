@@ -323,9 +323,3 @@ TEST_F(Ini, GravacaoRecusadaPorPermissoesDaPasta) {
 }
 
 }  // namespace
-
-int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

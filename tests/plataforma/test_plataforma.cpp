@@ -78,8 +78,9 @@ TEST(Cp1252, TodoCaractereCodificavelVoltaIgual) {
             continue;
         const QByteArray byte = cp1252::codificar(QString(c));
         ASSERT_EQ(byte.size(), 1);
-        if (byte != "?")
+        if (byte != "?") {
             EXPECT_EQ(cp1252::decodificar(byte), QString(c)) << "U+" << std::hex << unsigned(u);
+        }
     }
 }
 
@@ -402,9 +403,3 @@ TEST(Traducoes, TextosDoQtEmPortugues) {
 }
 
 }  // namespace
-
-int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

@@ -478,9 +478,3 @@ TEST_F(JanelaPrincipal, F3ComTudoPreenchidoFazUmaSoGeracao) {
 }
 
 }  // namespace
-
-int main(int c, char** v) {
-    QApplication a(c, v);
-    ::testing::InitGoogleTest(&c, v);
-    return RUN_ALL_TESTS();
-}

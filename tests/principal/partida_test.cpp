@@ -26,9 +26,3 @@ TEST(Partida, ConexaoRecusadaMostraFalhaETermina) {
     EXPECT_TRUE(QApplication::topLevelWidgets().isEmpty());
     EXPECT_FALSE(TDadosExportacao::GetConexao().isOpen());
 }
-
-int main(int c, char** v) {
-    QApplication a(c, v);
-    ::testing::InitGoogleTest(&c, v);
-    return RUN_ALL_TESTS();
-}

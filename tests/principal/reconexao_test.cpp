@@ -135,9 +135,3 @@ TEST_F(Reconexao, SettingsWindowAfterTheServerCameBack) {
 }
 
 }  // namespace
-
-int main(int c, char** v) {
-    QApplication a(c, v);
-    ::testing::InitGoogleTest(&c, v);
-    return RUN_ALL_TESTS();
-}

@@ -2,6 +2,7 @@
 // worked out by hand. The receiving side reads by position, so every case compares the whole
 // record, not just the field it is about.
 
+#include "Texto.h"
 #include "UDados.h"
 
 #include <QCoreApplication>
@@ -55,8 +56,8 @@ TEST(Ajuste, RepeatAndChoose) {
     EXPECT_EQ(T::RepetirCaractere(' ', 1), " ");
     EXPECT_EQ(T::RepetirCaractere('0', 0), "");
     EXPECT_EQ(T::RepetirCaractere('0', -4), "");
-    EXPECT_EQ(T::Iif(true, "S", "N"), "S");
-    EXPECT_EQ(T::Iif(false, "S", "N"), "N");
+    EXPECT_EQ(Iif<QByteArray>(true, "S", "N"), "S");
+    EXPECT_EQ(Iif<QByteArray>(false, "S", "N"), "N");
 }
 
 // --- H record ---
@@ -248,9 +249,3 @@ TEST(Controles, EveryTextFieldTurnsControlsIntoBlanks) {
 }
 
 }  // namespace
-
-int main(int c, char** v) {
-    QCoreApplication a(c, v);
-    ::testing::InitGoogleTest(&c, v);
-    return RUN_ALL_TESTS();
-}

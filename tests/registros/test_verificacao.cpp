@@ -140,9 +140,3 @@ TEST(Verificacao, ManyProblemsListedUpToALimitAndCounted) {
 }
 
 }  // namespace
-
-int main(int c, char** v) {
-    QCoreApplication a(c, v);
-    ::testing::InitGoogleTest(&c, v);
-    return RUN_ALL_TESTS();
-}

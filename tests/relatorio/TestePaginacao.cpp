@@ -42,8 +42,9 @@ TEST(Paginacao, LinhasPorPaginaERodapeNoFim) {
             EXPECT_EQ(contar(pagina, T::Dados), c.linhasPorPagina[p]) << c.linhas << " rows, page " << p + 1;
             const bool ultima = p + 1 == r.paginas.size();
             EXPECT_EQ(contar(pagina, T::Rodape), ultima ? 1 : 0);
-            if (ultima)
+            if (ultima) {
                 EXPECT_EQ(tipos.last(), T::Rodape);
+            }
 
             // Rows go on in order from page to page and stay inside the printable area.
             const QList<QStringList> dados = TextosDasFaixas(pagina, T::Dados);

@@ -75,8 +75,9 @@ TEST_F(Pintura, TextosSeguemOAlinhamentoDeCadaCaixa) {
             EXPECT_NEAR(t.center().x(), item.caixa.center().x(), 2) << item.texto.toStdString();
         else
             EXPECT_NEAR(t.left(), item.caixa.left() + 2, 2) << item.texto.toStdString();
-        if (item.alinhamento & Qt::AlignVCenter)
+        if (item.alinhamento & Qt::AlignVCenter) {
             EXPECT_NEAR(t.center().y(), item.caixa.center().y(), 3) << item.texto.toStdString();
+        }
     }
 }
 

@@ -198,9 +198,3 @@ TEST_F(TecladoReal, CadaTeclaAgeUmaVez) {
 }
 
 }  // namespace
-
-int main(int argc, char** argv) {
-    QCoreApplication aplicacao(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

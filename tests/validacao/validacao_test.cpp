@@ -72,9 +72,3 @@ TEST(DocumentoBloqueado, SoOValorInteiroDeQuatorzeCaracteres) {
 }
 
 }  // namespace
-
-int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}
