@@ -82,7 +82,8 @@ int gerar(const Pedido& pedido) {
         }
         ProgressoTerminal progresso;
         const ResultadoGeracao resultado =
-            ExecutarGeracao({*pedido.empresa, pedido.vendas, *pedido.porLancamento, *pedido.de, *pedido.ate, diretorio},
+            ExecutarGeracao({*pedido.empresa, pedido.vendas, *pedido.porLancamento, *pedido.de, *pedido.ate, diretorio,
+                             pedido.relatorio.has_value()},
                             ErroPadraoEhTerminal() ? &progresso : nullptr);
         // Only runs that found coupons get a report file: the empty PROMED report the window
         // shows after "ambos" would be a file with nothing in it.

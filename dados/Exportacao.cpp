@@ -146,12 +146,12 @@ struct ColunasItem {
 };
 
 struct ColunasCupom {
-    explicit ColunasCupom(const TabelaDados& t)
-        : filial(t.indiceColuna(QStringLiteral("filial_id"))), numlanc(t.indiceColuna(QStringLiteral("numlanc"))),
-          total(t.indiceColuna(QStringLiteral("total_cupom"))), datahora(t.indiceColuna(QStringLiteral("datahora"))),
-          chapa(t.indiceColuna(QStringLiteral("chapa_cliente"))),
-          documento(t.indiceColuna(QStringLiteral("numero_documento_fiscal"))),
-          codigo(t.indiceColuna(QStringLiteral("codigo_quelvar"))) {}
+    explicit ColunasCupom(const QSqlRecord& r)
+        : filial(r.indexOf(QStringLiteral("filial_id"))), numlanc(r.indexOf(QStringLiteral("numlanc"))),
+          total(r.indexOf(QStringLiteral("total_cupom"))), datahora(r.indexOf(QStringLiteral("datahora"))),
+          chapa(r.indexOf(QStringLiteral("chapa_cliente"))),
+          documento(r.indexOf(QStringLiteral("numero_documento_fiscal"))),
+          codigo(r.indexOf(QStringLiteral("codigo_quelvar"))) {}
     int filial, numlanc, total, datahora, chapa, documento, codigo;
 };
 
@@ -292,24 +292,20 @@ int TDadosExportacao::PrepararItens(const QSqlDatabase& conexao, bool porLancame
     return TDao::ExecutarSql(conexao, sql, true);
 }
 
-QString TDadosExportacao::GerarArquivo(const QSqlDatabase& conexao, TabelaDados& cupons, const QString& diretorio,
-                                       bool porLancamento, QDate inicio, QDate fim, bool comReceita, int empresa,
-                                       IProgresso* progresso) {
-    cupons = TabelaDados();
+QString TDadosExportacao::GerarArquivo(const QSqlDatabase& conexao, const QString& diretorio, bool porLancamento,
+                                       QDate inicio, QDate fim, bool comReceita, int empresa, IProgresso* progresso,
+                                       TabelaDados* cupons) {
+    if (cupons) *cupons = TabelaDados();
     const int linhas = PrepararItens(conexao, porLancamento, comReceita, inicio, fim, empresa);
     // The coupon query joins the branch codes, whose table the settings window makes; a run
     // before the window was ever opened makes it the same way.
     TDao::ExecutarSql(conexao, SqlCriarConfigFilial(), true);
 
     // The coupon rows are read whole into the client when the query runs (a buffered result),
-    // so once abrir() has accepted it an empty result is truly empty. They are copied out, for
-    // the report, and the query is done with here.
-    {
-        QSqlQuery consulta = NovaConsulta(conexao);
-        abrir(consulta, SqlCupons());
-        cupons = TabelaDados::deConsulta(consulta);
-    }
-    if (cupons.quantidadeLinhas() == 0) return mensagemSemDados(comReceita);
+    // so once abrir() has accepted it an empty result is truly empty.
+    QSqlQuery consulta = NovaConsulta(conexao);
+    abrir(consulta, SqlCupons());
+    if (!consulta.first()) return mensagemSemDados(comReceita);
 
     ArquivoExportacao arquivo(ComSeparadorFinal(diretorio) + nomeArquivo(comReceita, inicio));
     arquivo.escrever(RegistroHeader(cp1252::codificar(ConfiguracaoExportacao::LerCNPJMatriz()),
@@ -318,33 +314,34 @@ QString TDadosExportacao::GerarArquivo(const QSqlDatabase& conexao, TabelaDados&
 
     const QHash<Chave, ItensDoCupom> itens = lerItens(conexao, linhas);
     if (progresso) {
-        progresso->DefinirMaximo(cupons.quantidadeLinhas());
+        progresso->DefinirMaximo(consulta.size());
         progresso->DefinirPosicao(0);
     }
 
     int contadorItens = 0;
     int contadorCupons = 0;
     Money total;
-    const ColunasCupom c(cupons);
-    for (int linha = 0; linha < cupons.quantidadeLinhas(); ++linha) {
-        const auto valor = [&](int coluna) { return cupons.valor(linha, coluna); };
+    const ColunasCupom c(consulta.record());
+    do {
         // A coupon without a sale of its own (NULL branch and entry) reads as branch 0, entry 0.
-        const auto achado = itens.constFind({inteiro(valor(c.filial)), inteiro64(valor(c.numlanc))});
+        const auto achado = itens.constFind({inteiro(consulta.value(c.filial)), inteiro64(consulta.value(c.numlanc))});
         if (achado != itens.constEnd()) {
-            const Money totalCupom = Money::deVariant(valor(c.total));
-            arquivo.escrever(RegistroCupom(texto(valor(c.codigo)), comReceita, texto(valor(c.chapa)),
-                                           inteiro(valor(c.documento)), valor(c.datahora).toDateTime(), totalCupom));
+            const Money totalCupom = Money::deVariant(consulta.value(c.total));
+            arquivo.escrever(RegistroCupom(texto(consulta.value(c.codigo)), comReceita, texto(consulta.value(c.chapa)),
+                                           inteiro(consulta.value(c.documento)),
+                                           consulta.value(c.datahora).toDateTime(), totalCupom));
             ++contadorCupons;
             total += totalCupom;
             arquivo.escreverBytes(achado->registros);
             contadorItens += achado->quantidade;
         }
         if (progresso) progresso->Avancar();
-    }
+    } while (consulta.next());
 
     // The trailer carries the total twice, once beside each count; both are the sum of the
     // coupons written.
     arquivo.escrever(RegistroTrailer(contadorItens, contadorCupons, total, total));
     arquivo.concluir();
+    if (cupons) *cupons = TabelaDados::deConsulta(consulta);
     return mensagemGerado(comReceita);
 }

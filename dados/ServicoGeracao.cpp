@@ -31,8 +31,9 @@ ResultadoGeracao ExecutarGeracao(const PedidoGeracao& pedido, IProgresso* progre
         ExecucaoGeracao execucao;
         execucao.comReceita = comReceita;
         const QString mensagem =
-            TDadosExportacao::GerarArquivo(conexao.conexao(), execucao.cupons, pedido.diretorio, pedido.porLancamento,
-                                           pedido.de, pedido.ate, comReceita, pedido.empresa, progresso);
+            TDadosExportacao::GerarArquivo(conexao.conexao(), pedido.diretorio, pedido.porLancamento, pedido.de,
+                                           pedido.ate, comReceita, pedido.empresa, progresso,
+                                           pedido.guardarCupons ? &execucao.cupons : nullptr);
         execucao.mostrarRelatorio = execucao.cupons.quantidadeLinhas() > 0;
         resultado.execucoes.append(std::move(execucao));
         return mensagem;
@@ -44,7 +45,7 @@ ResultadoGeracao ExecutarGeracao(const PedidoGeracao& pedido, IProgresso* progre
     resultado.mensagem = primeira;
     if (pedido.vendas == TipoVendas::Ambos) {
         resultado.mensagem = executar(true) + QStringLiteral("\r\n") + primeira;
-        resultado.execucoes.last().mostrarRelatorio = true;
+        resultado.execucoes.last().mostrarRelatorio = pedido.guardarCupons;
     }
     return resultado;
 }

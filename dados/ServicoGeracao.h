@@ -19,14 +19,17 @@ struct PedidoGeracao {
     QDate de;
     QDate ate;
     QString diretorio;  // where the files go
+    // Keeps each run's coupon rows for its report; a generation that makes no report spares the
+    // memory.
+    bool guardarCupons = true;
 };
 
 // One export run of a generation.
 struct ExecucaoGeracao {
     bool comReceita = false;  // PROMED (with prescription) or PROFARM
-    TabelaDados cupons;       // the run's coupon rows, for its report
+    TabelaDados cupons;       // the run's coupon rows, for its report (when kept)
     // Whether the main window prepares and shows this run's report: a run that found coupons,
-    // and always the second run of "Ambos".
+    // and always the second run of "Ambos" (when the rows are kept).
     bool mostrarRelatorio = false;
 };
 

@@ -55,12 +55,12 @@ public:
 
     // --- export run ---
     // Builds the file for one company, period, date kind and prescription choice on `conexao`
-    // (which holds the run's temporary table) and returns the message text. The coupon rows
-    // the run found are copied into `cupons` (none when it found nothing); `progresso` may be
-    // null.
-    static QString GerarArquivo(const QSqlDatabase& conexao, TabelaDados& cupons, const QString& diretorio,
-                                bool porLancamento, QDate inicio, QDate fim, bool comReceita, int empresa,
-                                IProgresso* progresso);
+    // (which holds the run's temporary table) and returns the message text. `progresso` may be
+    // null. When `cupons` is given, the coupon rows the run found are copied there for a report
+    // (none when it found nothing).
+    static QString GerarArquivo(const QSqlDatabase& conexao, const QString& diretorio, bool porLancamento,
+                                QDate inicio, QDate fim, bool comReceita, int empresa, IProgresso* progresso,
+                                TabelaDados* cupons);
     // Builds tmp_itens_exportacao on `conexao`; the number of lines the server put into it.
     static int PrepararItens(const QSqlDatabase& conexao, bool porLancamento, bool comReceita, QDate inicio,
                              QDate fim, int empresa);

@@ -39,8 +39,8 @@ void compararTodasAsExecucoes(const QString& banco, int minimoDeCupons) {
     for (const bool porLancamento : {true, false}) {
         for (const bool comReceita : {false, true}) {
             SCOPED_TRACE(std::string(porLancamento ? "entry date" : "due date") + (comReceita ? ", with" : ", without"));
-            TDadosExportacao::GerarArquivo(TDadosExportacao::GetConexao(), cupons, pasta.path(), porLancamento,
-                                           QDate(2024, 1, 1), QDate(2024, 3, 31), comReceita, 45911, nullptr);
+            TDadosExportacao::GerarArquivo(TDadosExportacao::GetConexao(), pasta.path(), porLancamento,
+                                           QDate(2024, 1, 1), QDate(2024, 3, 31), comReceita, 45911, nullptr, &cupons);
             QFile f(pasta.filePath(comReceita ? "PROMED - COM RECEITA_012024.TXT" : "PROFARM - SEM RECEITA_012024.TXT"));
             ASSERT_TRUE(f.open(QIODevice::ReadOnly));
             const QByteArray arquivo = f.readAll();
@@ -83,9 +83,8 @@ TEST(EquivalenciaFilialZero, NullCouponMeetsSaleZeroOfBranchZero) {
 
     // Its item stands under its own coupon and under the NULL coupon.
     QTemporaryDir pasta;
-    TabelaDados cupons;
-    TDadosExportacao::GerarArquivo(TDadosExportacao::GetConexao(), cupons, pasta.path(), true, QDate(2024, 1, 1),
-                                   QDate(2024, 1, 31), false, 45911, nullptr);
+    TDadosExportacao::GerarArquivo(TDadosExportacao::GetConexao(), pasta.path(), true, QDate(2024, 1, 1),
+                                   QDate(2024, 1, 31), false, 45911, nullptr, nullptr);
     QFile f(pasta.filePath("PROFARM - SEM RECEITA_012024.TXT"));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll().count("\r\nIZ0000999999"), 2);

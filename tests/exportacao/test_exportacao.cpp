@@ -5,6 +5,7 @@
 #include "PastaProtegida.h"
 #include "Preparo.h"
 #include "Referencia.h"
+#include "ServicoGeracao.h"
 #include "TabelaDados.h"
 #include "UDados.h"
 
@@ -61,8 +62,8 @@ struct Execucao {
 
     void gerar(const QString& pasta, bool porLancamento, QDate inicio, QDate fim, bool comReceita, int empresa = 10) {
         antes = QDateTime::currentDateTime();
-        mensagem = TDadosExportacao::GerarArquivo(TDadosExportacao::GetConexao(), cupons, pasta, porLancamento, inicio,
-                                                  fim, comReceita, empresa, &gauge);
+        mensagem = TDadosExportacao::GerarArquivo(TDadosExportacao::GetConexao(), pasta, porLancamento, inicio,
+                                                  fim, comReceita, empresa, &gauge, &cupons);
         depois = QDateTime::currentDateTime();
     }
 };
@@ -92,7 +93,7 @@ struct CasoArquivo {
     const char* esperado;
     bool porLancamento;
     bool comReceita;
-    int linhasCupom;  // coupon rows in the caller's query, itemless ones included
+    int linhasCupom;  // coupon rows the run hands back, itemless ones included
 };
 
 void PrintTo(const CasoArquivo& caso, std::ostream* os) { *os << caso.esperado; }
@@ -116,7 +117,7 @@ TEST_P(ArquivoGerado, MatchesTheHandMadeFileAndTheKeyedQueries) {
     EXPECT_EQ(semRelogio(run, arquivo), esperado);
     EXPECT_EQ(ProblemasDoArquivo(arquivo), "");
 
-    // The caller's query stays open on the coupon rows, past the last one, for the report.
+    // The coupon rows go back to the caller, for the report.
     EXPECT_EQ(run.cupons.quantidadeLinhas(), caso.linhasCupom);
     EXPECT_EQ(run.gauge.chamadas, (QList<QString>{QStringLiteral("max %1").arg(caso.linhasCupom), "pos 0"}));
     EXPECT_EQ(run.gauge.posicao, caso.linhasCupom);
@@ -257,7 +258,7 @@ TEST(Gravacao, RefusedFolderKeepsTheOlderFile) {
     EXPECT_EQ(arquivosEm(pasta), QStringList{kSemMarco});
 }
 
-// "Ambos": the run with prescription after the one without replaces the caller's rows.
+// "Ambos": the run with prescription after the one without fills the caller's rows anew.
 TEST(DuasExecucoes, SecondRunReplacesTheCallersRows) {
     QTemporaryDir pasta;
     Execucao run;
@@ -270,11 +271,71 @@ TEST(DuasExecucoes, SecondRunReplacesTheCallersRows) {
     EXPECT_EQ(arquivosEm(pasta.path()), (QStringList{kSemMarco, kComMarco}));
 }
 
+// The generation as the window and the command line run it: one run, or for "Ambos" the run
+// without prescription and then the one with it, the second run's text first in the summary.
+TEST(ServicoGeracao, OneOrTwoRunsInTheWindowsOrder) {
+    const QString com = QStringLiteral("Arquivo \"COM RECEITA\" gerado com sucesso.");
+    const QString sem = QStringLiteral("Arquivo \"SEM RECEITA\" gerado com sucesso.");
+    const QString comVazio =
+        QStringLiteral("Arquivo \"COM RECEITA\" não gerado. Dados não encontrados para a seleção.\r\n");
+    const QString semVazio =
+        QStringLiteral("Arquivo \"SEM RECEITA\" não gerado. Dados não encontrados para a seleção.\r\n");
+    struct Caso {
+        TipoVendas vendas;
+        QDate de;
+        QString mensagem;
+        QList<bool> comReceita;  // per run, in the order they ran
+        QList<int> cupons;
+        QList<bool> mostrar;
+    } casos[] = {
+        {TipoVendas::ComReceita, kInicioMarco, com, {true}, {2}, {true}},
+        {TipoVendas::SemReceita, kInicioMarco, sem, {false}, {5}, {true}},
+        {TipoVendas::Ambos, kInicioMarco, com + "\r\n" + sem, {false, true}, {5, 2}, {true, true}},
+        // Nothing found: no report, but for the PROMED one of "Ambos".
+        {TipoVendas::ComReceita, QDate(2023, 3, 1), comVazio, {true}, {0}, {false}},
+        {TipoVendas::Ambos, QDate(2023, 3, 1), comVazio + "\r\n" + semVazio, {false, true}, {0, 0}, {false, true}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.mensagem.toStdString());
+        QTemporaryDir pasta;
+        Gauge gauge;
+        const ResultadoGeracao r =
+            ExecutarGeracao({10, c.vendas, true, c.de, c.de.addMonths(1).addDays(-1), pasta.path()}, &gauge);
+        EXPECT_EQ(r.mensagem, c.mensagem);
+        QList<bool> comReceita, mostrar;
+        QList<int> cupons;
+        for (const ExecucaoGeracao& e : r.execucoes) {
+            comReceita << e.comReceita;
+            cupons << e.cupons.quantidadeLinhas();
+            mostrar << e.mostrarRelatorio;
+        }
+        EXPECT_EQ(comReceita, c.comReceita);
+        EXPECT_EQ(cupons, c.cupons);
+        EXPECT_EQ(mostrar, c.mostrar);
+    }
+}
+
+// A generation works on a connection of its own, opened and released by it: the shared session
+// keeps what it had, and a generation that makes no report keeps no coupon rows.
+TEST(ServicoGeracao, OwnConnectionAndNoRowsWhenNoReport) {
+    QSqlQuery compartilhada(TDadosExportacao::GetConexao());
+    ASSERT_TRUE(compartilhada.exec("drop temporary table if exists tmp_itens_exportacao"));
+    const QStringList conexoes = QSqlDatabase::connectionNames();
+    QTemporaryDir pasta;
+    PedidoGeracao pedido{10, TipoVendas::Ambos, true, kInicioMarco, kFimMarco, pasta.path()};
+    pedido.guardarCupons = false;
+    const ResultadoGeracao r = ExecutarGeracao(pedido, nullptr);
+    ASSERT_EQ(r.execucoes.size(), 2);
+    for (const ExecucaoGeracao& e : r.execucoes) EXPECT_EQ(e.cupons.quantidadeLinhas(), 0);
+    EXPECT_EQ(arquivosEm(pasta.path()), (QStringList{kSemMarco, kComMarco}));
+    EXPECT_FALSE(compartilhada.exec("select count(*) from tmp_itens_exportacao"));
+    EXPECT_EQ(QSqlDatabase::connectionNames(), conexoes);
+}
+
 TEST(SemGauge, RunsHeadless) {
     QTemporaryDir pasta;
-    TabelaDados cupons;
-    EXPECT_EQ(TDadosExportacao::GerarArquivo(TDadosExportacao::GetConexao(), cupons, pasta.path(), true, kInicioMarco,
-                                             kFimMarco, true, 10, nullptr),
+    EXPECT_EQ(TDadosExportacao::GerarArquivo(TDadosExportacao::GetConexao(), pasta.path(), true, kInicioMarco,
+                                             kFimMarco, true, 10, nullptr, nullptr),
               "Arquivo \"COM RECEITA\" gerado com sucesso.");
 }
 

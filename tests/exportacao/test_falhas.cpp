@@ -6,7 +6,6 @@
 #include "Erro.h"
 #include "Preparo.h"
 #include "ProxyFalhas.h"
-#include "TabelaDados.h"
 #include "UDados.h"
 #include "VerificacaoArquivo.h"
 
@@ -37,9 +36,8 @@ QByteArray ler(const QString& caminho) {
 }
 
 QString gerar(const QString& pasta) {
-    TabelaDados cupons;
-    return TDadosExportacao::GerarArquivo(TDadosExportacao::GetConexao(), cupons, pasta, true, QDate(2024, 1, 1),
-                                          QDate(2024, 1, 31), false, 45911, nullptr);
+    return TDadosExportacao::GerarArquivo(TDadosExportacao::GetConexao(), pasta, true, QDate(2024, 1, 1),
+                                          QDate(2024, 1, 31), false, 45911, nullptr, nullptr);
 }
 
 // A folder holding the file of an earlier run.

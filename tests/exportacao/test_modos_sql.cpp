@@ -5,7 +5,6 @@
 #include "BancoTeste.h"
 #include "Preparo.h"
 #include "ServidorProprio.h"
-#include "TabelaDados.h"
 #include "UDados.h"
 #include "UDao.h"
 
@@ -59,9 +58,8 @@ TEST_P(ModoDoServidor, SameFilesAsTheHandMadeOnes) {
     for (const Arquivo& a : arquivos) {
         SCOPED_TRACE(a.esperado);
         QTemporaryDir pasta;
-        TabelaDados cupons;
-        TDadosExportacao::GerarArquivo(TDadosExportacao::GetConexao(), cupons, pasta.path(), a.porLancamento,
-                                       QDate(2024, 3, 1), QDate(2024, 3, 31), a.comReceita, 10, nullptr);
+        TDadosExportacao::GerarArquivo(TDadosExportacao::GetConexao(), pasta.path(), a.porLancamento,
+                                       QDate(2024, 3, 1), QDate(2024, 3, 31), a.comReceita, 10, nullptr, nullptr);
         const QByteArray arquivo = ler(pasta.filePath(a.comReceita ? "PROMED - COM RECEITA_032024.TXT"
                                                                    : "PROFARM - SEM RECEITA_032024.TXT"));
         const QByteArray esperado = ler(QStringLiteral(QUELVAR_FIXTURES_DIR "/exportacao/esperado/") + a.esperado);
