@@ -2,7 +2,7 @@
 
 #include "ConfiguracaoExportacao.h"
 #include "Erro.h"
-#include "Exportacao.h"
+#include "plataforma/relatorio/Exportacao.h"
 #include "Geracao.h"
 #include "Pastas.h"
 #include "Pedido.h"

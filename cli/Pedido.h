@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Exportacao.h"
+#include "plataforma/relatorio/Exportacao.h"
 #include "ServicoGeracao.h"
 
 #include <QDate>

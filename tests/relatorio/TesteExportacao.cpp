@@ -1,7 +1,7 @@
 #include "ApoioRelatorio.h"
 #include "Cp1252.h"
 #include "Erro.h"
-#include "Exportacao.h"
+#include "plataforma/relatorio/Exportacao.h"
 #include "RelatoriosCupons.h"
 
 #include <QDir>
