@@ -12,6 +12,7 @@
 #include "VerificacaoArquivo.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QHash>
 #include <QTemporaryFile>
 #include <QSqlError>
@@ -25,6 +26,9 @@
 namespace {
 
 const QByteArray kFimDeLinha = "\r\n";
+constexpr QFileDevice::Permissions kPermissoesComuns = QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                       QFileDevice::ReadUser | QFileDevice::WriteUser |
+                                                       QFileDevice::ReadGroup | QFileDevice::ReadOther;
 // A file that fails its check is named with its first problems only: the message is a box.
 constexpr qsizetype kProblemasNaMensagem = 5;
 
@@ -233,6 +237,11 @@ public:
         if (!verificacao.valido())
             throw Erro(QStringLiteral("O arquivo \"%1\" não foi gravado: o arquivo gerado não passou na verificação.\r\n%2")
                            .arg(m_caminho, DescreverProblemas(verificacao, kProblemasNaMensagem)));
+        // A temporary file is readable by its owner alone: the export file keeps the older
+        // file's permissions, or gets those of a file made the ordinary way.
+        const QFileInfo antigo(m_caminho);
+        if (!m_temporario.setPermissions(antigo.exists() ? antigo.permissions() : kPermissoesComuns))
+            falhar(m_temporario.errorString());
         m_temporario.close();
         // Replaces the old file in one step, where QFile::rename would refuse an existing one.
         std::error_code erro;

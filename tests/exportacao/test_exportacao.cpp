@@ -332,6 +332,24 @@ TEST(ServicoGeracao, OwnConnectionAndNoRowsWhenNoReport) {
     EXPECT_EQ(QSqlDatabase::connectionNames(), conexoes);
 }
 
+// The file is written to a temporary one first, which only its owner may read: the export file
+// must still be readable as any file of the folder is, and keep an older file's permissions.
+TEST(Permissoes, NewFileReadableByAllOlderFileKeepsItsOwn) {
+#ifndef Q_OS_UNIX
+    GTEST_SKIP() << "permission bits are a Unix matter";
+#endif
+    QTemporaryDir pasta;
+    Execucao run;
+    run.gerar(pasta.path(), true, kInicioMarco, kFimMarco, true);
+    const QString arquivo = pasta.filePath(kComMarco);
+    EXPECT_TRUE(QFileInfo(arquivo).permissions().testFlags(QFileDevice::ReadGroup | QFileDevice::ReadOther));
+
+    const QFileDevice::Permissions proprias = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup;
+    ASSERT_TRUE(QFile::setPermissions(arquivo, proprias));
+    run.gerar(pasta.path(), true, kInicioMarco, kFimMarco, true);
+    EXPECT_EQ(QFileInfo(arquivo).permissions() & ~(QFileDevice::ReadUser | QFileDevice::WriteUser), proprias);
+}
+
 TEST(SemGauge, RunsHeadless) {
     QTemporaryDir pasta;
     EXPECT_EQ(TDadosExportacao::GerarArquivo(TDadosExportacao::GetConexao(), pasta.path(), true, kInicioMarco,
