@@ -32,25 +32,12 @@ public:
         m_xml.writeStartElement(kW, QStringLiteral("document"));
         m_xml.writeStartElement(kW, QStringLiteral("body"));
 
-        // Word lays out its own pages: the page header once as paragraphs (without page numbers,
-        // which would be wrong after the first page), the column header as the table's heading
-        // row repeated on each page, then every row and the footer.
-        QList<const LinhaGrade*> cabecalho;
-        QList<const LinhaGrade*> corpo;
-        for (int p = 0; p < grade.paginas.size(); ++p) {
-            for (const LinhaGrade& linha : grade.paginas[p]) {
-                if (linha.tipo == TipoBanda::CabecalhoPagina) {
-                    if (p == 0)
-                        escreverParagrafos(linha);
-                } else if (linha.tipo == TipoBanda::CabecalhoColunas) {
-                    if (p == 0)
-                        cabecalho.append(&linha);
-                } else {
-                    corpo.append(&linha);
-                }
-            }
-        }
-        escreverTabela(grade.larguras, cabecalho, corpo);
+        // The document keeps the report's pages: each page's header lines as paragraphs (without
+        // the page counter, which Word would not keep true) and a table of its own rows, the next
+        // page starting on a new sheet. One table of every row makes a big month too slow for
+        // office suites to lay out.
+        for (int p = 0; p < grade.paginas.size(); ++p)
+            escreverPagina(grade.paginas[p], grade.larguras, p > 0);
         escreverSecao(relatorio);
 
         m_xml.writeEndElement();
@@ -77,9 +64,29 @@ private:
                      {"color", QStringLiteral("000000")}});
     }
 
+    void escreverPagina(const QList<LinhaGrade>& linhas, const QList<double>& larguras, bool novaFolha) {
+        m_quebrarAntes = novaFolha;
+        QList<const LinhaGrade*> tabela;
+        for (const LinhaGrade& linha : linhas) {
+            if (linha.tipo == TipoBanda::CabecalhoPagina)
+                escreverParagrafos(linha);
+            else
+                tabela.append(&linha);
+        }
+        // A page without header lines still needs a paragraph to start its sheet.
+        if (m_quebrarAntes)
+            paragrafo(nullptr, false);
+        if (!tabela.isEmpty())
+            escreverTabela(larguras, tabela);
+    }
+
     void paragrafo(const ItemPagina* item, bool regraAbaixo) {
         m_xml.writeStartElement(kW, QStringLiteral("p"));
         m_xml.writeStartElement(kW, QStringLiteral("pPr"));
+        if (m_quebrarAntes) {
+            vazio(QStringLiteral("pageBreakBefore"));
+            m_quebrarAntes = false;
+        }
         if (regraAbaixo) {
             m_xml.writeStartElement(kW, QStringLiteral("pBdr"));
             borda(QStringLiteral("bottom"));
@@ -139,11 +146,14 @@ private:
         m_xml.writeEndElement();
     }
 
-    void escreverLinha(const LinhaGrade& linha, const QList<double>& larguras, bool repetir) {
+    void escreverLinha(const LinhaGrade& linha, const QList<double>& larguras) {
         m_xml.writeStartElement(kW, QStringLiteral("tr"));
         m_xml.writeStartElement(kW, QStringLiteral("trPr"));
-        vazio(QStringLiteral("trHeight"), {{"val", QString::number(twips(linha.altura))}, {"hRule", QStringLiteral("atLeast")}});
-        if (repetir)
+        // Like the report's text boxes, a row keeps its height and cuts what does not fit: a long
+        // name wrapping over several lines would push the page's last rows onto another sheet.
+        vazio(QStringLiteral("trHeight"), {{"val", QString::number(twips(linha.altura))}, {"hRule", QStringLiteral("exact")}});
+        // Should a page's table still run over its sheet, the column titles go along.
+        if (linha.tipo == TipoBanda::CabecalhoColunas)
             vazio(QStringLiteral("tblHeader"));
         m_xml.writeEndElement();
         int coluna = 0;
@@ -158,8 +168,7 @@ private:
         m_xml.writeEndElement();
     }
 
-    void escreverTabela(const QList<double>& larguras, const QList<const LinhaGrade*>& cabecalho,
-                        const QList<const LinhaGrade*>& corpo) {
+    void escreverTabela(const QList<double>& larguras, const QList<const LinhaGrade*>& linhas) {
         double total = 0;
         for (double l : larguras)
             total += l;
@@ -176,10 +185,8 @@ private:
         for (double l : larguras)
             vazio(QStringLiteral("gridCol"), {{"w", QString::number(twips(l))}});
         m_xml.writeEndElement();
-        for (const LinhaGrade* linha : cabecalho)
-            escreverLinha(*linha, larguras, true);
-        for (const LinhaGrade* linha : corpo)
-            escreverLinha(*linha, larguras, false);
+        for (const LinhaGrade* linha : linhas)
+            escreverLinha(*linha, larguras);
         m_xml.writeEndElement();
     }
 
@@ -196,6 +203,7 @@ private:
 
     QByteArray m_conteudo;
     QXmlStreamWriter m_xml;
+    bool m_quebrarAntes = false;  // the next paragraph starts a new sheet
 };
 
 QByteArray propriedades(const RelatorioPreparado& relatorio) {

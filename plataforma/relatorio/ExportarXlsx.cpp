@@ -121,16 +121,12 @@ public:
         const Grade grade = MontarGrade(relatorio);
         m_colunas = int(grade.larguras.size());
         const QList<double> larguras = largurasDasColunas(grade);
-        double total = 0;
-        for (int c = 0; c < m_colunas; ++c) {
+        for (int c = 0; c < m_colunas; ++c)
             verificar(worksheet_set_column(m_folha, lxw_col_t(c), lxw_col_t(c), larguraExcel(larguras[c]), nullptr));
-            total += larguras[c];
-        }
-        // The report's page breaks stay, so the sheet cannot be fitted to the page width by the
-        // office suite; it is scaled to fit instead. Office suites draw columns up to a tenth
-        // wider than Excel's own width formula, hence the spare room.
-        const double util = (relatorio.papelMm.width() - 2 * relatorio.margemMm) * kUnidadesPorMm;
-        worksheet_set_print_scale(m_folha, uint16_t(std::clamp(int(100 * 0.9 * util / total), 10, 100)));
+        // One page wide in whatever reader prints it: each reader measures columns with its own
+        // fonts, so a scale worked out here fits one reader and not the next. The height stays
+        // free, which keeps the manual breaks below.
+        worksheet_fit_to_pages(m_folha, 1, 0);
 
         // Each report page starts on a new printed page, with its headers, as in the report
         // (up to the 1023 manual breaks a sheet can hold; later pages still carry their headers).
