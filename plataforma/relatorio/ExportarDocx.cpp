@@ -116,8 +116,8 @@ private:
 
     void escreverParagrafos(const LinhaGrade& linha) {
         for (const CelulaGrade& celula : linha.celulas) {
-            if (!celula.item.dependePagina)
-                paragrafo(&celula.item, linha.regraAbaixo);
+            if (!celula.item->dependePagina)
+                paragrafo(celula.item, linha.regraAbaixo);
         }
     }
 
@@ -160,7 +160,7 @@ private:
         for (const CelulaGrade& celula : linha.celulas) {
             for (; coluna < celula.primeira; ++coluna)
                 escreverCelula(linha, larguras, coluna, coluna, nullptr);
-            escreverCelula(linha, larguras, celula.primeira, celula.ultima, &celula.item);
+            escreverCelula(linha, larguras, celula.primeira, celula.ultima, celula.item);
             coluna = celula.ultima + 1;
         }
         for (; coluna < larguras.size(); ++coluna)

@@ -8,7 +8,7 @@ namespace {
 constexpr int kEspacoEntreColunas = 2;
 
 QString textoDaCelula(const CelulaGrade& celula) {
-    QString texto = celula.item.texto;
+    QString texto = celula.item->texto;
     texto.replace(u'\r', u' ').replace(u'\n', u' ');
     return texto;
 }
@@ -90,7 +90,7 @@ QString montarLinha(const LinhaGrade& linha, const Colunas& colunas) {
         if (texto.size() < inicio)
             texto += QString(inicio - texto.size(), u' ');
         texto += alinhar(textoDaCelula(celula), colunas.largura(celula.primeira, celula.ultima),
-                         celula.item.alinhamento);
+                         celula.item->alinhamento);
     }
     // Trailing blanks carry nothing in a text file.
     while (texto.endsWith(u' '))

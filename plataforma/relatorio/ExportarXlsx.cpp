@@ -160,8 +160,8 @@ private:
         for (const QList<LinhaGrade>& pagina : grade.paginas) {
             for (const LinhaGrade& linha : pagina) {
                 for (const CelulaGrade& celula : linha.celulas) {
-                    if (celula.primeira == celula.ultima && classificar(celula.item).tipo != ValorCelula::Tipo::Texto)
-                        larguras[celula.primeira] = std::max(larguras[celula.primeira], larguraDoValor(celula.item));
+                    if (celula.primeira == celula.ultima && classificar(*celula.item).tipo != ValorCelula::Tipo::Texto)
+                        larguras[celula.primeira] = std::max(larguras[celula.primeira], larguraDoValor(*celula.item));
                 }
             }
         }
@@ -221,7 +221,7 @@ private:
     }
 
     void escreverCelula(const CelulaGrade& celula, const LinhaGrade& linha) {
-        const ItemPagina& item = celula.item;
+        const ItemPagina& item = *celula.item;
         const lxw_col_t coluna = lxw_col_t(celula.primeira);
         const ValorCelula valor = classificar(item);
         lxw_format* f = formato(&item, valor.formato, linha);

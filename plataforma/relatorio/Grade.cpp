@@ -1,5 +1,7 @@
 #include "Grade.h"
 
+#include <QVarLengthArray>
+
 #include <algorithm>
 
 namespace {
@@ -42,27 +44,27 @@ struct LinhaEmMontagem {
 };
 
 QList<LinhaGrade> linhasDaFaixa(const FaixaPagina& faixa, const QList<ColunaRelatorio>& colunas) {
-    QList<ItemPagina> textos;
-    QList<double> regras;
+    QVarLengthArray<const ItemPagina*, 16> textos;
+    QVarLengthArray<double, 4> regras;
     for (const ItemPagina& item : faixa.itens) {
         if (item.tipo == ObjetoRelatorio::Tipo::Regra)
             regras.append(item.caixa.top());
         else
-            textos.append(item);
+            textos.append(&item);
     }
     std::stable_sort(textos.begin(), textos.end(),
-                     [](const ItemPagina& a, const ItemPagina& b) { return a.caixa.top() < b.caixa.top(); });
+                     [](const ItemPagina* a, const ItemPagina* b) { return a->caixa.top() < b->caixa.top(); });
 
     // Texts that overlap vertically share a row, unless they would share a cell.
-    QList<LinhaEmMontagem> linhas;
-    for (const ItemPagina& item : textos) {
-        const auto [primeira, ultima] = colunasDoItem(item.caixa, colunas);
-        if (linhas.isEmpty() || item.caixa.top() >= linhas.last().base ||
+    QVarLengthArray<LinhaEmMontagem, 4> linhas;
+    for (const ItemPagina* item : textos) {
+        const auto [primeira, ultima] = colunasDoItem(item->caixa, colunas);
+        if (linhas.isEmpty() || item->caixa.top() >= linhas.last().base ||
             !livre(linhas.last().linha, primeira, ultima)) {
-            linhas.append({item.caixa.top(), item.caixa.bottom(), LinhaGrade{faixa.tipo, 0, false, false, {}}});
+            linhas.append({item->caixa.top(), item->caixa.bottom(), LinhaGrade{faixa.tipo, 0, false, false, {}}});
         }
         LinhaEmMontagem& atual = linhas.last();
-        atual.base = std::max(atual.base, item.caixa.bottom());
+        atual.base = std::max(atual.base, item->caixa.bottom());
         atual.linha.celulas.append({primeira, ultima, item});
     }
     if (linhas.isEmpty())

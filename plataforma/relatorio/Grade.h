@@ -10,7 +10,7 @@
 struct CelulaGrade {
     int primeira = 0;
     int ultima = 0;
-    ItemPagina item;
+    const ItemPagina* item = nullptr;  // in the prepared pages, which outlive the grid
 };
 
 struct LinhaGrade {
