@@ -6,18 +6,6 @@
 #include <QDir>
 #include <QSaveFile>
 
-namespace {
-
-void gravarInteiro(const QString& caminho, const QByteArray& conteudo) {
-    QSaveFile arquivo(caminho);
-    if (!arquivo.open(QIODevice::WriteOnly) || arquivo.write(conteudo) != conteudo.size() || !arquivo.commit()) {
-        throw Erro(QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2")
-                       .arg(QDir::toNativeSeparators(caminho), arquivo.errorString()));
-    }
-}
-
-}  // namespace
-
 QString ExtensaoArquivo(FormatoExportacao formato) {
     switch (formato) {
     case FormatoExportacao::Pdf:
@@ -33,20 +21,27 @@ QString ExtensaoArquivo(FormatoExportacao formato) {
 }
 
 void ExportarRelatorio(const RelatorioPreparado& relatorio, FormatoExportacao formato, const QString& caminho) {
-    QByteArray conteudo;
+    QSaveFile arquivo(caminho);
+    const auto falha = [&] {
+        return Erro(QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2")
+                        .arg(QDir::toNativeSeparators(caminho), arquivo.errorString()));
+    };
+    if (!arquivo.open(QIODevice::WriteOnly))
+        throw falha();
     switch (formato) {
     case FormatoExportacao::Pdf:
-        conteudo = GerarPdf(relatorio);
+        GerarPdf(relatorio, arquivo);
         break;
     case FormatoExportacao::Excel:
-        conteudo = GerarXlsx(relatorio);
+        GerarXlsx(relatorio, arquivo);
         break;
     case FormatoExportacao::Word:
-        conteudo = GerarDocx(relatorio);
+        GerarDocx(relatorio, arquivo);
         break;
     case FormatoExportacao::Texto:
-        conteudo = GerarTexto(relatorio);
+        GerarTexto(relatorio, arquivo);
         break;
     }
-    gravarInteiro(caminho, conteudo);
+    if (!arquivo.commit())
+        throw falha();
 }

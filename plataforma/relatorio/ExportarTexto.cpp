@@ -3,6 +3,8 @@
 #include "Cp1252.h"
 #include "Grade.h"
 
+#include <QIODevice>
+
 namespace {
 
 constexpr int kEspacoEntreColunas = 2;
@@ -100,7 +102,7 @@ QString montarLinha(const LinhaGrade& linha, const Colunas& colunas) {
 
 }  // namespace
 
-QByteArray GerarTexto(const RelatorioPreparado& relatorio) {
+void GerarTexto(const RelatorioPreparado& relatorio, QIODevice& destino) {
     const Grade grade = MontarGrade(relatorio);
     const Colunas colunas(grade);
     QByteArray resultado;
@@ -111,5 +113,5 @@ QByteArray GerarTexto(const RelatorioPreparado& relatorio) {
                 resultado += cp1252::codificar(texto) + "\r\n";
         }
     }
-    return resultado;
+    destino.write(resultado);
 }

@@ -258,8 +258,8 @@ private:
 
 }  // namespace
 
-QByteArray GerarXlsx(const RelatorioPreparado& relatorio) {
-    // The library writes to a path; the bytes then go to their destination in one piece.
+void GerarXlsx(const RelatorioPreparado& relatorio, QIODevice& destino) {
+    // The library writes to a path; the bytes then go on to their destination.
     QTemporaryDir pasta;
     if (!pasta.isValid())
         throw Erro(QStringLiteral("Não foi possível criar uma pasta temporária: %1").arg(pasta.errorString()));
@@ -272,5 +272,7 @@ QByteArray GerarXlsx(const RelatorioPreparado& relatorio) {
     QFile arquivo(caminho);
     if (!arquivo.open(QIODevice::ReadOnly))
         throw Erro(QStringLiteral("Não foi possível ler a planilha gerada: %1").arg(arquivo.errorString()));
-    return arquivo.readAll();
+    QByteArray bloco(1 << 16, Qt::Uninitialized);
+    for (qint64 lidos; (lidos = arquivo.read(bloco.data(), bloco.size())) > 0;)
+        destino.write(bloco.constData(), lidos);
 }
