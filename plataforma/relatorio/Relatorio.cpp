@@ -3,8 +3,6 @@
 #include "Expressao.h"
 #include "TabelaDados.h"
 
-#include <QSet>
-
 #include <algorithm>
 #include <unordered_map>
 
@@ -59,8 +57,7 @@ Diagramacao diagramar(const ModeloRelatorio& modelo, int linhas) {
     return paginas;
 }
 
-// Fills in the template's objects band after band. Each object's content is read once; equal
-// texts share one string, as the same values and dates come back on many rows.
+// Fills in the template's objects band after band, each object's content read once.
 class Preenchimento {
 public:
     explicit Preenchimento(ContextoExpressao& contexto) : m_contexto(contexto) {}
@@ -75,7 +72,7 @@ public:
         if (objeto.tipo == ObjetoRelatorio::Tipo::Texto) {
             m_contexto.usouPagina = false;
             TextoAvaliado t = conteudo(objeto).avaliar(m_contexto);
-            item.texto = compartilhado(std::move(t.texto));
+            item.texto = std::move(t.texto);
             item.valor = std::move(t.valor);
             item.dependePagina = m_contexto.usouPagina;
         }
@@ -91,17 +88,8 @@ private:
         return it->second;
     }
 
-    QString compartilhado(QString texto) {
-        const auto it = m_textos.constFind(texto);
-        if (it != m_textos.constEnd())
-            return *it;
-        m_textos.insert(texto);
-        return texto;
-    }
-
     ContextoExpressao& m_contexto;
     std::unordered_map<const ObjetoRelatorio*, ConteudoLido> m_conteudos;
-    QSet<QString> m_textos;
 };
 
 QList<ColunaRelatorio> colunasDosDados(const ModeloRelatorio& modelo, double margem) {
