@@ -28,7 +28,7 @@ int meiosPontos(int pixels) { return 2 * qRound(pixels * 72.0 / kUnidadesPorPole
 // QXmlStreamWriter would spend most of the time looking up the namespace of every tag.
 class Documento {
 public:
-    explicit Documento(const RelatorioPreparado& relatorio) : m_relatorio(relatorio), m_grade(MontarGrade(relatorio)) {}
+    explicit Documento(const RelatorioPreparado& relatorio) : m_relatorio(relatorio), m_grade(relatorio) {}
 
     // The next piece of the XML, or nothing once the document is complete.
     QByteArray proximo() {
@@ -36,13 +36,13 @@ public:
         if (m_pagina == -1) {
             m_xml += R"(<?xml version="1.0" encoding="UTF-8"?>)"
                      R"(<w:document xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main"><w:body>)";
-        } else if (m_pagina < m_grade.paginas.size()) {
+        } else if (m_pagina < m_grade.quantidadePaginas()) {
             // The document keeps the report's pages: each page's header lines as paragraphs
             // (without the page counter, which Word would not keep true) and a table of its own
             // rows, the next page starting on a new sheet. One table of every row makes a big
             // month too slow for office suites to lay out.
-            escreverPagina(m_grade.paginas[m_pagina], m_pagina > 0);
-        } else if (m_pagina == m_grade.paginas.size()) {
+            escreverPagina(m_grade.pagina(m_pagina), m_pagina > 0);
+        } else if (m_pagina == m_grade.quantidadePaginas()) {
             escreverSecao();
             m_xml += "</w:body></w:document>";
         }
@@ -144,7 +144,7 @@ private:
     void escreverCelula(const LinhaGrade& linha, int primeira, int ultima, const ItemPagina* item) {
         double largura = 0;
         for (int c = primeira; c <= ultima; ++c)
-            largura += m_grade.larguras[c];
+            largura += m_grade.larguras()[c];
         m_xml += R"(<w:tc><w:tcPr><w:tcW w:w=")";
         numero(twips(largura));
         m_xml += R"(" w:type="dxa"/>)";
@@ -185,14 +185,14 @@ private:
             escreverCelula(linha, celula.primeira, celula.ultima, celula.item);
             coluna = celula.ultima + 1;
         }
-        for (; coluna < m_grade.larguras.size(); ++coluna)
+        for (; coluna < m_grade.larguras().size(); ++coluna)
             escreverCelula(linha, coluna, coluna, nullptr);
         m_xml += "</w:tr>";
     }
 
     void escreverTabela(const QList<const LinhaGrade*>& linhas) {
         double total = 0;
-        for (double l : m_grade.larguras)
+        for (double l : m_grade.larguras())
             total += l;
         m_xml += R"(<w:tbl><w:tblPr><w:tblW w:w=")";
         numero(twips(total));
@@ -203,7 +203,7 @@ private:
             m_xml += R"(" w:type="dxa"/>)";
         }
         m_xml += "</w:tblCellMar></w:tblPr><w:tblGrid>";
-        for (double l : m_grade.larguras) {
+        for (double l : m_grade.larguras()) {
             m_xml += R"(<w:gridCol w:w=")";
             numero(twips(l));
             m_xml += R"("/>)";
@@ -225,7 +225,7 @@ private:
     }
 
     const RelatorioPreparado& m_relatorio;
-    const Grade m_grade;
+    const GradePorPagina m_grade;
     int m_pagina = -1;  // -1: the opening still to write
     QByteArray m_xml;
     bool m_quebrarAntes = false;  // the next paragraph starts a new sheet

@@ -7,6 +7,7 @@
 
 #include <QDateTime>
 #include <QFile>
+#include <QHash>
 #include <QTemporaryDir>
 
 #include <xlsxwriter.h>
@@ -26,9 +27,15 @@ double larguraExcel(double unidades) { return std::max(0.0, (unidades - 5.0) / 7
 
 double polegadas(double mm) { return mm / 25.4; }
 
+// Read once per format: a big month has a few of them and a hundred thousand cells.
 QString formatoNumero(const QString& formatoRelatorio) {
-    const int casas = CasasDoFormato(formatoRelatorio);
-    return casas > 0 ? QStringLiteral("0.") + QString(casas, u'0') : QStringLiteral("0");
+    static thread_local QHash<QString, QString> lidos;
+    auto it = lidos.constFind(formatoRelatorio);
+    if (it == lidos.constEnd()) {
+        const int casas = CasasDoFormato(formatoRelatorio);
+        it = lidos.insert(formatoRelatorio, casas > 0 ? QStringLiteral("0.") + QString(casas, u'0') : QStringLiteral("0"));
+    }
+    return *it;
 }
 
 bool ehInteiro(const QVariant& v) {
@@ -118,8 +125,8 @@ public:
         const double margem = polegadas(relatorio.margemMm);
         worksheet_set_margins(m_folha, margem, margem, margem, margem);
 
-        const Grade grade = MontarGrade(relatorio);
-        m_colunas = int(grade.larguras.size());
+        const GradePorPagina grade(relatorio);
+        m_colunas = int(grade.larguras().size());
         const QList<double> larguras = largurasDasColunas(grade);
         for (int c = 0; c < m_colunas; ++c)
             verificar(worksheet_set_column(m_folha, lxw_col_t(c), lxw_col_t(c), larguraExcel(larguras[c]), nullptr));
@@ -131,10 +138,10 @@ public:
         // Each report page starts on a new printed page, with its headers, as in the report
         // (up to the 1023 manual breaks a sheet can hold; later pages still carry their headers).
         std::vector<lxw_row_t> quebras;
-        for (const QList<LinhaGrade>& pagina : grade.paginas) {
+        for (int p = 0; p < grade.quantidadePaginas(); ++p) {
             if (m_linha > 0 && quebras.size() < LXW_BREAKS_MAX)
                 quebras.push_back(m_linha);
-            for (const LinhaGrade& linha : pagina)
+            for (const LinhaGrade& linha : grade.pagina(p))
                 escreverLinha(linha);
         }
         if (!quebras.empty()) {
@@ -155,10 +162,10 @@ public:
 private:
     using Chave = std::tuple<bool, int, int, QString, bool, bool>;
 
-    QList<double> largurasDasColunas(const Grade& grade) const {
-        QList<double> larguras = grade.larguras;
-        for (const QList<LinhaGrade>& pagina : grade.paginas) {
-            for (const LinhaGrade& linha : pagina) {
+    QList<double> largurasDasColunas(const GradePorPagina& grade) const {
+        QList<double> larguras = grade.larguras();
+        for (int p = 0; p < grade.quantidadePaginas(); ++p) {
+            for (const LinhaGrade& linha : grade.pagina(p)) {
                 for (const CelulaGrade& celula : linha.celulas) {
                     if (celula.primeira == celula.ultima && classificar(*celula.item).tipo != ValorCelula::Tipo::Texto)
                         larguras[celula.primeira] = std::max(larguras[celula.primeira], larguraDoValor(*celula.item));

@@ -90,23 +90,29 @@ QList<LinhaGrade> linhasDaFaixa(const FaixaPagina& faixa, const QList<ColunaRela
 
 }  // namespace
 
-Grade MontarGrade(const RelatorioPreparado& relatorio) {
-    QList<ColunaRelatorio> colunas = relatorio.colunas;
-    if (colunas.isEmpty()) {
+GradePorPagina::GradePorPagina(const RelatorioPreparado& relatorio) : m_relatorio(relatorio), m_colunas(relatorio.colunas) {
+    if (m_colunas.isEmpty()) {
         const double margem = relatorio.margemMm * kUnidadesPorMm;
-        colunas.append({margem, relatorio.tamanhoPagina().width() - 2 * margem});
+        m_colunas.append({margem, relatorio.tamanhoPagina().width() - 2 * margem});
     }
+    for (int i = 0; i < m_colunas.size(); ++i) {
+        const bool ultima = i + 1 == m_colunas.size();
+        m_larguras.append(ultima ? m_colunas[i].largura : m_colunas[i + 1].esquerda - m_colunas[i].esquerda);
+    }
+}
 
-    Grade grade;
-    for (int i = 0; i < colunas.size(); ++i) {
-        const bool ultima = i + 1 == colunas.size();
-        grade.larguras.append(ultima ? colunas[i].largura : colunas[i + 1].esquerda - colunas[i].esquerda);
-    }
-    for (const PaginaPreparada& pagina : relatorio.paginas) {
-        QList<LinhaGrade> linhas;
-        for (const FaixaPagina& faixa : pagina.faixas)
-            linhas.append(linhasDaFaixa(faixa, colunas));
-        grade.paginas.append(std::move(linhas));
-    }
+QList<LinhaGrade> GradePorPagina::pagina(int indice) const {
+    QList<LinhaGrade> linhas;
+    for (const FaixaPagina& faixa : m_relatorio.paginas.at(indice).faixas)
+        linhas.append(linhasDaFaixa(faixa, m_colunas));
+    return linhas;
+}
+
+Grade MontarGrade(const RelatorioPreparado& relatorio) {
+    const GradePorPagina porPagina(relatorio);
+    Grade grade{porPagina.larguras(), {}};
+    grade.paginas.reserve(porPagina.quantidadePaginas());
+    for (int p = 0; p < porPagina.quantidadePaginas(); ++p)
+        grade.paginas.append(porPagina.pagina(p));
     return grade;
 }

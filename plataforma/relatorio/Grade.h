@@ -28,3 +28,18 @@ struct Grade {
 };
 
 Grade MontarGrade(const RelatorioPreparado& relatorio);
+
+// The same one page at a time, for the exports that need not hold a big month's grid whole.
+class GradePorPagina {
+public:
+    explicit GradePorPagina(const RelatorioPreparado& relatorio);
+
+    const QList<double>& larguras() const { return m_larguras; }
+    int quantidadePaginas() const { return int(m_relatorio.paginas.size()); }
+    QList<LinhaGrade> pagina(int indice) const;
+
+private:
+    const RelatorioPreparado& m_relatorio;
+    QList<ColunaRelatorio> m_colunas;
+    QList<double> m_larguras;
+};
