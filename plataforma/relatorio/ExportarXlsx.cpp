@@ -116,38 +116,23 @@ public:
         propriedades.company = const_cast<char*>(kNomePrograma);
         verificar(workbook_set_properties(m_livro, &propriedades));
 
-        const QByteArray nome = nomePlanilha(relatorio.titulo).toUtf8();
-        m_folha = workbook_add_worksheet(m_livro, nome.constData());
-        if (!m_folha)
-            throw Erro(QStringLiteral("Não foi possível criar a planilha."));
-        worksheet_set_paper(m_folha, 9);  // A4
-        worksheet_set_portrait(m_folha);
-        const double margem = polegadas(relatorio.margemMm);
-        worksheet_set_margins(m_folha, margem, margem, margem, margem);
-
         const GradePorPagina grade(relatorio);
         m_colunas = int(grade.larguras().size());
-        const QList<double> larguras = largurasDasColunas(grade);
-        for (int c = 0; c < m_colunas; ++c)
-            verificar(worksheet_set_column(m_folha, lxw_col_t(c), lxw_col_t(c), larguraExcel(larguras[c]), nullptr));
-        // One page wide in whatever reader prints it: each reader measures columns with its own
-        // fonts, so a scale worked out here fits one reader and not the next. The height stays
-        // free, which keeps the manual breaks below.
-        worksheet_fit_to_pages(m_folha, 1, 0);
+        m_larguras = largurasDasColunas(grade);
 
-        // Each report page starts on a new printed page, with its headers, as in the report
-        // (up to the 1023 manual breaks a sheet can hold; later pages still carry their headers).
+        // Each report page starts on a new printed page, with its headers, as in the report.
         std::vector<lxw_row_t> quebras;
         for (int p = 0; p < grade.quantidadePaginas(); ++p) {
-            if (m_linha > 0 && quebras.size() < LXW_BREAKS_MAX)
+            if (p % kPaginasPorFolha == 0) {
+                marcarQuebras(quebras);
+                abrirFolha(relatorio, p / kPaginasPorFolha + 1);
+            } else {
                 quebras.push_back(m_linha);
+            }
             for (const LinhaGrade& linha : grade.pagina(p))
                 escreverLinha(linha);
         }
-        if (!quebras.empty()) {
-            quebras.push_back(0);
-            verificar(worksheet_set_h_pagebreaks(m_folha, quebras.data()));
-        }
+        marcarQuebras(quebras);
     }
 
     // Writes the file; the first error met on the way, if any, is raised here.
@@ -161,6 +146,38 @@ public:
 
 private:
     using Chave = std::tuple<bool, int, int, QString, bool, bool>;
+
+    // A sheet holds at most 1,023 manual page breaks; a longer report goes on in another sheet,
+    // which a printout also starts on a new page.
+    static constexpr int kPaginasPorFolha = LXW_BREAKS_MAX + 1;
+
+    void abrirFolha(const RelatorioPreparado& relatorio, int numero) {
+        const QString sufixo = numero > 1 ? QStringLiteral(" (%1)").arg(numero) : QString();
+        const QByteArray nome = (nomePlanilha(relatorio.titulo).left(31 - sufixo.size()).trimmed() + sufixo).toUtf8();
+        m_folha = workbook_add_worksheet(m_livro, nome.constData());
+        if (!m_folha)
+            throw Erro(QStringLiteral("Não foi possível criar a planilha."));
+        m_linha = 0;
+        worksheet_set_paper(m_folha, 9);  // A4
+        worksheet_set_portrait(m_folha);
+        const double margem = polegadas(relatorio.margemMm);
+        worksheet_set_margins(m_folha, margem, margem, margem, margem);
+        for (int c = 0; c < m_colunas; ++c)
+            verificar(worksheet_set_column(m_folha, lxw_col_t(c), lxw_col_t(c), larguraExcel(m_larguras[c]), nullptr));
+        // One page wide in whatever reader prints it: each reader measures columns with its own
+        // fonts, so a scale worked out here fits one reader and not the next. The height stays
+        // free, which keeps the manual breaks.
+        worksheet_fit_to_pages(m_folha, 1, 0);
+    }
+
+    // The breaks of the sheet just written; the list starts again for the next one.
+    void marcarQuebras(std::vector<lxw_row_t>& quebras) {
+        if (!quebras.empty()) {
+            quebras.push_back(0);
+            verificar(worksheet_set_h_pagebreaks(m_folha, quebras.data()));
+        }
+        quebras.clear();
+    }
 
     QList<double> largurasDasColunas(const GradePorPagina& grade) const {
         QList<double> larguras = grade.larguras();
@@ -258,6 +275,7 @@ private:
     lxw_workbook* m_livro;
     lxw_worksheet* m_folha = nullptr;
     int m_colunas = 0;
+    QList<double> m_larguras;
     lxw_row_t m_linha = 0;
     lxw_error m_erro = LXW_NO_ERROR;
     std::map<Chave, lxw_format*> m_formatos;

@@ -358,6 +358,38 @@ TEST(ExportacaoTexto, ColunaSempreVaziaESuprimida) {
                                             "xxxxx  y\r\n"));
 }
 
+// A sheet holds 1,023 manual page breaks: a report of more pages goes on in a second sheet, so
+// every report page still starts a printed page.
+TEST(ExportacaoXlsx, RelatorioDeMaisDe1024PaginasContinuaEmOutraPlanilha) {
+    ModeloRelatorio modelo;
+    modelo.titulo = "Relatório longo";
+    modelo.nomeDados = "d";
+    modelo.dados.altura = 600;  // two do not fit on one page
+    modelo.dados.objetos << ObjetoRelatorio::texto({0, 0, 200, 18}, "[d.\"n\"]", {11, false}, Qt::AlignLeft);
+    QList<QVariantList> linhas;
+    for (int i = 1; i <= 1030; ++i)
+        linhas.append(QVariantList{i});
+    const RelatorioPreparado relatorio = PrepararPaginas(modelo, TabelaDados({"n"}, linhas), {});
+    ASSERT_EQ(relatorio.paginas.size(), 1030);
+
+    QTemporaryDir pasta;
+    const QString caminho = pasta.filePath("longo.xlsx");
+    ExportarRelatorio(relatorio, FormatoExportacao::Excel, caminho);
+    const QString livro = QString::fromUtf8(Executar("unzip", {"-p", caminho, "xl/workbook.xml"}));
+    EXPECT_TRUE(livro.contains(R"x(name="Relatório longo" sheetId="1")x")) << livro.toStdString();
+    EXPECT_TRUE(livro.contains(R"x(name="Relatório longo (2)" sheetId="2")x")) << livro.toStdString();
+
+    const QString primeira = QString::fromUtf8(Executar("unzip", {"-p", caminho, "xl/worksheets/sheet1.xml"}));
+    const QString segunda = QString::fromUtf8(Executar("unzip", {"-p", caminho, "xl/worksheets/sheet2.xml"}));
+    EXPECT_TRUE(primeira.contains(R"(<rowBreaks count="1023")"));
+    EXPECT_TRUE(primeira.contains(R"(<c r="A1024" s="1"><v>1024</v></c>)")) << "the last row of the first sheet";
+    EXPECT_TRUE(segunda.contains(R"(<rowBreaks count="5")"));
+    EXPECT_TRUE(segunda.contains(R"(<brk id="1")"));
+    EXPECT_TRUE(segunda.contains(R"(<c r="A1" s="1"><v>1025</v></c>)"));
+    for (const QString& folha : {primeira, segunda})
+        EXPECT_TRUE(folha.contains(R"(<pageSetUpPr fitToPage="1"/>)"));
+}
+
 TEST_F(Exportacao, RelatorioVazioExportaSoOsCabecalhosEmTodosOsFormatos) {
     Relatorio relatorio(ModeloRelProfarma());
     PrepararRelatorio(relatorio, QDate(2024, 5, 1), QDate(2024, 5, 31), CuponsNumerados(0));
