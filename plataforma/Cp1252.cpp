@@ -30,6 +30,11 @@ char codificarUm(char16_t c) {
 QByteArray codificar(QStringView texto) {
     QByteArray bytes;
     bytes.reserve(texto.size());
+    acrescentar(bytes, texto);
+    return bytes;
+}
+
+void acrescentar(QByteArray& bytes, QStringView texto) {
     for (qsizetype i = 0; i < texto.size(); ++i) {
         const QChar c = texto[i];
         // A character outside the BMP is one character to the reader: one '?' for the pair.
@@ -37,7 +42,6 @@ QByteArray codificar(QStringView texto) {
             ++i;
         bytes.append(codificarUm(c.unicode()));
     }
-    return bytes;
 }
 
 QString decodificar(QByteArrayView bytes) {
