@@ -10,6 +10,8 @@
 #include <zip.h>
 
 #include <algorithm>
+#include <charconv>
+#include <iterator>
 #include <cstring>
 #include <memory>
 
@@ -44,14 +46,21 @@ public:
             escreverPagina(m_grade.pagina(m_pagina), m_pagina > 0);
         } else if (m_pagina == m_grade.quantidadePaginas()) {
             escreverSecao();
-            m_xml += "</w:body></w:document>";
+            escrever("</w:body></w:document>");
         }
         ++m_pagina;
         return m_xml;
     }
 
 private:
-    void numero(qint64 n) { m_xml += QByteArray::number(n); }
+    // Literals keep their length from compile time; the XML is made of little else.
+    void escrever(QByteArrayView pedaco) { m_xml.append(pedaco); }
+
+    void numero(qint64 n) {
+        char digitos[24];
+        const auto fim = std::to_chars(std::begin(digitos), std::end(digitos), n).ptr;
+        m_xml.append(digitos, fim - digitos);
+    }
 
     // Text as QXmlStreamWriter writes it: markup characters escaped, and the control characters
     // XML cannot hold left out.
@@ -67,16 +76,16 @@ private:
         for (const char c : utf8) {
             switch (c) {
             case '<':
-                m_xml += "&lt;";
+                escrever("&lt;");
                 break;
             case '>':
-                m_xml += "&gt;";
+                escrever("&gt;");
                 break;
             case '&':
-                m_xml += "&amp;";
+                escrever("&amp;");
                 break;
             case '"':
-                m_xml += "&quot;";
+                escrever("&quot;");
                 break;
             default:
                 if (uchar(c) >= 0x20 || c == '\t' || c == '\n' || c == '\r')
@@ -97,28 +106,28 @@ private:
     }
 
     void paragrafo(const ItemPagina* item, bool regraAbaixo) {
-        m_xml += "<w:p><w:pPr>";
+        escrever("<w:p><w:pPr>");
         if (m_quebrarAntes) {
-            m_xml += "<w:pageBreakBefore/>";
+            escrever("<w:pageBreakBefore/>");
             m_quebrarAntes = false;
         }
         if (regraAbaixo)
             m_xml += QByteArray("<w:pBdr>") + borda("bottom") + "</w:pBdr>";
-        m_xml += R"(<w:spacing w:before="0" w:after="0"/>)";
+        escrever(R"(<w:spacing w:before="0" w:after="0"/>)");
         if (item)
             alinhamento(item->alinhamento);
-        m_xml += "</w:pPr>";
+        escrever("</w:pPr>");
         if (item && !item->texto.isEmpty()) {
-            m_xml += R"(<w:r><w:rPr><w:rFonts w:ascii="Arial" w:hAnsi="Arial" w:cs="Arial"/>)";
+            escrever(R"(<w:r><w:rPr><w:rFonts w:ascii="Arial" w:hAnsi="Arial" w:cs="Arial"/>)");
             if (item->fonte.negrito)
-                m_xml += "<w:b/>";
-            m_xml += R"(<w:sz w:val=")";
+                escrever("<w:b/>");
+            escrever(R"(<w:sz w:val=")");
             numero(meiosPontos(item->fonte.alturaPixels));
-            m_xml += R"("/></w:rPr><w:t xml:space="preserve">)";
+            escrever(R"("/></w:rPr><w:t xml:space="preserve">)");
             texto(item->texto);
-            m_xml += "</w:t></w:r>";
+            escrever("</w:t></w:r>");
         }
-        m_xml += "</w:p>";
+        escrever("</w:p>");
     }
 
     void escreverPagina(const QList<LinhaGrade>& linhas, bool novaFolha) {
@@ -145,39 +154,39 @@ private:
         double largura = 0;
         for (int c = primeira; c <= ultima; ++c)
             largura += m_grade.larguras()[c];
-        m_xml += R"(<w:tc><w:tcPr><w:tcW w:w=")";
+        escrever(R"(<w:tc><w:tcPr><w:tcW w:w=")");
         numero(twips(largura));
-        m_xml += R"(" w:type="dxa"/>)";
+        escrever(R"(" w:type="dxa"/>)");
         if (ultima > primeira) {
-            m_xml += R"(<w:gridSpan w:val=")";
+            escrever(R"(<w:gridSpan w:val=")");
             numero(ultima - primeira + 1);
-            m_xml += R"("/>)";
+            escrever(R"("/>)");
         }
         if (linha.regraAcima || linha.regraAbaixo) {
-            m_xml += "<w:tcBorders>";
+            escrever("<w:tcBorders>");
             if (linha.regraAcima)
                 m_xml += borda("top");
             if (linha.regraAbaixo)
                 m_xml += borda("bottom");
-            m_xml += "</w:tcBorders>";
+            escrever("</w:tcBorders>");
         }
         if (item && (item->alinhamento & Qt::AlignVCenter))
-            m_xml += R"(<w:vAlign w:val="center"/>)";
-        m_xml += "</w:tcPr>";
+            escrever(R"(<w:vAlign w:val="center"/>)");
+        escrever("</w:tcPr>");
         paragrafo(item, false);
-        m_xml += "</w:tc>";
+        escrever("</w:tc>");
     }
 
     void escreverLinha(const LinhaGrade& linha) {
         // Like the report's text boxes, a row keeps its height and cuts what does not fit: a long
         // name wrapping over several lines would push the page's last rows onto another sheet.
-        m_xml += R"(<w:tr><w:trPr><w:trHeight w:val=")";
+        escrever(R"(<w:tr><w:trPr><w:trHeight w:val=")");
         numero(twips(linha.altura));
-        m_xml += R"(" w:hRule="exact"/>)";
+        escrever(R"(" w:hRule="exact"/>)");
         // Should a page's table still run over its sheet, the column titles go along.
         if (linha.tipo == TipoBanda::CabecalhoColunas)
-            m_xml += "<w:tblHeader/>";
-        m_xml += "</w:trPr>";
+            escrever("<w:tblHeader/>");
+        escrever("</w:trPr>");
         int coluna = 0;
         for (const CelulaGrade& celula : linha.celulas) {
             for (; coluna < celula.primeira; ++coluna)
@@ -187,38 +196,38 @@ private:
         }
         for (; coluna < m_grade.larguras().size(); ++coluna)
             escreverCelula(linha, coluna, coluna, nullptr);
-        m_xml += "</w:tr>";
+        escrever("</w:tr>");
     }
 
     void escreverTabela(const QList<const LinhaGrade*>& linhas) {
         double total = 0;
         for (double l : m_grade.larguras())
             total += l;
-        m_xml += R"(<w:tbl><w:tblPr><w:tblW w:w=")";
+        escrever(R"(<w:tbl><w:tblPr><w:tblW w:w=")");
         numero(twips(total));
-        m_xml += R"(" w:type="dxa"/><w:tblLayout w:type="fixed"/><w:tblCellMar>)";
+        escrever(R"(" w:type="dxa"/><w:tblLayout w:type="fixed"/><w:tblCellMar>)");
         for (const char* lado : {"left", "right"}) {
             m_xml += QByteArray("<w:") + lado + R"( w:w=")";
             numero(twips(2));
-            m_xml += R"(" w:type="dxa"/>)";
+            escrever(R"(" w:type="dxa"/>)");
         }
-        m_xml += "</w:tblCellMar></w:tblPr><w:tblGrid>";
+        escrever("</w:tblCellMar></w:tblPr><w:tblGrid>");
         for (double l : m_grade.larguras()) {
-            m_xml += R"(<w:gridCol w:w=")";
+            escrever(R"(<w:gridCol w:w=")");
             numero(twips(l));
-            m_xml += R"("/>)";
+            escrever(R"("/>)");
         }
-        m_xml += "</w:tblGrid>";
+        escrever("</w:tblGrid>");
         for (const LinhaGrade* linha : linhas)
             escreverLinha(*linha);
-        m_xml += "</w:tbl>";
+        escrever("</w:tbl>");
     }
 
     void escreverSecao() {
         const QByteArray margem = QByteArray::number(qRound(m_relatorio.margemMm * kTwipsPorMm));
-        m_xml += R"(<w:sectPr><w:pgSz w:w=")";
+        escrever(R"(<w:sectPr><w:pgSz w:w=")");
         numero(qRound(m_relatorio.papelMm.width() * kTwipsPorMm));
-        m_xml += R"(" w:h=")";
+        escrever(R"(" w:h=")");
         numero(qRound(m_relatorio.papelMm.height() * kTwipsPorMm));
         m_xml += R"("/><w:pgMar w:top=")" + margem + R"(" w:right=")" + margem + R"(" w:bottom=")" + margem +
                  R"(" w:left=")" + margem + R"(" w:header="0" w:footer="0" w:gutter="0"/></w:sectPr>)";

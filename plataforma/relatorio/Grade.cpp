@@ -88,7 +88,33 @@ QList<LinhaGrade> linhasDaFaixa(const FaixaPagina& faixa, const QList<ColunaRela
     return resultado;
 }
 
+bool mesmaForma(const FaixaPagina& a, const FaixaPagina& b) {
+    if (a.tipo != b.tipo || a.itens.size() != b.itens.size())
+        return false;
+    for (qsizetype i = 0; i < a.itens.size(); ++i) {
+        const ItemPagina& x = a.itens[i];
+        const ItemPagina& y = b.itens[i];
+        if (x.tipo != y.tipo || x.caixa.translated(0, -a.topo) != y.caixa.translated(0, -b.topo))
+            return false;
+    }
+    return true;
+}
+
 }  // namespace
+
+QList<LinhaGrade> GradePorPagina::linhasDe(const FaixaPagina& faixa) const {
+    Molde& molde = m_moldes.at(size_t(faixa.tipo));
+    if (!molde.faixa || !mesmaForma(*molde.faixa, faixa)) {
+        molde = {&faixa, linhasDaFaixa(faixa, m_colunas)};
+        return molde.linhas;
+    }
+    QList<LinhaGrade> linhas = molde.linhas;
+    for (LinhaGrade& linha : linhas) {
+        for (CelulaGrade& celula : linha.celulas)
+            celula.item = faixa.itens.constData() + (celula.item - molde.faixa->itens.constData());
+    }
+    return linhas;
+}
 
 GradePorPagina::GradePorPagina(const RelatorioPreparado& relatorio) : m_relatorio(relatorio), m_colunas(relatorio.colunas) {
     if (m_colunas.isEmpty()) {
@@ -104,7 +130,7 @@ GradePorPagina::GradePorPagina(const RelatorioPreparado& relatorio) : m_relatori
 QList<LinhaGrade> GradePorPagina::pagina(int indice) const {
     QList<LinhaGrade> linhas;
     for (const FaixaPagina& faixa : m_relatorio.paginas.at(indice).faixas)
-        linhas.append(linhasDaFaixa(faixa, m_colunas));
+        linhas.append(linhasDe(faixa));
     return linhas;
 }
 

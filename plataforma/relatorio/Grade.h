@@ -3,6 +3,9 @@
 #include "Relatorio.h"
 
 #include <QList>
+#include <QVarLengthArray>
+
+#include <array>
 
 // The prepared pages laid out on the columns of the data band, for the exports that write a
 // table (Excel, Word, text) rather than draw the page: each band becomes one or more rows, each
@@ -19,7 +22,7 @@ struct LinhaGrade {
     // A rule of the band drawn above or below this row.
     bool regraAcima = false;
     bool regraAbaixo = false;
-    QList<CelulaGrade> celulas;  // in column order, not overlapping
+    QVarLengthArray<CelulaGrade, 8> celulas;  // in column order, not overlapping
 };
 
 struct Grade {
@@ -39,7 +42,18 @@ public:
     QList<LinhaGrade> pagina(int indice) const;
 
 private:
+    // Every band printed from one template band has the same boxes, so its rows come out the
+    // same: the last band of each kind is laid out, and its rows are reused for the next band of
+    // that kind with the new band's items.
+    struct Molde {
+        const FaixaPagina* faixa = nullptr;
+        QList<LinhaGrade> linhas;
+    };
+
+    QList<LinhaGrade> linhasDe(const FaixaPagina& faixa) const;
+
     const RelatorioPreparado& m_relatorio;
     QList<ColunaRelatorio> m_colunas;
     QList<double> m_larguras;
+    mutable std::array<Molde, 4> m_moldes;  // by TipoBanda
 };
