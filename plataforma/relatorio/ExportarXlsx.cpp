@@ -63,6 +63,17 @@ struct ValorCelula {
     QString formato;
 };
 
+ValorCelula::Tipo tipoDe(const ItemPagina& item) {
+    const QVariant& v = item.valor;
+    if (!v.isValid() || v.isNull())
+        return ValorCelula::Tipo::Texto;
+    if (!item.formato.isEmpty() || ehInteiro(v))
+        return ValorCelula::Tipo::Numero;
+    if (v.typeId() == QMetaType::QDateTime || v.typeId() == QMetaType::QDate)
+        return ValorCelula::Tipo::Data;
+    return ValorCelula::Tipo::Texto;
+}
+
 ValorCelula classificar(const ItemPagina& item) {
     const QVariant& v = item.valor;
     ValorCelula c;
@@ -184,7 +195,7 @@ private:
         for (int p = 0; p < grade.quantidadePaginas(); ++p) {
             for (const LinhaGrade& linha : grade.pagina(p)) {
                 for (const CelulaGrade& celula : linha.celulas) {
-                    if (celula.primeira == celula.ultima && classificar(*celula.item).tipo != ValorCelula::Tipo::Texto)
+                    if (celula.primeira == celula.ultima && tipoDe(*celula.item) != ValorCelula::Tipo::Texto)
                         larguras[celula.primeira] = std::max(larguras[celula.primeira], larguraDoValor(*celula.item));
                 }
             }

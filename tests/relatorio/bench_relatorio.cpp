@@ -1,7 +1,8 @@
 // The coupon report of one export run, for scripts/bench: the time and memory of preparing its
 // pages and of each export, and of a floor for each export, the bare writer given the same
 // strings: QPdfWriter drawing the same texts at the same places, libxlsxwriter writing the same
-// cells, libzip zipping the same document parts, the same text lines written to a file.
+// cells (with styles of the same fonts and alignments, and the rows' heights), libzip zipping the
+// same document parts, the same text lines written to a file.
 //
 //   bench_relatorio PASTA EMPRESA AAAA-MM-DD AAAA-MM-DD SAIDA
 //
@@ -13,6 +14,7 @@
 #include "Exportacao.h"
 #include "Grade.h"
 #include "Memoria.h"
+#include "Money.h"
 #include "Pastas.h"
 #include "RelatoriosCupons.h"
 #include "TabelaDados.h"
@@ -98,12 +100,27 @@ void pisoPdf(const RelatorioPreparado& r) {
     }
 }
 
+// A cell as the sheet stores it: its value, and a style standing for the font, alignment and
+// number format the report gives it; a row's first cell carries the row's height.
 struct CelulaPiso {
     lxw_row_t linha;
     lxw_col_t coluna;
     QByteArray texto;  // empty for a number
     double numero;
+    int estilo;
+    double altura;  // points; 0 for every cell but a row's first
 };
+
+// The number a cell of a value, date or integer holds (dates as Excel's day count).
+double valorNumerico(const ItemPagina& item) {
+    if (!item.formato.isEmpty())
+        return Money::deVariant(item.valor).escalado() / 10000.0;
+    if (item.valor.typeId() == QMetaType::QDateTime) {
+        const QDateTime momento = item.valor.toDateTime();
+        return QDate(1899, 12, 30).daysTo(momento.date()) + momento.time().msecsSinceStartOfDay() / 86400000.0;
+    }
+    return item.valor.toDouble();
+}
 
 std::vector<CelulaPiso> celulasDaGrade(const RelatorioPreparado& r) {
     std::vector<CelulaPiso> celulas;
@@ -111,11 +128,15 @@ std::vector<CelulaPiso> celulasDaGrade(const RelatorioPreparado& r) {
     lxw_row_t linha = 0;
     for (const QList<LinhaGrade>& pagina : grade.paginas) {
         for (const LinhaGrade& l : pagina) {
+            double altura = l.altura * 0.75;
             for (const CelulaGrade& c : l.celulas) {
                 const bool numero = c.item->valor.typeId() == QMetaType::Int || !c.item->formato.isEmpty() ||
                                     c.item->valor.typeId() == QMetaType::QDateTime;
+                const int alinhamento = c.item->alinhamento & Qt::AlignRight ? 2 : c.item->alinhamento & Qt::AlignHCenter ? 1 : 0;
+                const int estilo = (c.item->fonte.negrito ? 1 : 0) + 2 * alinhamento + 6 * (numero ? 1 : 0);
                 celulas.push_back({linha, lxw_col_t(c.primeira), numero ? QByteArray() : c.item->texto.toUtf8(),
-                                   numero ? 1.0 : 0.0});
+                                   numero ? valorNumerico(*c.item) : 0.0, estilo, altura});
+                altura = 0;
             }
             ++linha;
         }
@@ -126,11 +147,25 @@ std::vector<CelulaPiso> celulasDaGrade(const RelatorioPreparado& r) {
 void pisoXlsx(const std::vector<CelulaPiso>& celulas) {
     lxw_workbook* livro = workbook_new(QFile::encodeName(arquivo("piso.xlsx")).constData());
     lxw_worksheet* folha = workbook_add_worksheet(livro, nullptr);
+    lxw_format* estilos[12];
+    for (int e = 0; e < 12; ++e) {
+        estilos[e] = workbook_add_format(livro);
+        format_set_font_name(estilos[e], "Arial");
+        format_set_font_size(estilos[e], 8);
+        if (e % 2)
+            format_set_bold(estilos[e]);
+        format_set_align(estilos[e], (e / 2) % 3 == 2 ? LXW_ALIGN_RIGHT : (e / 2) % 3 == 1 ? LXW_ALIGN_CENTER : LXW_ALIGN_LEFT);
+        format_set_text_wrap(estilos[e]);
+        if (e >= 6)
+            format_set_num_format(estilos[e], "0.00");
+    }
     for (const CelulaPiso& c : celulas) {
+        if (c.altura > 0)
+            worksheet_set_row(folha, c.linha, c.altura, nullptr);
         if (c.texto.isEmpty())
-            worksheet_write_number(folha, c.linha, c.coluna, c.numero, nullptr);
+            worksheet_write_number(folha, c.linha, c.coluna, c.numero, estilos[c.estilo]);
         else
-            worksheet_write_string(folha, c.linha, c.coluna, c.texto.constData(), nullptr);
+            worksheet_write_string(folha, c.linha, c.coluna, c.texto.constData(), estilos[c.estilo]);
     }
     workbook_close(livro);
 }
