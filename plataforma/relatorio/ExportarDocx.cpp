@@ -234,7 +234,7 @@ private:
     }
 
     const RelatorioPreparado& m_relatorio;
-    const GradePorPagina m_grade;
+    const Grade m_grade;
     int m_pagina = -1;  // -1: the opening still to write
     QByteArray m_xml;
     bool m_quebrarAntes = false;  // the next paragraph starts a new sheet

@@ -18,10 +18,11 @@ bool temCaractere(const CelulaGrade& celula) {
     return std::any_of(texto.begin(), texto.end(), [](QChar c) { return !c.isSpace(); });
 }
 
+// The grid is laid out a page at a time on each pass, rather than held whole for a big month.
 template <typename Funcao>
 void paraCadaCelula(const Grade& grade, Funcao funcao) {
-    for (const QList<LinhaGrade>& pagina : grade.paginas) {
-        for (const LinhaGrade& linha : pagina) {
+    for (int p = 0; p < grade.quantidadePaginas(); ++p) {
+        for (const LinhaGrade& linha : grade.pagina(p)) {
             for (const CelulaGrade& celula : linha.celulas)
                 funcao(celula);
         }
@@ -32,14 +33,13 @@ void paraCadaCelula(const Grade& grade, Funcao funcao) {
 // widens the last of them when it needs more. Columns that never hold a character are left out.
 class Colunas {
 public:
-    explicit Colunas(const Grade& grade) : m_usada(grade.larguras.size(), false), m_largura(grade.larguras.size(), 0) {
+    explicit Colunas(const Grade& grade)
+        : m_usada(grade.larguras().size(), false), m_largura(grade.larguras().size(), 0) {
         paraCadaCelula(grade, [&](const CelulaGrade& c) {
             if (temCaractere(c)) {
                 for (int i = c.primeira; i <= c.ultima; ++i)
                     m_usada[i] = true;
             }
-        });
-        paraCadaCelula(grade, [&](const CelulaGrade& c) {
             if (c.primeira == c.ultima)
                 m_largura[c.primeira] = std::max(m_largura[c.primeira], tamanho(c));
         });
@@ -109,11 +109,11 @@ void escreverLinha(QByteArray& saida, const LinhaGrade& linha, const Colunas& co
 }  // namespace
 
 void GerarTexto(const RelatorioPreparado& relatorio, QIODevice& destino) {
-    const Grade grade = MontarGrade(relatorio);
+    const Grade grade(relatorio);
     const Colunas colunas(grade);
     QByteArray resultado;
-    for (const QList<LinhaGrade>& pagina : grade.paginas) {
-        for (const LinhaGrade& linha : pagina)
+    for (int p = 0; p < grade.quantidadePaginas(); ++p) {
+        for (const LinhaGrade& linha : grade.pagina(p))
             escreverLinha(resultado, linha, colunas);
     }
     destino.write(resultado);

@@ -127,7 +127,7 @@ public:
         propriedades.company = const_cast<char*>(kNomePrograma);
         verificar(workbook_set_properties(m_livro, &propriedades));
 
-        const GradePorPagina grade(relatorio);
+        const Grade grade(relatorio);
         m_colunas = int(grade.larguras().size());
         m_larguras = largurasDasColunas(grade);
 
@@ -190,7 +190,7 @@ private:
         quebras.clear();
     }
 
-    QList<double> largurasDasColunas(const GradePorPagina& grade) const {
+    QList<double> largurasDasColunas(const Grade& grade) const {
         QList<double> larguras = grade.larguras();
         for (int p = 0; p < grade.quantidadePaginas(); ++p) {
             for (const LinhaGrade& linha : grade.pagina(p)) {

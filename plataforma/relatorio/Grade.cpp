@@ -102,7 +102,7 @@ bool mesmaForma(const FaixaPagina& a, const FaixaPagina& b) {
 
 }  // namespace
 
-QList<LinhaGrade> GradePorPagina::linhasDe(const FaixaPagina& faixa) const {
+QList<LinhaGrade> Grade::linhasDe(const FaixaPagina& faixa) const {
     Molde& molde = m_moldes.at(size_t(faixa.tipo));
     if (!molde.faixa || !mesmaForma(*molde.faixa, faixa)) {
         molde = {&faixa, linhasDaFaixa(faixa, m_colunas)};
@@ -116,7 +116,7 @@ QList<LinhaGrade> GradePorPagina::linhasDe(const FaixaPagina& faixa) const {
     return linhas;
 }
 
-GradePorPagina::GradePorPagina(const RelatorioPreparado& relatorio) : m_relatorio(relatorio), m_colunas(relatorio.colunas) {
+Grade::Grade(const RelatorioPreparado& relatorio) : m_relatorio(relatorio), m_colunas(relatorio.colunas) {
     if (m_colunas.isEmpty()) {
         const double margem = relatorio.margemMm * kUnidadesPorMm;
         m_colunas.append({margem, relatorio.tamanhoPagina().width() - 2 * margem});
@@ -127,18 +127,9 @@ GradePorPagina::GradePorPagina(const RelatorioPreparado& relatorio) : m_relatori
     }
 }
 
-QList<LinhaGrade> GradePorPagina::pagina(int indice) const {
+QList<LinhaGrade> Grade::pagina(int indice) const {
     QList<LinhaGrade> linhas;
     for (const FaixaPagina& faixa : m_relatorio.paginas.at(indice).faixas)
         linhas.append(linhasDe(faixa));
     return linhas;
-}
-
-Grade MontarGrade(const RelatorioPreparado& relatorio) {
-    const GradePorPagina porPagina(relatorio);
-    Grade grade{porPagina.larguras(), {}};
-    grade.paginas.reserve(porPagina.quantidadePaginas());
-    for (int p = 0; p < porPagina.quantidadePaginas(); ++p)
-        grade.paginas.append(porPagina.pagina(p));
-    return grade;
 }

@@ -25,18 +25,12 @@ struct LinhaGrade {
     QVarLengthArray<CelulaGrade, 8> celulas;  // in column order, not overlapping
 };
 
-struct Grade {
-    QList<double> larguras;  // report units, from each column's left edge to the next one's
-    QList<QList<LinhaGrade>> paginas;
-};
-
-Grade MontarGrade(const RelatorioPreparado& relatorio);
-
-// The same one page at a time, for the exports that need not hold a big month's grid whole.
-class GradePorPagina {
+// Laid out one page at a time, so no export holds a big month's grid whole.
+class Grade {
 public:
-    explicit GradePorPagina(const RelatorioPreparado& relatorio);
+    explicit Grade(const RelatorioPreparado& relatorio);
 
+    // Report units, from each column's left edge to the next one's.
     const QList<double>& larguras() const { return m_larguras; }
     int quantidadePaginas() const { return int(m_relatorio.paginas.size()); }
     QList<LinhaGrade> pagina(int indice) const;

@@ -124,10 +124,10 @@ double valorNumerico(const ItemPagina& item) {
 
 std::vector<CelulaPiso> celulasDaGrade(const RelatorioPreparado& r) {
     std::vector<CelulaPiso> celulas;
-    const Grade grade = MontarGrade(r);
+    const Grade grade(r);
     lxw_row_t linha = 0;
-    for (const QList<LinhaGrade>& pagina : grade.paginas) {
-        for (const LinhaGrade& l : pagina) {
+    for (int p = 0; p < grade.quantidadePaginas(); ++p) {
+        for (const LinhaGrade& l : grade.pagina(p)) {
             double altura = l.altura * 0.75;
             for (const CelulaGrade& c : l.celulas) {
                 const bool numero = c.item->valor.typeId() == QMetaType::Int || !c.item->formato.isEmpty() ||
