@@ -102,18 +102,16 @@ bool mesmaForma(const FaixaPagina& a, const FaixaPagina& b) {
 
 }  // namespace
 
-QList<LinhaGrade> Grade::linhasDe(const FaixaPagina& faixa) const {
+void Grade::acrescentarLinhas(const FaixaPagina& faixa, QList<LinhaGrade>& linhas) const {
     Molde& molde = m_moldes.at(size_t(faixa.tipo));
-    if (!molde.faixa || !mesmaForma(*molde.faixa, faixa)) {
+    if (!molde.faixa || !mesmaForma(*molde.faixa, faixa))
         molde = {&faixa, linhasDaFaixa(faixa, m_colunas)};
-        return molde.linhas;
-    }
-    QList<LinhaGrade> linhas = molde.linhas;
-    for (LinhaGrade& linha : linhas) {
-        for (CelulaGrade& celula : linha.celulas)
+    const qsizetype inicio = linhas.size();
+    linhas.append(molde.linhas);
+    for (qsizetype l = inicio; l < linhas.size(); ++l) {
+        for (CelulaGrade& celula : linhas[l].celulas)
             celula.item = faixa.itens.constData() + (celula.item - molde.faixa->itens.constData());
     }
-    return linhas;
 }
 
 Grade::Grade(const RelatorioPreparado& relatorio) : m_relatorio(relatorio), m_colunas(relatorio.colunas) {
@@ -128,8 +126,10 @@ Grade::Grade(const RelatorioPreparado& relatorio) : m_relatorio(relatorio), m_co
 }
 
 QList<LinhaGrade> Grade::pagina(int indice) const {
+    const PaginaPreparada& pagina = m_relatorio.paginas.at(indice);
     QList<LinhaGrade> linhas;
-    for (const FaixaPagina& faixa : m_relatorio.paginas.at(indice).faixas)
-        linhas.append(linhasDe(faixa));
+    linhas.reserve(pagina.faixas.size());
+    for (const FaixaPagina& faixa : pagina.faixas)
+        acrescentarLinhas(faixa, linhas);
     return linhas;
 }

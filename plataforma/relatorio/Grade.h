@@ -44,7 +44,7 @@ private:
         QList<LinhaGrade> linhas;
     };
 
-    QList<LinhaGrade> linhasDe(const FaixaPagina& faixa) const;
+    void acrescentarLinhas(const FaixaPagina& faixa, QList<LinhaGrade>& linhas) const;
 
     const RelatorioPreparado& m_relatorio;
     QList<ColunaRelatorio> m_colunas;
