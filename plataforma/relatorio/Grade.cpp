@@ -3,6 +3,7 @@
 #include <QVarLengthArray>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -88,13 +89,17 @@ QList<LinhaGrade> linhasDaFaixa(const FaixaPagina& faixa, const QList<ColunaRela
     return resultado;
 }
 
+// Boxes are the template's moved to the band's place, so equal shapes match within rounding.
+bool perto(double x, double y) { return std::abs(x - y) < 1e-6; }
+
 bool mesmaForma(const FaixaPagina& a, const FaixaPagina& b) {
     if (a.tipo != b.tipo || a.itens.size() != b.itens.size())
         return false;
     for (qsizetype i = 0; i < a.itens.size(); ++i) {
-        const ItemPagina& x = a.itens[i];
-        const ItemPagina& y = b.itens[i];
-        if (x.tipo != y.tipo || x.caixa.translated(0, -a.topo) != y.caixa.translated(0, -b.topo))
+        const QRectF& x = a.itens[i].caixa;
+        const QRectF& y = b.itens[i].caixa;
+        if (a.itens[i].tipo != b.itens[i].tipo || !perto(x.left(), y.left()) || !perto(x.width(), y.width()) ||
+            !perto(x.height(), y.height()) || !perto(x.top() - a.topo, y.top() - b.topo))
             return false;
     }
     return true;
