@@ -142,6 +142,8 @@ void doisDigitos(QChar*& saida, int valor) {
 }
 
 QString textoData(QDate data) {
+    if (!data.isValid())
+        return {};  // a zero date of the server
     if (data.year() < 1000 || data.year() > 9999)
         return LocaleRelatorio().toString(data, QStringLiteral("dd/MM/yyyy"));
     QString texto(10, Qt::Uninitialized);
@@ -156,6 +158,8 @@ QString textoData(QDate data) {
 }
 
 QString textoHora(QTime hora) {
+    if (!hora.isValid())
+        return {};
     QString texto(8, Qt::Uninitialized);
     QChar* saida = texto.data();
     doisDigitos(saida, hora.hour());
@@ -167,6 +171,8 @@ QString textoHora(QTime hora) {
 }
 
 QString textoData(const QDateTime& momento) {
+    if (!momento.isValid())
+        return {};
     // Like the date-and-time text of the Windows platform: no time at exactly midnight.
     if (momento.time() == QTime(0, 0))
         return textoData(momento.date());
