@@ -6,6 +6,36 @@
 #include <QDir>
 #include <QSaveFile>
 
+namespace {
+
+// Passes the exporter's bytes on to the file. A short write (a full disk) cancels the file, so
+// that it cannot replace the old one, and keeps the reason; the exporter need not look.
+class Destino : public QIODevice {
+public:
+    explicit Destino(QSaveFile& arquivo) : m_arquivo(arquivo) { open(QIODevice::WriteOnly | QIODevice::Unbuffered); }
+
+    const QString& erro() const { return m_erro; }
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char* dados, qint64 tamanho) override {
+        if (!m_erro.isEmpty())
+            return -1;
+        if (m_arquivo.write(dados, tamanho) != tamanho) {
+            m_erro = m_arquivo.errorString();
+            m_arquivo.cancelWriting();
+            return -1;
+        }
+        return tamanho;
+    }
+
+private:
+    QSaveFile& m_arquivo;
+    QString m_erro;
+};
+
+}  // namespace
+
 QString ExtensaoArquivo(FormatoExportacao formato) {
     switch (formato) {
     case FormatoExportacao::Pdf:
@@ -22,26 +52,27 @@ QString ExtensaoArquivo(FormatoExportacao formato) {
 
 void ExportarRelatorio(const RelatorioPreparado& relatorio, FormatoExportacao formato, const QString& caminho) {
     QSaveFile arquivo(caminho);
-    const auto falha = [&] {
+    Destino destino(arquivo);
+    const auto falha = [&](const QString& motivo) {
         return Erro(QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2")
-                        .arg(QDir::toNativeSeparators(caminho), arquivo.errorString()));
+                        .arg(QDir::toNativeSeparators(caminho), motivo));
     };
-    if (!arquivo.open(QIODevice::WriteOnly))
-        throw falha();
+    if (!arquivo.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        throw falha(arquivo.errorString());
     switch (formato) {
     case FormatoExportacao::Pdf:
-        GerarPdf(relatorio, arquivo);
+        GerarPdf(relatorio, destino);
         break;
     case FormatoExportacao::Excel:
-        GerarXlsx(relatorio, arquivo);
+        GerarXlsx(relatorio, destino);
         break;
     case FormatoExportacao::Word:
-        GerarDocx(relatorio, arquivo);
+        GerarDocx(relatorio, destino);
         break;
     case FormatoExportacao::Texto:
-        GerarTexto(relatorio, arquivo);
+        GerarTexto(relatorio, destino);
         break;
     }
-    if (!arquivo.commit())
-        throw falha();
+    if (!destino.erro().isEmpty() || !arquivo.commit())
+        throw falha(destino.erro().isEmpty() ? arquivo.errorString() : destino.erro());
 }

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFont>
 #include <QFontMetricsF>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
@@ -445,6 +446,54 @@ TEST_F(Exportacao, FalhaDizOCaminhoENaoDeixaArquivo) {
     EXPECT_FALSE(QFile::exists(semPasta));
     EXPECT_TRUE(QFileInfo(ehPasta).isDir());
     EXPECT_EQ(QDir(pasta.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+}
+
+// A small file system of its own, mounted for the test and taken away after it; needs the right
+// to mount (CI runs as root), otherwise the test is skipped.
+class DiscoPequeno {
+public:
+    explicit DiscoPequeno(const QString& tamanho) {
+        QProcess mount;
+        mount.start("mount", {"-t", "tmpfs", "-o", "size=" + tamanho, "tmpfs", pasta.path()});
+        montado = mount.waitForFinished(10000) && mount.exitStatus() == QProcess::NormalExit && mount.exitCode() == 0;
+        erro = QString::fromLocal8Bit(mount.readAllStandardError());
+    }
+    ~DiscoPequeno() {
+        if (montado)
+            QProcess::execute("umount", {pasta.path()});
+    }
+    QTemporaryDir pasta;
+    bool montado = false;
+    QString erro;
+};
+
+// Every export streams into the file being saved: a disk that fills up half-way gives an error
+// naming the file, and the old file stays as it was, with nothing left beside it.
+TEST(ExportacaoDiscoCheio, FalhaNoMeioMantemOArquivoAnteriorEmTodosOsFormatos) {
+    DiscoPequeno disco("64k");
+    if (!disco.montado)
+        GTEST_SKIP() << "cannot mount a small file system here: " << disco.erro.toStdString();
+    Relatorio relatorio(ModeloRelPromed());
+    PrepararRelatorio(relatorio, QDate(2024, 5, 1), QDate(2024, 5, 31), CuponsNumerados(3000));
+    for (FormatoExportacao formato :
+         {FormatoExportacao::Pdf, FormatoExportacao::Excel, FormatoExportacao::Word, FormatoExportacao::Texto}) {
+        const QString caminho = QDir(disco.pasta.path()).filePath("relatorio." + ExtensaoArquivo(formato));
+        QFile anterior(caminho);
+        ASSERT_TRUE(anterior.open(QIODevice::WriteOnly));
+        anterior.write("anterior");
+        anterior.close();
+        try {
+            ExportarRelatorio(*relatorio.preparado(), formato, caminho);
+            ADD_FAILURE() << "no error on a full disk for " << caminho.toStdString();
+        } catch (const Erro& e) {
+            EXPECT_TRUE(e.texto().contains(QDir::toNativeSeparators(caminho))) << e.texto().toStdString();
+        }
+        ASSERT_TRUE(anterior.open(QIODevice::ReadOnly));
+        EXPECT_EQ(anterior.readAll(), QByteArray("anterior")) << caminho.toStdString();
+        anterior.close();
+        EXPECT_EQ(QDir(disco.pasta.path()).entryList(QDir::Files | QDir::Hidden), QStringList({QFileInfo(caminho).fileName()}));
+        QFile::remove(caminho);
+    }
 }
 
 // An export that fails half-way leaves the old file as it was and no temporary file beside it.
