@@ -30,14 +30,23 @@ char codificarUm(char16_t c) {
 QByteArray codificar(QStringView texto) {
     QByteArray bytes;
     bytes.reserve(texto.size());
+    acrescentar(bytes, texto);
+    return bytes;
+}
+
+void acrescentar(QByteArray& bytes, QStringView texto) {
+    // Sized once and written in place: a text export appends millions of characters.
+    const qsizetype inicio = bytes.size();
+    bytes.resize(inicio + texto.size());
+    char* destino = bytes.data() + inicio;
     for (qsizetype i = 0; i < texto.size(); ++i) {
         const QChar c = texto[i];
         // A character outside the BMP is one character to the reader: one '?' for the pair.
         if (c.isHighSurrogate() && i + 1 < texto.size() && texto[i + 1].isLowSurrogate())
             ++i;
-        bytes.append(codificarUm(c.unicode()));
+        *destino++ = codificarUm(c.unicode());
     }
-    return bytes;
+    bytes.truncate(destino - bytes.constData());
 }
 
 QString decodificar(QByteArrayView bytes) {

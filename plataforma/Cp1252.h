@@ -13,6 +13,8 @@ namespace cp1252 {
 // page leaves undefined (0x81, 0x8D, 0x8F, 0x90, 0x9D) map to the C1 controls of the same value,
 // so every byte string survives a round trip through QString.
 QByteArray codificar(QStringView texto);
+// The same appended to the bytes already there, for writers that build long lines piece by piece.
+void acrescentar(QByteArray& bytes, QStringView texto);
 QString decodificar(QByteArrayView bytes);
 
 }  // namespace cp1252

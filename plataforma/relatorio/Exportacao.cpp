@@ -8,13 +8,31 @@
 
 namespace {
 
-void gravarInteiro(const QString& caminho, const QByteArray& conteudo) {
-    QSaveFile arquivo(caminho);
-    if (!arquivo.open(QIODevice::WriteOnly) || arquivo.write(conteudo) != conteudo.size() || !arquivo.commit()) {
-        throw Erro(QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2")
-                       .arg(QDir::toNativeSeparators(caminho), arquivo.errorString()));
+// Passes the exporter's bytes on to the file. A short write (a full disk) cancels the file, so
+// that it cannot replace the old one, and keeps the reason; the exporter need not look.
+class Destino : public QIODevice {
+public:
+    explicit Destino(QSaveFile& arquivo) : m_arquivo(arquivo) { open(QIODevice::WriteOnly | QIODevice::Unbuffered); }
+
+    const QString& erro() const { return m_erro; }
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char* dados, qint64 tamanho) override {
+        if (!m_erro.isEmpty())
+            return -1;
+        if (m_arquivo.write(dados, tamanho) != tamanho) {
+            m_erro = m_arquivo.errorString();
+            m_arquivo.cancelWriting();
+            return -1;
+        }
+        return tamanho;
     }
-}
+
+private:
+    QSaveFile& m_arquivo;
+    QString m_erro;
+};
 
 }  // namespace
 
@@ -33,20 +51,28 @@ QString ExtensaoArquivo(FormatoExportacao formato) {
 }
 
 void ExportarRelatorio(const RelatorioPreparado& relatorio, FormatoExportacao formato, const QString& caminho) {
-    QByteArray conteudo;
+    QSaveFile arquivo(caminho);
+    Destino destino(arquivo);
+    const auto falha = [&](const QString& motivo) {
+        return Erro(QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2")
+                        .arg(QDir::toNativeSeparators(caminho), motivo));
+    };
+    if (!arquivo.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        throw falha(arquivo.errorString());
     switch (formato) {
     case FormatoExportacao::Pdf:
-        conteudo = GerarPdf(relatorio);
+        GerarPdf(relatorio, destino);
         break;
     case FormatoExportacao::Excel:
-        conteudo = GerarXlsx(relatorio);
+        GerarXlsx(relatorio, destino);
         break;
     case FormatoExportacao::Word:
-        conteudo = GerarDocx(relatorio);
+        GerarDocx(relatorio, destino);
         break;
     case FormatoExportacao::Texto:
-        conteudo = GerarTexto(relatorio);
+        GerarTexto(relatorio, destino);
         break;
     }
-    gravarInteiro(caminho, conteudo);
+    if (!destino.erro().isEmpty() || !arquivo.commit())
+        throw falha(destino.erro().isEmpty() ? arquivo.errorString() : destino.erro());
 }

@@ -4,198 +4,240 @@
 #include "Grade.h"
 
 #include <QDateTime>
+#include <QIODevice>
 #include <QXmlStreamWriter>
 
 #include <zip.h>
 
+#include <algorithm>
+#include <charconv>
+#include <iterator>
+#include <cstring>
 #include <memory>
 
 namespace {
 
 constexpr double kTwipsPorUnidade = 1440.0 / kUnidadesPorPolegada;
 constexpr double kTwipsPorMm = 1440.0 / 25.4;
-const QString kW = QStringLiteral("http://schemas.openxmlformats.org/wordprocessingml/2006/main");
 
 int twips(double unidades) { return qRound(unidades * kTwipsPorUnidade); }
 
 // Word sizes fonts in half points; the report's pixel heights are of a 96-per-inch screen.
 int meiosPontos(int pixels) { return 2 * qRound(pixels * 72.0 / kUnidadesPorPolegada); }
 
+// word/document.xml, written by hand a page at a time: a big month's document runs to some
+// hundred megabytes, which are compressed as they are made instead of being held whole, and
+// QXmlStreamWriter would spend most of the time looking up the namespace of every tag.
 class Documento {
 public:
-    Documento() : m_xml(&m_conteudo) {}
+    explicit Documento(const RelatorioPreparado& relatorio) : m_relatorio(relatorio), m_grade(relatorio) {}
 
-    QByteArray escrever(const RelatorioPreparado& relatorio) {
-        const Grade grade = MontarGrade(relatorio);
-        m_xml.writeStartDocument();
-        m_xml.writeNamespace(kW, QStringLiteral("w"));
-        m_xml.writeStartElement(kW, QStringLiteral("document"));
-        m_xml.writeStartElement(kW, QStringLiteral("body"));
-
-        // Word lays out its own pages: the page header once as paragraphs (without page numbers,
-        // which would be wrong after the first page), the column header as the table's heading
-        // row repeated on each page, then every row and the footer.
-        QList<const LinhaGrade*> cabecalho;
-        QList<const LinhaGrade*> corpo;
-        for (int p = 0; p < grade.paginas.size(); ++p) {
-            for (const LinhaGrade& linha : grade.paginas[p]) {
-                if (linha.tipo == TipoBanda::CabecalhoPagina) {
-                    if (p == 0)
-                        escreverParagrafos(linha);
-                } else if (linha.tipo == TipoBanda::CabecalhoColunas) {
-                    if (p == 0)
-                        cabecalho.append(&linha);
-                } else {
-                    corpo.append(&linha);
-                }
-            }
+    // The next piece of the XML, or nothing once the document is complete.
+    QByteArray proximo() {
+        m_xml.clear();
+        if (m_pagina == -1) {
+            m_xml += R"(<?xml version="1.0" encoding="UTF-8"?>)"
+                     R"(<w:document xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main"><w:body>)";
+        } else if (m_pagina < m_grade.quantidadePaginas()) {
+            // The document keeps the report's pages: each page's header lines as paragraphs
+            // (without the page counter, which Word would not keep true) and a table of its own
+            // rows, the next page starting on a new sheet. One table of every row makes a big
+            // month too slow for office suites to lay out.
+            escreverPagina(m_grade.pagina(m_pagina), m_pagina > 0);
+        } else if (m_pagina == m_grade.quantidadePaginas()) {
+            escreverSecao();
+            escrever("</w:body></w:document>");
         }
-        escreverTabela(grade.larguras, cabecalho, corpo);
-        escreverSecao(relatorio);
-
-        m_xml.writeEndElement();
-        m_xml.writeEndElement();
-        m_xml.writeEndDocument();
-        return m_conteudo;
+        ++m_pagina;
+        return m_xml;
     }
 
 private:
-    void vazio(const QString& nome, std::initializer_list<std::pair<const char*, QString>> atributos = {}) {
-        m_xml.writeEmptyElement(kW, nome);
-        for (const auto& [atributo, valor] : atributos)
-            m_xml.writeAttribute(kW, QString::fromLatin1(atributo), valor);
+    // Literals keep their length from compile time; the XML is made of little else.
+    void escrever(QByteArrayView pedaco) { m_xml.append(pedaco); }
+
+    void numero(qint64 n) {
+        char digitos[24];
+        const auto fim = std::to_chars(std::begin(digitos), std::end(digitos), n).ptr;
+        m_xml.append(digitos, fim - digitos);
+    }
+
+    // Text as QXmlStreamWriter writes it: markup characters escaped, and the control characters
+    // XML cannot hold left out.
+    void texto(const QString& t) {
+        const QByteArray utf8 = t.toUtf8();
+        const bool simples = std::all_of(utf8.begin(), utf8.end(), [](char c) {
+            return uchar(c) >= 0x20 && c != '<' && c != '>' && c != '&' && c != '"';
+        });
+        if (simples) {
+            m_xml += utf8;
+            return;
+        }
+        for (const char c : utf8) {
+            switch (c) {
+            case '<':
+                escrever("&lt;");
+                break;
+            case '>':
+                escrever("&gt;");
+                break;
+            case '&':
+                escrever("&amp;");
+                break;
+            case '"':
+                escrever("&quot;");
+                break;
+            default:
+                if (uchar(c) >= 0x20 || c == '\t' || c == '\n' || c == '\r')
+                    m_xml += c;
+            }
+        }
     }
 
     void alinhamento(Qt::Alignment a) {
-        vazio(QStringLiteral("jc"), {{"val", a & Qt::AlignRight     ? QStringLiteral("right")
-                                             : a & Qt::AlignHCenter ? QStringLiteral("center")
-                                                                    : QStringLiteral("left")}});
+        m_xml += a & Qt::AlignRight     ? R"(<w:jc w:val="right"/>)"
+                 : a & Qt::AlignHCenter ? R"(<w:jc w:val="center"/>)"
+                                        : R"(<w:jc w:val="left"/>)";
     }
 
-    void borda(const QString& lado) {
-        vazio(lado, {{"val", QStringLiteral("single")}, {"sz", QStringLiteral("4")}, {"space", QStringLiteral("0")},
-                     {"color", QStringLiteral("000000")}});
+    static const char* borda(const char* lado) {
+        return lado[0] == 't' ? R"(<w:top w:val="single" w:sz="4" w:space="0" w:color="000000"/>)"
+                              : R"(<w:bottom w:val="single" w:sz="4" w:space="0" w:color="000000"/>)";
     }
 
     void paragrafo(const ItemPagina* item, bool regraAbaixo) {
-        m_xml.writeStartElement(kW, QStringLiteral("p"));
-        m_xml.writeStartElement(kW, QStringLiteral("pPr"));
-        if (regraAbaixo) {
-            m_xml.writeStartElement(kW, QStringLiteral("pBdr"));
-            borda(QStringLiteral("bottom"));
-            m_xml.writeEndElement();
+        escrever("<w:p><w:pPr>");
+        if (m_quebrarAntes) {
+            escrever("<w:pageBreakBefore/>");
+            m_quebrarAntes = false;
         }
-        vazio(QStringLiteral("spacing"), {{"before", QStringLiteral("0")}, {"after", QStringLiteral("0")}});
+        if (regraAbaixo)
+            m_xml += QByteArray("<w:pBdr>") + borda("bottom") + "</w:pBdr>";
+        escrever(R"(<w:spacing w:before="0" w:after="0"/>)");
         if (item)
             alinhamento(item->alinhamento);
-        m_xml.writeEndElement();
+        escrever("</w:pPr>");
         if (item && !item->texto.isEmpty()) {
-            m_xml.writeStartElement(kW, QStringLiteral("r"));
-            m_xml.writeStartElement(kW, QStringLiteral("rPr"));
-            vazio(QStringLiteral("rFonts"), {{"ascii", QStringLiteral("Arial")}, {"hAnsi", QStringLiteral("Arial")},
-                                            {"cs", QStringLiteral("Arial")}});
+            escrever(R"(<w:r><w:rPr><w:rFonts w:ascii="Arial" w:hAnsi="Arial" w:cs="Arial"/>)");
             if (item->fonte.negrito)
-                vazio(QStringLiteral("b"));
-            vazio(QStringLiteral("sz"), {{"val", QString::number(meiosPontos(item->fonte.alturaPixels))}});
-            m_xml.writeEndElement();
-            m_xml.writeStartElement(kW, QStringLiteral("t"));
-            m_xml.writeAttribute(QStringLiteral("xml:space"), QStringLiteral("preserve"));
-            m_xml.writeCharacters(item->texto);
-            m_xml.writeEndElement();
-            m_xml.writeEndElement();
+                escrever("<w:b/>");
+            escrever(R"(<w:sz w:val=")");
+            numero(meiosPontos(item->fonte.alturaPixels));
+            escrever(R"("/></w:rPr><w:t xml:space="preserve">)");
+            texto(item->texto);
+            escrever("</w:t></w:r>");
         }
-        m_xml.writeEndElement();
+        escrever("</w:p>");
     }
 
-    void escreverParagrafos(const LinhaGrade& linha) {
-        for (const CelulaGrade& celula : linha.celulas) {
-            if (!celula.item.dependePagina)
-                paragrafo(&celula.item, linha.regraAbaixo);
+    void escreverPagina(const QList<LinhaGrade>& linhas, bool novaFolha) {
+        m_quebrarAntes = novaFolha;
+        QList<const LinhaGrade*> tabela;
+        for (const LinhaGrade& linha : linhas) {
+            if (linha.tipo != TipoBanda::CabecalhoPagina) {
+                tabela.append(&linha);
+                continue;
+            }
+            for (const CelulaGrade& celula : linha.celulas) {
+                if (!celula.item->dependePagina)
+                    paragrafo(celula.item, linha.regraAbaixo);
+            }
         }
+        // A page without header lines still needs a paragraph to start its sheet.
+        if (m_quebrarAntes)
+            paragrafo(nullptr, false);
+        if (!tabela.isEmpty())
+            escreverTabela(tabela);
     }
 
-    void escreverCelula(const LinhaGrade& linha, const QList<double>& larguras, int primeira, int ultima,
-                        const ItemPagina* item) {
+    void escreverCelula(const LinhaGrade& linha, int primeira, int ultima, const ItemPagina* item) {
         double largura = 0;
         for (int c = primeira; c <= ultima; ++c)
-            largura += larguras[c];
-        m_xml.writeStartElement(kW, QStringLiteral("tc"));
-        m_xml.writeStartElement(kW, QStringLiteral("tcPr"));
-        vazio(QStringLiteral("tcW"), {{"w", QString::number(twips(largura))}, {"type", QStringLiteral("dxa")}});
-        if (ultima > primeira)
-            vazio(QStringLiteral("gridSpan"), {{"val", QString::number(ultima - primeira + 1)}});
+            largura += m_grade.larguras()[c];
+        escrever(R"(<w:tc><w:tcPr><w:tcW w:w=")");
+        numero(twips(largura));
+        escrever(R"(" w:type="dxa"/>)");
+        if (ultima > primeira) {
+            escrever(R"(<w:gridSpan w:val=")");
+            numero(ultima - primeira + 1);
+            escrever(R"("/>)");
+        }
         if (linha.regraAcima || linha.regraAbaixo) {
-            m_xml.writeStartElement(kW, QStringLiteral("tcBorders"));
+            escrever("<w:tcBorders>");
             if (linha.regraAcima)
-                borda(QStringLiteral("top"));
+                m_xml += borda("top");
             if (linha.regraAbaixo)
-                borda(QStringLiteral("bottom"));
-            m_xml.writeEndElement();
+                m_xml += borda("bottom");
+            escrever("</w:tcBorders>");
         }
         if (item && (item->alinhamento & Qt::AlignVCenter))
-            vazio(QStringLiteral("vAlign"), {{"val", QStringLiteral("center")}});
-        m_xml.writeEndElement();
+            escrever(R"(<w:vAlign w:val="center"/>)");
+        escrever("</w:tcPr>");
         paragrafo(item, false);
-        m_xml.writeEndElement();
+        escrever("</w:tc>");
     }
 
-    void escreverLinha(const LinhaGrade& linha, const QList<double>& larguras, bool repetir) {
-        m_xml.writeStartElement(kW, QStringLiteral("tr"));
-        m_xml.writeStartElement(kW, QStringLiteral("trPr"));
-        vazio(QStringLiteral("trHeight"), {{"val", QString::number(twips(linha.altura))}, {"hRule", QStringLiteral("atLeast")}});
-        if (repetir)
-            vazio(QStringLiteral("tblHeader"));
-        m_xml.writeEndElement();
+    void escreverLinha(const LinhaGrade& linha) {
+        // Like the report's text boxes, a row keeps its height and cuts what does not fit: a long
+        // name wrapping over several lines would push the page's last rows onto another sheet.
+        escrever(R"(<w:tr><w:trPr><w:trHeight w:val=")");
+        numero(twips(linha.altura));
+        escrever(R"(" w:hRule="exact"/>)");
+        // Should a page's table still run over its sheet, the column titles go along.
+        if (linha.tipo == TipoBanda::CabecalhoColunas)
+            escrever("<w:tblHeader/>");
+        escrever("</w:trPr>");
         int coluna = 0;
         for (const CelulaGrade& celula : linha.celulas) {
             for (; coluna < celula.primeira; ++coluna)
-                escreverCelula(linha, larguras, coluna, coluna, nullptr);
-            escreverCelula(linha, larguras, celula.primeira, celula.ultima, &celula.item);
+                escreverCelula(linha, coluna, coluna, nullptr);
+            escreverCelula(linha, celula.primeira, celula.ultima, celula.item);
             coluna = celula.ultima + 1;
         }
-        for (; coluna < larguras.size(); ++coluna)
-            escreverCelula(linha, larguras, coluna, coluna, nullptr);
-        m_xml.writeEndElement();
+        for (; coluna < m_grade.larguras().size(); ++coluna)
+            escreverCelula(linha, coluna, coluna, nullptr);
+        escrever("</w:tr>");
     }
 
-    void escreverTabela(const QList<double>& larguras, const QList<const LinhaGrade*>& cabecalho,
-                        const QList<const LinhaGrade*>& corpo) {
+    void escreverTabela(const QList<const LinhaGrade*>& linhas) {
         double total = 0;
-        for (double l : larguras)
+        for (double l : m_grade.larguras())
             total += l;
-        m_xml.writeStartElement(kW, QStringLiteral("tbl"));
-        m_xml.writeStartElement(kW, QStringLiteral("tblPr"));
-        vazio(QStringLiteral("tblW"), {{"w", QString::number(twips(total))}, {"type", QStringLiteral("dxa")}});
-        vazio(QStringLiteral("tblLayout"), {{"type", QStringLiteral("fixed")}});
-        m_xml.writeStartElement(kW, QStringLiteral("tblCellMar"));
-        for (const char* lado : {"left", "right"})
-            vazio(QString::fromLatin1(lado), {{"w", QString::number(twips(2))}, {"type", QStringLiteral("dxa")}});
-        m_xml.writeEndElement();
-        m_xml.writeEndElement();
-        m_xml.writeStartElement(kW, QStringLiteral("tblGrid"));
-        for (double l : larguras)
-            vazio(QStringLiteral("gridCol"), {{"w", QString::number(twips(l))}});
-        m_xml.writeEndElement();
-        for (const LinhaGrade* linha : cabecalho)
-            escreverLinha(*linha, larguras, true);
-        for (const LinhaGrade* linha : corpo)
-            escreverLinha(*linha, larguras, false);
-        m_xml.writeEndElement();
+        escrever(R"(<w:tbl><w:tblPr><w:tblW w:w=")");
+        numero(twips(total));
+        escrever(R"(" w:type="dxa"/><w:tblLayout w:type="fixed"/><w:tblCellMar>)");
+        for (const char* lado : {"left", "right"}) {
+            m_xml += QByteArray("<w:") + lado + R"( w:w=")";
+            numero(twips(2));
+            escrever(R"(" w:type="dxa"/>)");
+        }
+        escrever("</w:tblCellMar></w:tblPr><w:tblGrid>");
+        for (double l : m_grade.larguras()) {
+            escrever(R"(<w:gridCol w:w=")");
+            numero(twips(l));
+            escrever(R"("/>)");
+        }
+        escrever("</w:tblGrid>");
+        for (const LinhaGrade* linha : linhas)
+            escreverLinha(*linha);
+        escrever("</w:tbl>");
     }
 
-    void escreverSecao(const RelatorioPreparado& relatorio) {
-        const QString margem = QString::number(qRound(relatorio.margemMm * kTwipsPorMm));
-        m_xml.writeStartElement(kW, QStringLiteral("sectPr"));
-        vazio(QStringLiteral("pgSz"), {{"w", QString::number(qRound(relatorio.papelMm.width() * kTwipsPorMm))},
-                                      {"h", QString::number(qRound(relatorio.papelMm.height() * kTwipsPorMm))}});
-        vazio(QStringLiteral("pgMar"), {{"top", margem}, {"right", margem}, {"bottom", margem}, {"left", margem},
-                                       {"header", QStringLiteral("0")}, {"footer", QStringLiteral("0")},
-                                       {"gutter", QStringLiteral("0")}});
-        m_xml.writeEndElement();
+    void escreverSecao() {
+        const QByteArray margem = QByteArray::number(qRound(m_relatorio.margemMm * kTwipsPorMm));
+        escrever(R"(<w:sectPr><w:pgSz w:w=")");
+        numero(qRound(m_relatorio.papelMm.width() * kTwipsPorMm));
+        escrever(R"(" w:h=")");
+        numero(qRound(m_relatorio.papelMm.height() * kTwipsPorMm));
+        m_xml += R"("/><w:pgMar w:top=")" + margem + R"(" w:right=")" + margem + R"(" w:bottom=")" + margem +
+                 R"(" w:left=")" + margem + R"(" w:header="0" w:footer="0" w:gutter="0"/></w:sectPr>)";
     }
 
-    QByteArray m_conteudo;
-    QXmlStreamWriter m_xml;
+    const RelatorioPreparado& m_relatorio;
+    const Grade m_grade;
+    int m_pagina = -1;  // -1: the opening still to write
+    QByteArray m_xml;
+    bool m_quebrarAntes = false;  // the next paragraph starts a new sheet
 };
 
 QByteArray propriedades(const RelatorioPreparado& relatorio) {
@@ -256,8 +298,71 @@ const char kRelacoes[] =
     falhaZip(&erro);
 }
 
-// The zip archive is built in memory; every part's bytes must outlive zip_close.
-QByteArray compactar(const QList<std::pair<const char*, QByteArray>>& partes) {
+// Hands libzip the document's XML piece by piece as it compresses it.
+struct LeituraDocumento {
+    Documento& documento;
+    QByteArray pedaco;
+    qsizetype lidos = 0;
+    bool fim = false;
+    zip_error_t erro;
+};
+
+zip_int64_t lerDocumento(void* estado, void* dados, zip_uint64_t tamanho, zip_source_cmd_t comando) {
+    auto* leitura = static_cast<LeituraDocumento*>(estado);
+    switch (comando) {
+    case ZIP_SOURCE_OPEN:
+    case ZIP_SOURCE_CLOSE:
+    case ZIP_SOURCE_FREE:
+        return 0;
+    case ZIP_SOURCE_READ: {
+        auto* saida = static_cast<char*>(dados);
+        zip_uint64_t escritos = 0;
+        try {
+            while (escritos < tamanho && !leitura->fim) {
+                if (leitura->lidos == leitura->pedaco.size()) {
+                    leitura->pedaco = leitura->documento.proximo();
+                    leitura->lidos = 0;
+                    leitura->fim = leitura->pedaco.isEmpty();
+                    continue;
+                }
+                const qsizetype n = qsizetype(std::min<zip_uint64_t>(tamanho - escritos, zip_uint64_t(leitura->pedaco.size() - leitura->lidos)));
+                std::memcpy(saida + escritos, leitura->pedaco.constData() + leitura->lidos, size_t(n));
+                leitura->lidos += n;
+                escritos += zip_uint64_t(n);
+            }
+        } catch (const std::bad_alloc&) {
+            zip_error_set(&leitura->erro, ZIP_ER_MEMORY, 0);
+            return -1;
+        }
+        return zip_int64_t(escritos);
+    }
+    case ZIP_SOURCE_STAT:
+        zip_stat_init(static_cast<zip_stat_t*>(dados));  // the size is known only at the end
+        return sizeof(zip_stat_t);
+    case ZIP_SOURCE_ERROR:
+        return zip_error_to_data(&leitura->erro, dados, tamanho);
+    case ZIP_SOURCE_SUPPORTS:
+        return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT,
+                                              ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, -1);
+    default:
+        zip_error_set(&leitura->erro, ZIP_ER_OPNOTSUPP, 0);
+        return -1;
+    }
+}
+
+void adicionar(zip_t* arquivo, const char* nome, zip_source_t* parte) {
+    if (!parte)
+        falhaArquivo(arquivo);
+    if (zip_file_add(arquivo, nome, parte, ZIP_FL_ENC_UTF_8) < 0) {
+        zip_source_free(parte);
+        falhaArquivo(arquivo);
+    }
+}
+
+// The zip archive is built in memory; every part's bytes must outlive zip_close. The document's
+// XML is compressed as it is written.
+QByteArray compactar(const QList<std::pair<const char*, QByteArray>>& partes, const char* nomeDocumento,
+                     Documento& documento) {
     zip_error_t erro;
     zip_error_init(&erro);
     zip_source_t* destino = zip_source_buffer_create(nullptr, 0, 0, &erro);
@@ -268,15 +373,11 @@ QByteArray compactar(const QList<std::pair<const char*, QByteArray>>& partes) {
     if (!arquivo)
         falhaZip(&erro);
     zip_source_keep(destino);  // closing the archive releases it once; it is read afterwards
-    for (const auto& [nome, bytes] : partes) {
-        zip_source_t* parte = zip_source_buffer(arquivo, bytes.constData(), zip_uint64_t(bytes.size()), 0);
-        if (!parte)
-            falhaArquivo(arquivo);
-        if (zip_file_add(arquivo, nome, parte, ZIP_FL_ENC_UTF_8) < 0) {
-            zip_source_free(parte);
-            falhaArquivo(arquivo);
-        }
-    }
+    for (const auto& [nome, bytes] : partes)
+        adicionar(arquivo, nome, zip_source_buffer(arquivo, bytes.constData(), zip_uint64_t(bytes.size()), 0));
+    LeituraDocumento leitura{documento, {}, 0, false, {}};
+    zip_error_init(&leitura.erro);
+    adicionar(arquivo, nomeDocumento, zip_source_function(arquivo, lerDocumento, &leitura));
     if (zip_close(arquivo) < 0)
         falhaArquivo(arquivo);
 
@@ -293,12 +394,13 @@ QByteArray compactar(const QList<std::pair<const char*, QByteArray>>& partes) {
 
 }  // namespace
 
-QByteArray GerarDocx(const RelatorioPreparado& relatorio) {
-    Documento documento;
-    return compactar({
-        {"[Content_Types].xml", QByteArray(kTiposConteudo)},
-        {"_rels/.rels", QByteArray(kRelacoes)},
-        {"docProps/core.xml", propriedades(relatorio)},
-        {"word/document.xml", documento.escrever(relatorio)},
-    });
+void GerarDocx(const RelatorioPreparado& relatorio, QIODevice& destino) {
+    Documento documento(relatorio);
+    destino.write(compactar(
+        {
+            {"[Content_Types].xml", QByteArray(kTiposConteudo)},
+            {"_rels/.rels", QByteArray(kRelacoes)},
+            {"docProps/core.xml", propriedades(relatorio)},
+        },
+        "word/document.xml", documento));
 }

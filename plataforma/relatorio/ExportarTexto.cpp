@@ -3,20 +3,26 @@
 #include "Cp1252.h"
 #include "Grade.h"
 
+#include <QIODevice>
+
+#include <algorithm>
+
 namespace {
 
 constexpr int kEspacoEntreColunas = 2;
 
-QString textoDaCelula(const CelulaGrade& celula) {
-    QString texto = celula.item.texto;
-    texto.replace(u'\r', u' ').replace(u'\n', u' ');
-    return texto;
+int tamanho(const CelulaGrade& celula) { return int(celula.item->texto.size()); }
+
+bool temCaractere(const CelulaGrade& celula) {
+    const QString& texto = celula.item->texto;
+    return std::any_of(texto.begin(), texto.end(), [](QChar c) { return !c.isSpace(); });
 }
 
+// The grid is laid out a page at a time on each pass, rather than held whole for a big month.
 template <typename Funcao>
 void paraCadaCelula(const Grade& grade, Funcao funcao) {
-    for (const QList<LinhaGrade>& pagina : grade.paginas) {
-        for (const LinhaGrade& linha : pagina) {
+    for (int p = 0; p < grade.quantidadePaginas(); ++p) {
+        for (const LinhaGrade& linha : grade.pagina(p)) {
             for (const CelulaGrade& celula : linha.celulas)
                 funcao(celula);
         }
@@ -27,19 +33,18 @@ void paraCadaCelula(const Grade& grade, Funcao funcao) {
 // widens the last of them when it needs more. Columns that never hold a character are left out.
 class Colunas {
 public:
-    explicit Colunas(const Grade& grade) : m_usada(grade.larguras.size(), false), m_largura(grade.larguras.size(), 0) {
+    explicit Colunas(const Grade& grade)
+        : m_usada(grade.larguras().size(), false), m_largura(grade.larguras().size(), 0) {
         paraCadaCelula(grade, [&](const CelulaGrade& c) {
-            if (!textoDaCelula(c).trimmed().isEmpty()) {
+            if (temCaractere(c)) {
                 for (int i = c.primeira; i <= c.ultima; ++i)
                     m_usada[i] = true;
             }
-        });
-        paraCadaCelula(grade, [&](const CelulaGrade& c) {
             if (c.primeira == c.ultima)
-                m_largura[c.primeira] = std::max(m_largura[c.primeira], int(textoDaCelula(c).size()));
+                m_largura[c.primeira] = std::max(m_largura[c.primeira], tamanho(c));
         });
         paraCadaCelula(grade, [&](const CelulaGrade& c) {
-            const int falta = int(textoDaCelula(c).size()) - largura(c.primeira, c.ultima);
+            const int falta = tamanho(c) - largura(c.primeira, c.ultima);
             const int ultima = ultimaUsada(c.primeira, c.ultima);
             if (falta > 0 && ultima >= 0)
                 m_largura[ultima] += falta;
@@ -77,39 +82,39 @@ private:
     QList<int> m_inicio;
 };
 
-QString alinhar(const QString& texto, int largura, Qt::Alignment alinhamento) {
-    const int sobra = std::max(0, largura - int(texto.size()));
-    const int esquerda = alinhamento & Qt::AlignRight ? sobra : alinhamento & Qt::AlignHCenter ? sobra / 2 : 0;
-    return QString(esquerda, u' ') + texto;
-}
-
-QString montarLinha(const LinhaGrade& linha, const Colunas& colunas) {
-    QString texto;
+// One row of the grid onto the file's bytes: each cell's text aligned in its columns, line breaks
+// inside a text as blanks, trailing blanks cut (they carry nothing in a text file), and an empty
+// row left out. Columns are counted in characters, as the widths were.
+void escreverLinha(QByteArray& saida, const LinhaGrade& linha, const Colunas& colunas) {
+    const qsizetype inicioLinha = saida.size();
+    qsizetype posicao = 0;
     for (const CelulaGrade& celula : linha.celulas) {
-        const int inicio = colunas.inicio(celula.primeira);
-        if (texto.size() < inicio)
-            texto += QString(inicio - texto.size(), u' ');
-        texto += alinhar(textoDaCelula(celula), colunas.largura(celula.primeira, celula.ultima),
-                         celula.item.alinhamento);
+        const QString& texto = celula.item->texto;
+        const int sobra = std::max(0, colunas.largura(celula.primeira, celula.ultima) - int(texto.size()));
+        const Qt::Alignment a = celula.item->alinhamento;
+        const int esquerda = a & Qt::AlignRight ? sobra : a & Qt::AlignHCenter ? sobra / 2 : 0;
+        const qsizetype brancos = std::max<qsizetype>(colunas.inicio(celula.primeira) - posicao, 0) + esquerda;
+        saida.append(brancos, ' ');
+        const qsizetype inicioTexto = saida.size();
+        cp1252::acrescentar(saida, texto);
+        std::replace_if(saida.begin() + inicioTexto, saida.end(), [](char c) { return c == '\r' || c == '\n'; }, ' ');
+        posicao += brancos + texto.size();
     }
-    // Trailing blanks carry nothing in a text file.
-    while (texto.endsWith(u' '))
-        texto.chop(1);
-    return texto;
+    while (saida.size() > inicioLinha && saida.endsWith(' '))
+        saida.chop(1);
+    if (saida.size() > inicioLinha)
+        saida.append("\r\n");
 }
 
 }  // namespace
 
-QByteArray GerarTexto(const RelatorioPreparado& relatorio) {
-    const Grade grade = MontarGrade(relatorio);
+void GerarTexto(const RelatorioPreparado& relatorio, QIODevice& destino) {
+    const Grade grade(relatorio);
     const Colunas colunas(grade);
     QByteArray resultado;
-    for (const QList<LinhaGrade>& pagina : grade.paginas) {
-        for (const LinhaGrade& linha : pagina) {
-            const QString texto = montarLinha(linha, colunas);
-            if (!texto.isEmpty())
-                resultado += cp1252::codificar(texto) + "\r\n";
-        }
+    for (int p = 0; p < grade.quantidadePaginas(); ++p) {
+        for (const LinhaGrade& linha : grade.pagina(p))
+            escreverLinha(resultado, linha, colunas);
     }
-    return resultado;
+    destino.write(resultado);
 }

@@ -7,6 +7,7 @@
 
 #include <QDateTime>
 #include <QFile>
+#include <QHash>
 #include <QTemporaryDir>
 
 #include <xlsxwriter.h>
@@ -26,9 +27,15 @@ double larguraExcel(double unidades) { return std::max(0.0, (unidades - 5.0) / 7
 
 double polegadas(double mm) { return mm / 25.4; }
 
+// Read once per format: a big month has a few of them and a hundred thousand cells.
 QString formatoNumero(const QString& formatoRelatorio) {
-    const int casas = CasasDoFormato(formatoRelatorio);
-    return casas > 0 ? QStringLiteral("0.") + QString(casas, u'0') : QStringLiteral("0");
+    static thread_local QHash<QString, QString> lidos;
+    auto it = lidos.constFind(formatoRelatorio);
+    if (it == lidos.constEnd()) {
+        const int casas = CasasDoFormato(formatoRelatorio);
+        it = lidos.insert(formatoRelatorio, casas > 0 ? QStringLiteral("0.") + QString(casas, u'0') : QStringLiteral("0"));
+    }
+    return *it;
 }
 
 bool ehInteiro(const QVariant& v) {
@@ -55,6 +62,17 @@ struct ValorCelula {
     QDateTime data;
     QString formato;
 };
+
+ValorCelula::Tipo tipoDe(const ItemPagina& item) {
+    const QVariant& v = item.valor;
+    if (!v.isValid() || v.isNull())
+        return ValorCelula::Tipo::Texto;
+    if (!item.formato.isEmpty() || ehInteiro(v))
+        return ValorCelula::Tipo::Numero;
+    if (v.typeId() == QMetaType::QDateTime || v.typeId() == QMetaType::QDate)
+        return ValorCelula::Tipo::Data;
+    return ValorCelula::Tipo::Texto;
+}
 
 ValorCelula classificar(const ItemPagina& item) {
     const QVariant& v = item.valor;
@@ -109,42 +127,23 @@ public:
         propriedades.company = const_cast<char*>(kNomePrograma);
         verificar(workbook_set_properties(m_livro, &propriedades));
 
-        const QByteArray nome = nomePlanilha(relatorio.titulo).toUtf8();
-        m_folha = workbook_add_worksheet(m_livro, nome.constData());
-        if (!m_folha)
-            throw Erro(QStringLiteral("Não foi possível criar a planilha."));
-        worksheet_set_paper(m_folha, 9);  // A4
-        worksheet_set_portrait(m_folha);
-        const double margem = polegadas(relatorio.margemMm);
-        worksheet_set_margins(m_folha, margem, margem, margem, margem);
+        const Grade grade(relatorio);
+        m_colunas = int(grade.larguras().size());
+        m_larguras = largurasDasColunas(grade);
 
-        const Grade grade = MontarGrade(relatorio);
-        m_colunas = int(grade.larguras.size());
-        const QList<double> larguras = largurasDasColunas(grade);
-        double total = 0;
-        for (int c = 0; c < m_colunas; ++c) {
-            verificar(worksheet_set_column(m_folha, lxw_col_t(c), lxw_col_t(c), larguraExcel(larguras[c]), nullptr));
-            total += larguras[c];
-        }
-        // The report's page breaks stay, so the sheet cannot be fitted to the page width by the
-        // office suite; it is scaled to fit instead. Office suites draw columns up to a tenth
-        // wider than Excel's own width formula, hence the spare room.
-        const double util = (relatorio.papelMm.width() - 2 * relatorio.margemMm) * kUnidadesPorMm;
-        worksheet_set_print_scale(m_folha, uint16_t(std::clamp(int(100 * 0.9 * util / total), 10, 100)));
-
-        // Each report page starts on a new printed page, with its headers, as in the report
-        // (up to the 1023 manual breaks a sheet can hold; later pages still carry their headers).
+        // Each report page starts on a new printed page, with its headers, as in the report.
         std::vector<lxw_row_t> quebras;
-        for (const QList<LinhaGrade>& pagina : grade.paginas) {
-            if (m_linha > 0 && quebras.size() < LXW_BREAKS_MAX)
+        for (int p = 0; p < grade.quantidadePaginas(); ++p) {
+            if (p % kPaginasPorFolha == 0) {
+                marcarQuebras(quebras);
+                abrirFolha(relatorio, p / kPaginasPorFolha + 1);
+            } else {
                 quebras.push_back(m_linha);
-            for (const LinhaGrade& linha : pagina)
+            }
+            for (const LinhaGrade& linha : grade.pagina(p))
                 escreverLinha(linha);
         }
-        if (!quebras.empty()) {
-            quebras.push_back(0);
-            verificar(worksheet_set_h_pagebreaks(m_folha, quebras.data()));
-        }
+        marcarQuebras(quebras);
     }
 
     // Writes the file; the first error met on the way, if any, is raised here.
@@ -159,13 +158,45 @@ public:
 private:
     using Chave = std::tuple<bool, int, int, QString, bool, bool>;
 
+    // A sheet holds at most 1,023 manual page breaks; a longer report goes on in another sheet,
+    // which a printout also starts on a new page.
+    static constexpr int kPaginasPorFolha = LXW_BREAKS_MAX + 1;
+
+    void abrirFolha(const RelatorioPreparado& relatorio, int numero) {
+        const QString sufixo = numero > 1 ? QStringLiteral(" (%1)").arg(numero) : QString();
+        const QByteArray nome = (nomePlanilha(relatorio.titulo).left(31 - sufixo.size()).trimmed() + sufixo).toUtf8();
+        m_folha = workbook_add_worksheet(m_livro, nome.constData());
+        if (!m_folha)
+            throw Erro(QStringLiteral("Não foi possível criar a planilha."));
+        m_linha = 0;
+        worksheet_set_paper(m_folha, 9);  // A4
+        worksheet_set_portrait(m_folha);
+        const double margem = polegadas(relatorio.margemMm);
+        worksheet_set_margins(m_folha, margem, margem, margem, margem);
+        for (int c = 0; c < m_colunas; ++c)
+            verificar(worksheet_set_column(m_folha, lxw_col_t(c), lxw_col_t(c), larguraExcel(m_larguras[c]), nullptr));
+        // One page wide in whatever reader prints it: each reader measures columns with its own
+        // fonts, so a scale worked out here fits one reader and not the next. The height stays
+        // free, which keeps the manual breaks.
+        worksheet_fit_to_pages(m_folha, 1, 0);
+    }
+
+    // The breaks of the sheet just written; the list starts again for the next one.
+    void marcarQuebras(std::vector<lxw_row_t>& quebras) {
+        if (!quebras.empty()) {
+            quebras.push_back(0);
+            verificar(worksheet_set_h_pagebreaks(m_folha, quebras.data()));
+        }
+        quebras.clear();
+    }
+
     QList<double> largurasDasColunas(const Grade& grade) const {
-        QList<double> larguras = grade.larguras;
-        for (const QList<LinhaGrade>& pagina : grade.paginas) {
-            for (const LinhaGrade& linha : pagina) {
+        QList<double> larguras = grade.larguras();
+        for (int p = 0; p < grade.quantidadePaginas(); ++p) {
+            for (const LinhaGrade& linha : grade.pagina(p)) {
                 for (const CelulaGrade& celula : linha.celulas) {
-                    if (celula.primeira == celula.ultima && classificar(celula.item).tipo != ValorCelula::Tipo::Texto)
-                        larguras[celula.primeira] = std::max(larguras[celula.primeira], larguraDoValor(celula.item));
+                    if (celula.primeira == celula.ultima && tipoDe(*celula.item) != ValorCelula::Tipo::Texto)
+                        larguras[celula.primeira] = std::max(larguras[celula.primeira], larguraDoValor(*celula.item));
                 }
             }
         }
@@ -225,7 +256,7 @@ private:
     }
 
     void escreverCelula(const CelulaGrade& celula, const LinhaGrade& linha) {
-        const ItemPagina& item = celula.item;
+        const ItemPagina& item = *celula.item;
         const lxw_col_t coluna = lxw_col_t(celula.primeira);
         const ValorCelula valor = classificar(item);
         lxw_format* f = formato(&item, valor.formato, linha);
@@ -255,6 +286,7 @@ private:
     lxw_workbook* m_livro;
     lxw_worksheet* m_folha = nullptr;
     int m_colunas = 0;
+    QList<double> m_larguras;
     lxw_row_t m_linha = 0;
     lxw_error m_erro = LXW_NO_ERROR;
     std::map<Chave, lxw_format*> m_formatos;
@@ -262,8 +294,8 @@ private:
 
 }  // namespace
 
-QByteArray GerarXlsx(const RelatorioPreparado& relatorio) {
-    // The library writes to a path; the bytes then go to their destination in one piece.
+void GerarXlsx(const RelatorioPreparado& relatorio, QIODevice& destino) {
+    // The library writes to a path; the bytes then go on to their destination.
     QTemporaryDir pasta;
     if (!pasta.isValid())
         throw Erro(QStringLiteral("Não foi possível criar uma pasta temporária: %1").arg(pasta.errorString()));
@@ -276,5 +308,7 @@ QByteArray GerarXlsx(const RelatorioPreparado& relatorio) {
     QFile arquivo(caminho);
     if (!arquivo.open(QIODevice::ReadOnly))
         throw Erro(QStringLiteral("Não foi possível ler a planilha gerada: %1").arg(arquivo.errorString()));
-    return arquivo.readAll();
+    QByteArray bloco(1 << 16, Qt::Uninitialized);
+    for (qint64 lidos; (lidos = arquivo.read(bloco.data(), bloco.size())) > 0;)
+        destino.write(bloco.constData(), lidos);
 }

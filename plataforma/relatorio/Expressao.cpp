@@ -7,15 +7,15 @@
 #include <QDateTime>
 #include <QRegularExpression>
 
-namespace {
-
-// Variables may name other variables; a loop among them must not recurse forever.
-constexpr int kProfundidadeMaxima = 16;
-
 struct FormatoNumerico {
     int largura = 0;
     int casas = 0;
 };
+
+namespace {
+
+// Variables may name other variables; a loop among them must not recurse forever.
+constexpr int kProfundidadeMaxima = 16;
 
 FormatoNumerico lerFormato(const QString& formato) {
     static const QRegularExpression padrao(QString::fromLatin1(R"re(^%(\d*)\.(\d+)f$)re"));
@@ -60,39 +60,61 @@ QString somar(const QString& dataSet, const QString& nome, const ContextoExpress
     return soma.formatar(4, u'.');
 }
 
-QVariant avaliar(QStringView expressao, ContextoExpressao& c, int profundidade) {
+}  // namespace
+
+// An expression read once: what is left to look up each time it is filled in.
+struct ExpressaoLida {
+    enum class Tipo { Constante, Campo, Pagina, TotalPaginas } tipo = Tipo::Constante;
+    QVariant constante;  // a literal, or a total, which is the same on every band
+    int coluna = -1;
+};
+
+namespace {
+
+ExpressaoLida ler(QStringView expressao, ContextoExpressao& c, int profundidade) {
+    using Tipo = ExpressaoLida::Tipo;
     const QString e = expressao.trimmed().toString();
     if (e.isEmpty())
         return {};  // a declared variable nobody has set yet
     if (e.startsWith(u'\''))
-        return lerLiteral(e);
-    if (e.compare(u"Page", Qt::CaseInsensitive) == 0) {
-        c.usouPagina = true;
-        return c.pagina;
-    }
-    if (e.compare(u"TotalPages#", Qt::CaseInsensitive) == 0) {
-        c.usouPagina = true;
-        return c.totalPaginas;
-    }
+        return {Tipo::Constante, lerLiteral(e)};
+    if (e.compare(u"Page", Qt::CaseInsensitive) == 0)
+        return {Tipo::Pagina, {}};
+    if (e.compare(u"TotalPages#", Qt::CaseInsensitive) == 0)
+        return {Tipo::TotalPaginas, {}};
 
     // The band and option arguments of SUM only matter for group totals; these reports have none.
     static const QRegularExpression soma(QString::fromLatin1(R"re(^SUM\(\s*<\s*(\w+)\s*\.\s*"([^"]*)"\s*>(\s*,\s*\d+){0,2}\s*\)$)re"),
                                          QRegularExpression::CaseInsensitiveOption);
     if (const auto m = soma.match(e); m.hasMatch())
-        return somar(m.captured(1), m.captured(2), c);
+        return {Tipo::Constante, somar(m.captured(1), m.captured(2), c)};
 
     static const QRegularExpression campo(QString::fromLatin1(R"re(^(\w+)\s*\.\s*"([^"]*)"$)re"));
-    if (const auto m = campo.match(e); m.hasMatch()) {
-        const int col = coluna(m.captured(1), m.captured(2), c);
-        return c.linha >= 0 ? c.dados->valor(c.linha, col) : QVariant();
-    }
+    if (const auto m = campo.match(e); m.hasMatch())
+        return {Tipo::Campo, {}, coluna(m.captured(1), m.captured(2), c)};
 
     if (c.variaveis && c.variaveis->contains(e)) {
         if (profundidade >= kProfundidadeMaxima)
             throw Erro(QStringLiteral("Variável do relatório definida em ciclo: %1").arg(e));
-        return avaliar(c.variaveis->value(e), c, profundidade + 1);
+        return ler(c.variaveis->value(e), c, profundidade + 1);
     }
     throw Erro(QStringLiteral("Expressão inválida no relatório: %1").arg(e));
+}
+
+QVariant valorDe(const ExpressaoLida& e, ContextoExpressao& c) {
+    switch (e.tipo) {
+    case ExpressaoLida::Tipo::Constante:
+        return e.constante;
+    case ExpressaoLida::Tipo::Campo:
+        return c.linha >= 0 ? c.dados->valor(c.linha, e.coluna) : QVariant();
+    case ExpressaoLida::Tipo::Pagina:
+        c.usouPagina = true;
+        return c.pagina;
+    case ExpressaoLida::Tipo::TotalPaginas:
+        c.usouPagina = true;
+        return c.totalPaginas;
+    }
+    Q_UNREACHABLE();
 }
 
 // The closing bracket of the expression opened at `inicio`, skipping quoted text.
@@ -112,12 +134,75 @@ qsizetype fimDaExpressao(const QString& texto, qsizetype inicio) {
     throw Erro(QStringLiteral("Expressão sem \"]\" no relatório: %1").arg(texto));
 }
 
+// Digits as the report's locale writes them; by hand, since a month's report writes some
+// hundred thousand dates and QLocale reads its pattern anew for each.
+void doisDigitos(QChar*& saida, int valor) {
+    *saida++ = QChar(u'0' + valor / 10);
+    *saida++ = QChar(u'0' + valor % 10);
+}
+
+QString textoData(QDate data) {
+    if (!data.isValid())
+        return {};  // a zero date of the server
+    if (data.year() < 1000 || data.year() > 9999)
+        return LocaleRelatorio().toString(data, QStringLiteral("dd/MM/yyyy"));
+    QString texto(10, Qt::Uninitialized);
+    QChar* saida = texto.data();
+    doisDigitos(saida, data.day());
+    *saida++ = u'/';
+    doisDigitos(saida, data.month());
+    *saida++ = u'/';
+    doisDigitos(saida, data.year() / 100);
+    doisDigitos(saida, data.year() % 100);
+    return texto;
+}
+
+QString textoHora(QTime hora) {
+    if (!hora.isValid())
+        return {};
+    QString texto(8, Qt::Uninitialized);
+    QChar* saida = texto.data();
+    doisDigitos(saida, hora.hour());
+    *saida++ = u':';
+    doisDigitos(saida, hora.minute());
+    *saida++ = u':';
+    doisDigitos(saida, hora.second());
+    return texto;
+}
+
 QString textoData(const QDateTime& momento) {
-    const QLocale locale = LocaleRelatorio();
+    if (!momento.isValid())
+        return {};
     // Like the date-and-time text of the Windows platform: no time at exactly midnight.
     if (momento.time() == QTime(0, 0))
-        return locale.toString(momento.date(), QStringLiteral("dd/MM/yyyy"));
-    return locale.toString(momento, QStringLiteral("dd/MM/yyyy hh:mm:ss"));
+        return textoData(momento.date());
+    return textoData(momento.date()) + u' ' + textoHora(momento.time());
+}
+
+const QChar& separadorDecimal() {
+    static const QChar separador = LocaleRelatorio().decimalPoint().at(0);
+    return separador;
+}
+
+QString textoDoValor(const QVariant& valor, const FormatoNumerico* formato) {
+    if (!valor.isValid() || valor.isNull())
+        return {};
+    if (formato)
+        return Money::deVariant(valor).formatar(formato->casas, separadorDecimal()).rightJustified(formato->largura, u' ');
+    switch (valor.typeId()) {
+    case QMetaType::QDateTime:
+        return textoData(valor.toDateTime());
+    case QMetaType::QDate:
+        return textoData(valor.toDate());
+    case QMetaType::QTime:
+        return textoHora(valor.toTime());
+    case QMetaType::Double:
+    case QMetaType::Float:
+        // Fifteen significant digits, no thousands separator, the locale's decimal separator.
+        return QString::number(valor.toDouble(), 'g', 15).replace(u'.', separadorDecimal());
+    default:
+        return valor.toString();
+    }
 }
 
 }  // namespace
@@ -125,58 +210,67 @@ QString textoData(const QDateTime& momento) {
 QLocale LocaleRelatorio() { return QLocale(QLocale::Portuguese, QLocale::Brazil); }
 
 QVariant AvaliarExpressao(QStringView expressao, ContextoExpressao& contexto) {
-    return avaliar(expressao, contexto, 0);
+    return valorDe(ler(expressao, contexto, 0), contexto);
 }
 
-TextoAvaliado AvaliarConteudo(const QString& conteudo, const QString& formato, ContextoExpressao& contexto) {
-    TextoAvaliado resultado;
+struct ConteudoLido::Parte {
+    QString texto;           // printed as it is
+    bool ehExpressao = false;
+    ExpressaoLida expressao;
+};
+
+ConteudoLido::ConteudoLido(const QString& conteudo, const QString& formato, ContextoExpressao& contexto) {
+    if (!formato.isEmpty())
+        m_formato = std::make_shared<FormatoNumerico>(lerFormato(formato));
     int expressoes = 0;
     bool haTextoFora = false;
     qsizetype i = 0;
     while (i < conteudo.size()) {
         const qsizetype abre = conteudo.indexOf(u'[', i);
         if (abre < 0) {
-            resultado.texto += conteudo.mid(i);
+            m_partes.append({conteudo.mid(i), false, {}});
             haTextoFora = true;
             break;
         }
-        if (abre > i)
+        if (abre > i) {
+            m_partes.append({conteudo.mid(i, abre - i), false, {}});
             haTextoFora = true;
-        resultado.texto += conteudo.mid(i, abre - i);
+        }
         const qsizetype fecha = fimDaExpressao(conteudo, abre);
-        const QVariant valor = AvaliarExpressao(QStringView(conteudo).mid(abre + 1, fecha - abre - 1), contexto);
-        resultado.texto += TextoDoValor(valor, formato);
-        resultado.valor = valor;
+        m_partes.append({{}, true, ler(QStringView(conteudo).mid(abre + 1, fecha - abre - 1), contexto, 0)});
         ++expressoes;
         i = fecha + 1;
     }
-    if (expressoes != 1 || haTextoFora)
-        resultado.valor = QVariant();
+    m_temValor = expressoes == 1 && !haTextoFora;
+}
+
+ConteudoLido::~ConteudoLido() = default;
+ConteudoLido::ConteudoLido(ConteudoLido&&) noexcept = default;
+
+TextoAvaliado ConteudoLido::avaliar(ContextoExpressao& contexto) const {
+    TextoAvaliado resultado;
+    for (const Parte& parte : m_partes) {
+        if (!parte.ehExpressao) {
+            resultado.texto += parte.texto;
+            continue;
+        }
+        QVariant valor = valorDe(parte.expressao, contexto);
+        resultado.texto += textoDoValor(valor, m_formato.get());
+        if (m_temValor)
+            resultado.valor = std::move(valor);
+    }
     return resultado;
 }
 
+TextoAvaliado AvaliarConteudo(const QString& conteudo, const QString& formato, ContextoExpressao& contexto) {
+    return ConteudoLido(conteudo, formato, contexto).avaliar(contexto);
+}
+
 QString TextoDoValor(const QVariant& valor, const QString& formato) {
-    if (!valor.isValid() || valor.isNull())
-        return {};
-    if (!formato.isEmpty()) {
-        const FormatoNumerico f = lerFormato(formato);
-        const QChar separador = LocaleRelatorio().decimalPoint().at(0);
-        return Money::deVariant(valor).formatar(f.casas, separador).rightJustified(f.largura, u' ');
-    }
-    switch (valor.typeId()) {
-    case QMetaType::QDateTime:
-        return textoData(valor.toDateTime());
-    case QMetaType::QDate:
-        return LocaleRelatorio().toString(valor.toDate(), QStringLiteral("dd/MM/yyyy"));
-    case QMetaType::QTime:
-        return LocaleRelatorio().toString(valor.toTime(), QStringLiteral("hh:mm:ss"));
-    case QMetaType::Double:
-    case QMetaType::Float:
-        // Fifteen significant digits, no thousands separator, the locale's decimal separator.
-        return QString::number(valor.toDouble(), 'g', 15).replace(u'.', LocaleRelatorio().decimalPoint());
-    default:
-        return valor.toString();
-    }
+    if (formato.isEmpty())
+        return textoDoValor(valor, nullptr);
+    const FormatoNumerico f = lerFormato(formato);
+    return textoDoValor(valor, &f);
 }
 
 int CasasDoFormato(const QString& formato) { return lerFormato(formato).casas; }

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringView>
 #include <QVariant>
+#include <memory>
 
 class TabelaDados;
 
@@ -37,6 +38,28 @@ struct TextoAvaliado {
 
 // Replaces every [expressão] in the text by its value shown through the display format.
 TextoAvaliado AvaliarConteudo(const QString& conteudo, const QString& formato, ContextoExpressao& contexto);
+
+struct ExpressaoLida;
+struct FormatoNumerico;
+
+// A text with expressions read once, then filled in on every band it is printed in: a big month
+// fills the same few texts hundreds of thousands of times. Reading it resolves fields, variables
+// and totals against the context and raises Erro as AvaliarConteudo would.
+class ConteudoLido {
+public:
+    ConteudoLido(const QString& conteudo, const QString& formato, ContextoExpressao& contexto);
+    ~ConteudoLido();
+    ConteudoLido(ConteudoLido&&) noexcept;
+
+    // The same as AvaliarConteudo on the context's present row and page.
+    TextoAvaliado avaliar(ContextoExpressao& contexto) const;
+
+private:
+    struct Parte;
+    QList<Parte> m_partes;
+    std::shared_ptr<const FormatoNumerico> m_formato;
+    bool m_temValor = false;  // exactly one expression and no text around it
+};
 
 // A value as the report shows it. With a numeric format "%W.Pf": P decimals with the locale's
 // separator, no thousands separator, padded to W characters; without: the value's default text

@@ -1,14 +1,15 @@
 #pragma once
 
-#include <QByteArray>
-
+class QIODevice;
 struct RelatorioPreparado;
 
-// The whole content of each export file; ExportarRelatorio writes it to disk in one go.
-QByteArray GerarPdf(const RelatorioPreparado& relatorio);
-QByteArray GerarXlsx(const RelatorioPreparado& relatorio);
-QByteArray GerarDocx(const RelatorioPreparado& relatorio);
-QByteArray GerarTexto(const RelatorioPreparado& relatorio);
+// Each export file's content written to the device as it is made, so a big month is never held
+// whole; ExportarRelatorio hands them the file that replaces the old one once complete. A write
+// that fails is left for the device to report.
+void GerarPdf(const RelatorioPreparado& relatorio, QIODevice& destino);
+void GerarXlsx(const RelatorioPreparado& relatorio, QIODevice& destino);
+void GerarDocx(const RelatorioPreparado& relatorio, QIODevice& destino);
+void GerarTexto(const RelatorioPreparado& relatorio, QIODevice& destino);
 
 // Name written into the metadata of every exported document.
 inline constexpr char kNomePrograma[] = "ExportacaoQuelvar";

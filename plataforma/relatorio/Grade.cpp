@@ -1,6 +1,9 @@
 #include "Grade.h"
 
+#include <QVarLengthArray>
+
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -42,27 +45,27 @@ struct LinhaEmMontagem {
 };
 
 QList<LinhaGrade> linhasDaFaixa(const FaixaPagina& faixa, const QList<ColunaRelatorio>& colunas) {
-    QList<ItemPagina> textos;
-    QList<double> regras;
+    QVarLengthArray<const ItemPagina*, 16> textos;
+    QVarLengthArray<double, 4> regras;
     for (const ItemPagina& item : faixa.itens) {
         if (item.tipo == ObjetoRelatorio::Tipo::Regra)
             regras.append(item.caixa.top());
         else
-            textos.append(item);
+            textos.append(&item);
     }
     std::stable_sort(textos.begin(), textos.end(),
-                     [](const ItemPagina& a, const ItemPagina& b) { return a.caixa.top() < b.caixa.top(); });
+                     [](const ItemPagina* a, const ItemPagina* b) { return a->caixa.top() < b->caixa.top(); });
 
     // Texts that overlap vertically share a row, unless they would share a cell.
-    QList<LinhaEmMontagem> linhas;
-    for (const ItemPagina& item : textos) {
-        const auto [primeira, ultima] = colunasDoItem(item.caixa, colunas);
-        if (linhas.isEmpty() || item.caixa.top() >= linhas.last().base ||
+    QVarLengthArray<LinhaEmMontagem, 4> linhas;
+    for (const ItemPagina* item : textos) {
+        const auto [primeira, ultima] = colunasDoItem(item->caixa, colunas);
+        if (linhas.isEmpty() || item->caixa.top() >= linhas.last().base ||
             !livre(linhas.last().linha, primeira, ultima)) {
-            linhas.append({item.caixa.top(), item.caixa.bottom(), LinhaGrade{faixa.tipo, 0, false, false, {}}});
+            linhas.append({item->caixa.top(), item->caixa.bottom(), LinhaGrade{faixa.tipo, 0, false, false, {}}});
         }
         LinhaEmMontagem& atual = linhas.last();
-        atual.base = std::max(atual.base, item.caixa.bottom());
+        atual.base = std::max(atual.base, item->caixa.bottom());
         atual.linha.celulas.append({primeira, ultima, item});
     }
     if (linhas.isEmpty())
@@ -86,25 +89,52 @@ QList<LinhaGrade> linhasDaFaixa(const FaixaPagina& faixa, const QList<ColunaRela
     return resultado;
 }
 
+// Boxes are the template's moved to the band's place, so equal shapes match within rounding.
+bool perto(double x, double y) { return std::abs(x - y) < 1e-6; }
+
+bool mesmaForma(const FaixaPagina& a, const FaixaPagina& b) {
+    if (a.tipo != b.tipo || a.itens.size() != b.itens.size())
+        return false;
+    for (qsizetype i = 0; i < a.itens.size(); ++i) {
+        const QRectF& x = a.itens[i].caixa;
+        const QRectF& y = b.itens[i].caixa;
+        if (a.itens[i].tipo != b.itens[i].tipo || !perto(x.left(), y.left()) || !perto(x.width(), y.width()) ||
+            !perto(x.height(), y.height()) || !perto(x.top() - a.topo, y.top() - b.topo))
+            return false;
+    }
+    return true;
+}
+
 }  // namespace
 
-Grade MontarGrade(const RelatorioPreparado& relatorio) {
-    QList<ColunaRelatorio> colunas = relatorio.colunas;
-    if (colunas.isEmpty()) {
-        const double margem = relatorio.margemMm * kUnidadesPorMm;
-        colunas.append({margem, relatorio.tamanhoPagina().width() - 2 * margem});
+void Grade::acrescentarLinhas(const FaixaPagina& faixa, QList<LinhaGrade>& linhas) const {
+    Molde& molde = m_moldes.at(size_t(faixa.tipo));
+    if (!molde.faixa || !mesmaForma(*molde.faixa, faixa))
+        molde = {&faixa, linhasDaFaixa(faixa, m_colunas)};
+    const qsizetype inicio = linhas.size();
+    linhas.append(molde.linhas);
+    for (qsizetype l = inicio; l < linhas.size(); ++l) {
+        for (CelulaGrade& celula : linhas[l].celulas)
+            celula.item = faixa.itens.constData() + (celula.item - molde.faixa->itens.constData());
     }
+}
 
-    Grade grade;
-    for (int i = 0; i < colunas.size(); ++i) {
-        const bool ultima = i + 1 == colunas.size();
-        grade.larguras.append(ultima ? colunas[i].largura : colunas[i + 1].esquerda - colunas[i].esquerda);
+Grade::Grade(const RelatorioPreparado& relatorio) : m_relatorio(relatorio), m_colunas(relatorio.colunas) {
+    if (m_colunas.isEmpty()) {
+        const double margem = relatorio.margemMm * kUnidadesPorMm;
+        m_colunas.append({margem, relatorio.tamanhoPagina().width() - 2 * margem});
     }
-    for (const PaginaPreparada& pagina : relatorio.paginas) {
-        QList<LinhaGrade> linhas;
-        for (const FaixaPagina& faixa : pagina.faixas)
-            linhas.append(linhasDaFaixa(faixa, colunas));
-        grade.paginas.append(std::move(linhas));
+    for (int i = 0; i < m_colunas.size(); ++i) {
+        const bool ultima = i + 1 == m_colunas.size();
+        m_larguras.append(ultima ? m_colunas[i].largura : m_colunas[i + 1].esquerda - m_colunas[i].esquerda);
     }
-    return grade;
+}
+
+QList<LinhaGrade> Grade::pagina(int indice) const {
+    const PaginaPreparada& pagina = m_relatorio.paginas.at(indice);
+    QList<LinhaGrade> linhas;
+    linhas.reserve(pagina.faixas.size());
+    for (const FaixaPagina& faixa : pagina.faixas)
+        acrescentarLinhas(faixa, linhas);
+    return linhas;
 }

@@ -18,7 +18,7 @@ struct FonteRelatorio {
 };
 
 struct ObjetoRelatorio {
-    enum class Tipo { Texto, Regra };
+    enum class Tipo : quint8 { Texto, Regra };
 
     Tipo tipo = Tipo::Texto;
     // Within the band. A rule is a thin horizontal line from the left edge over the width.

@@ -3,10 +3,14 @@
 #include "Relatorio.h"
 
 #include <QFont>
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QPen>
 #include <QStringList>
 #include <QTextLayout>
+#include <QVarLengthArray>
+
+#include <algorithm>
 
 namespace {
 
@@ -24,6 +28,40 @@ QFont fonte(const FonteRelatorio& f) {
     return font;
 }
 
+// The few fonts of a page, each built and measured once rather than for every text.
+class Fontes {
+public:
+    struct Medida {
+        FonteRelatorio chave;
+        QFont fonte;
+        double larguraMaxima;  // of the widest character
+        double altura;         // of one line
+    };
+
+    const Medida& de(const FonteRelatorio& f) {
+        for (const Medida& m : m_fontes) {
+            if (m.chave.alturaPixels == f.alturaPixels && m.chave.negrito == f.negrito)
+                return m;
+        }
+        const QFont nova = fonte(f);
+        const QFontMetricsF metricas(nova);
+        m_fontes.append({f, nova, metricas.maxWidth(), metricas.height()});
+        return m_fontes.last();
+    }
+
+private:
+    QVarLengthArray<Medida, 4> m_fontes;
+};
+
+// True when the text surely stays on one line inside the area, even in its widest characters:
+// then nothing reaches past its box and the clip, which costs a great deal in a PDF of a big
+// month, can be left out without changing a pixel.
+bool cabeSemCorte(const QString& texto, const QRectF& area, const Fontes::Medida& medida) {
+    if (medida.altura > area.height() || texto.size() * medida.larguraMaxima > area.width())
+        return false;
+    return std::none_of(texto.begin(), texto.end(), [](QChar c) { return c.unicode() < 0x20 || (c.isSpace() && c != u' '); });
+}
+
 // A text laid out in its box: wrapped at the inner width, aligned as the box says, and cut to the
 // lines the box shows whole. A box clips what does not fit; what it clips is not drawn at all, or a
 // line cut away by the box (the time under a date) would still be in the PDF's text, in what is
@@ -34,7 +72,7 @@ struct TextoNaCaixa {
     int linhas = 0;  // how many of its first lines are shown
 };
 
-void dispor(TextoNaCaixa& t, const ItemPagina& item) {
+void dispor(TextoNaCaixa& t, const ItemPagina& item, const QFont& font) {
     QString texto = item.texto;
     texto.replace(u'\n', QChar::LineSeparator);
     const QRectF area = item.caixa.adjusted(kFolgaHorizontal, kFolgaVertical, -kFolgaHorizontal, -kFolgaVertical);
@@ -44,7 +82,7 @@ void dispor(TextoNaCaixa& t, const ItemPagina& item) {
     // A trailing blank counts, so a right-aligned "Página 1 de 3 " keeps its gap at the edge.
     opcao.setFlags(QTextOption::IncludeTrailingSpaces);
     t.layout.setText(texto);
-    t.layout.setFont(fonte(item.fonte));
+    t.layout.setFont(font);
     t.layout.setTextOption(opcao);
     t.layout.beginLayout();
     double y = 0;
@@ -82,12 +120,21 @@ void dispor(TextoNaCaixa& t, const ItemPagina& item) {
     }
 }
 
-void desenharTexto(QPainter& pintor, const ItemPagina& item) {
+void desenharTexto(QPainter& pintor, const ItemPagina& item, Fontes& fontes) {
+    const Fontes::Medida& medida = fontes.de(item.fonte);
+    pintor.setPen(Qt::black);
+    const QRectF area = item.caixa.adjusted(kFolgaHorizontal, kFolgaVertical, -kFolgaHorizontal, -kFolgaVertical);
+    if (cabeSemCorte(item.texto, area, medida)) {
+        // A trailing blank counts, so a right-aligned "Página 1 de 3 " keeps its gap at the edge.
+        pintor.setFont(medida.fonte);
+        pintor.drawText(area, int(item.alinhamento) | Qt::TextWordWrap | Qt::TextIncludeTrailingSpaces | Qt::TextDontClip,
+                        item.texto);
+        return;
+    }
     TextoNaCaixa t;
-    dispor(t, item);
+    dispor(t, item, medida.fonte);
     pintor.save();
     pintor.setClipRect(item.caixa, Qt::IntersectClip);
-    pintor.setPen(Qt::black);
     for (int i = 0; i < t.linhas; ++i)
         t.layout.lineAt(i).draw(&pintor, t.origem);
     pintor.restore();
@@ -104,7 +151,7 @@ void desenharRegra(QPainter& pintor, const ItemPagina& item) {
 
 QString TextoMostrado(const ItemPagina& item) {
     TextoNaCaixa t;
-    dispor(t, item);
+    dispor(t, item, fonte(item.fonte));
     QStringList linhas;
     for (int i = 0; i < t.linhas; ++i) {
         const QTextLine linha = t.layout.lineAt(i);
@@ -114,12 +161,13 @@ QString TextoMostrado(const ItemPagina& item) {
 }
 
 void DesenharPagina(QPainter& pintor, const PaginaPreparada& pagina) {
+    Fontes fontes;
     for (const FaixaPagina& faixa : pagina.faixas) {
         for (const ItemPagina& item : faixa.itens) {
             if (item.tipo == ObjetoRelatorio::Tipo::Regra)
                 desenharRegra(pintor, item);
             else
-                desenharTexto(pintor, item);
+                desenharTexto(pintor, item, fontes);
         }
     }
 }

@@ -4,6 +4,7 @@
 #include "TabelaDados.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 namespace {
 
@@ -56,22 +57,40 @@ Diagramacao diagramar(const ModeloRelatorio& modelo, int linhas) {
     return paginas;
 }
 
-ItemPagina preencher(const ObjetoRelatorio& objeto, QPointF origem, ContextoExpressao& contexto) {
-    ItemPagina item;
-    item.tipo = objeto.tipo;
-    item.caixa = objeto.caixa.translated(origem);
-    item.fonte = objeto.fonte;
-    item.alinhamento = objeto.alinhamento;
-    item.formato = objeto.formato;
-    if (objeto.tipo == ObjetoRelatorio::Tipo::Texto) {
-        contexto.usouPagina = false;
-        TextoAvaliado t = AvaliarConteudo(objeto.conteudo, objeto.formato, contexto);
-        item.texto = std::move(t.texto);
-        item.valor = std::move(t.valor);
-        item.dependePagina = contexto.usouPagina;
+// Fills in the template's objects band after band, each object's content read once.
+class Preenchimento {
+public:
+    explicit Preenchimento(ContextoExpressao& contexto) : m_contexto(contexto) {}
+
+    ItemPagina preencher(const ObjetoRelatorio& objeto, QPointF origem) {
+        ItemPagina item;
+        item.tipo = objeto.tipo;
+        item.caixa = objeto.caixa.translated(origem);
+        item.fonte = objeto.fonte;
+        item.alinhamento = objeto.alinhamento;
+        item.formato = objeto.formato;
+        if (objeto.tipo == ObjetoRelatorio::Tipo::Texto) {
+            m_contexto.usouPagina = false;
+            TextoAvaliado t = conteudo(objeto).avaliar(m_contexto);
+            item.texto = std::move(t.texto);
+            item.valor = std::move(t.valor);
+            item.dependePagina = m_contexto.usouPagina;
+        }
+        return item;
     }
-    return item;
-}
+
+private:
+    // Read on first use, so a band that is never printed cannot fail the preparation.
+    const ConteudoLido& conteudo(const ObjetoRelatorio& objeto) {
+        auto it = m_conteudos.find(&objeto);
+        if (it == m_conteudos.end())
+            it = m_conteudos.emplace(&objeto, ConteudoLido(objeto.conteudo, objeto.formato, m_contexto)).first;
+        return it->second;
+    }
+
+    ContextoExpressao& m_contexto;
+    std::unordered_map<const ObjetoRelatorio*, ConteudoLido> m_conteudos;
+};
 
 QList<ColunaRelatorio> colunasDosDados(const ModeloRelatorio& modelo, double margem) {
     QList<ColunaRelatorio> colunas;
@@ -103,14 +122,18 @@ RelatorioPreparado PrepararPaginas(const ModeloRelatorio& modelo, const TabelaDa
     contexto.nomeDados = modelo.nomeDados;
     contexto.variaveis = &modelo.variaveis;
     contexto.totalPaginas = int(diagramacao.size());
+    Preenchimento preenchimento(contexto);
+    r.paginas.reserve(diagramacao.size());
     for (int p = 0; p < diagramacao.size(); ++p) {
         contexto.pagina = p + 1;
         PaginaPreparada pagina;
+        pagina.faixas.reserve(diagramacao[p].size());
         for (const Colocacao& c : diagramacao[p]) {
             contexto.linha = c.linha;
             FaixaPagina faixa{c.tipo, margem + c.topo, c.banda->altura, {}};
+            faixa.itens.reserve(c.banda->objetos.size());
             for (const ObjetoRelatorio& objeto : c.banda->objetos)
-                faixa.itens.append(preencher(objeto, QPointF(margem, faixa.topo), contexto));
+                faixa.itens.append(preenchimento.preencher(objeto, QPointF(margem, faixa.topo)));
             pagina.faixas.append(std::move(faixa));
         }
         r.paginas.append(std::move(pagina));

@@ -5,6 +5,8 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+#include <algorithm>
+
 TabelaDados::TabelaDados(QStringList colunas, QList<QVariantList> linhas)
     : m_colunas(std::move(colunas)), m_linhas(std::move(linhas)) {}
 
@@ -18,6 +20,7 @@ TabelaDados TabelaDados::deConsulta(QSqlQuery& consulta) {
         colunas << registro.fieldName(i);
 
     QList<QVariantList> linhas;
+    linhas.reserve(std::max(consulta.size(), 0));
     for (bool ha = consulta.first(); ha; ha = consulta.next()) {
         QVariantList linha;
         linha.reserve(colunas.size());

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFont>
 #include <QFontMetricsF>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
@@ -193,7 +194,7 @@ TEST_F(Exportacao, XlsxGuardaNumerosEDatasComFormatoERepeteOsCabecalhosPorPagina
     EXPECT_TRUE(folha.contains(QRegularExpression(R"(<pageSetup paperSize="9")")));
 
     // A date or number does not wrap in a cell: its column must hold the whole text, and the
-    // widened sheet is scaled to keep each report page one printed page wide.
+    // widened sheet is fitted by the reader to one printed page wide, its height left free.
     QList<double> pixels;
     for (const auto& m : QRegularExpression(R"re(<col min="(\d+)" max="(\d+)" width="([\d.]+)")re").globalMatch(folha)) {
         for (int c = m.captured(1).toInt(); c <= m.captured(2).toInt(); ++c)
@@ -204,31 +205,34 @@ TEST_F(Exportacao, XlsxGuardaNumerosEDatasComFormatoERepeteOsCabecalhosPorPagina
     arial.setPixelSize(11);
     EXPECT_GE(pixels[4], QFontMetricsF(arial).horizontalAdvance("02/05/2024 09:15:30"));
     EXPECT_GE(pixels[5], QFontMetricsF(arial).horizontalAdvance("153,25"));
-    const auto escala = QRegularExpression(R"re(<pageSetup [^>]*scale="(\d+)")re").match(folha);
-    ASSERT_TRUE(escala.hasMatch());
-    double total = 0;
-    for (double p : pixels)
-        total += p;
-    EXPECT_LE(total * escala.captured(1).toInt() / 100, 190 * kUnidadesPorMm);
+    EXPECT_TRUE(folha.contains(R"(<pageSetUpPr fitToPage="1"/>)"));
+    const auto ajuste = QRegularExpression(R"re(<pageSetup [^>]*/>)re").match(folha);
+    ASSERT_TRUE(ajuste.hasMatch());
+    EXPECT_FALSE(ajuste.captured().contains("fitToWidth=")) << "one page wide is the default";
+    EXPECT_TRUE(ajuste.captured().contains(R"(fitToHeight="0")")) << ajuste.captured().toStdString();
+    EXPECT_FALSE(ajuste.captured().contains("scale=")) << ajuste.captured().toStdString();
     EXPECT_TRUE(folha.contains(R"(<mergeCell ref="B1:D1"/>)"));
     const QString propriedades = QString::fromUtf8(parte(caminho, "docProps/core.xml"));
     EXPECT_TRUE(propriedades.contains("<dc:title>Relatório PROMED</dc:title>"));
     EXPECT_TRUE(propriedades.contains("<dc:creator>ExportacaoQuelvar</dc:creator>"));
 }
 
-// --- the Word document: paragraphs before the table, then the table's rows ---
+// --- the Word document: per report page, its header paragraphs and a table of its rows ---
 
-struct DocumentoDocx {
+struct PaginaDocx {
+    bool quebraAntes = false;        // its first paragraph starts a new sheet
     QStringList paragrafos;          // outside the table
     QList<QStringList> linhas;       // cell texts
-    QList<bool> linhasCabecalho;     // rows marked to repeat on each page
+    QList<bool> linhasCabecalho;     // rows marked to repeat should the table run over a sheet
     int colunasGrade = 0;
 };
 
-DocumentoDocx lerDocx(const QByteArray& xml) {
-    DocumentoDocx d;
+// A page begins with each paragraph outside a table that follows a table (or opens the body).
+QList<PaginaDocx> lerDocx(const QByteArray& xml) {
+    QList<PaginaDocx> paginas;
     QXmlStreamReader r(xml);
     int nivelTabela = 0;
+    bool depoisDeTabela = true;
     QString texto;
     while (!r.atEnd()) {
         r.readNext();
@@ -236,47 +240,62 @@ DocumentoDocx lerDocx(const QByteArray& xml) {
         if (r.isStartElement()) {
             if (nome == u"tbl") {
                 ++nivelTabela;
+            } else if (nome == u"p" && nivelTabela == 0 && depoisDeTabela) {
+                paginas << PaginaDocx();
+                depoisDeTabela = false;
+            } else if (nome == u"pageBreakBefore" && paginas.last().paragrafos.isEmpty()) {
+                paginas.last().quebraAntes = true;
             } else if (nome == u"tr") {
-                d.linhas << QStringList();
-                d.linhasCabecalho << false;
+                paginas.last().linhas << QStringList();
+                paginas.last().linhasCabecalho << false;
             } else if (nome == u"tblHeader") {
-                d.linhasCabecalho.last() = true;
+                paginas.last().linhasCabecalho.last() = true;
             } else if (nome == u"gridCol") {
-                ++d.colunasGrade;
-            } else if (nome == u"tc" || nome == u"p") {
-                texto.clear();
-            } else if (nome == u"t") {
-                texto += r.readElementText();
+                ++paginas.last().colunasGrade;
             }
+            if (nome == u"tc" || nome == u"p")
+                texto.clear();
+            else if (nome == u"t")
+                texto += r.readElementText();
         } else if (r.isEndElement()) {
-            if (nome == u"tbl")
+            if (nome == u"tbl") {
                 --nivelTabela;
-            else if (nome == u"tc")
-                d.linhas.last() << texto;
-            else if (nome == u"p" && nivelTabela == 0)
-                d.paragrafos << texto;
+                depoisDeTabela = true;
+            } else if (nome == u"tc") {
+                paginas.last().linhas.last() << texto;
+            } else if (nome == u"p" && nivelTabela == 0) {
+                paginas.last().paragrafos << texto;
+            }
         }
     }
     EXPECT_FALSE(r.hasError()) << r.errorString().toStdString();
-    return d;
+    return paginas;
 }
 
-TEST_F(Exportacao, DocxTemTituloPeriodoEUmaTabelaComCabecalhoRepetido) {
+TEST_F(Exportacao, DocxTemAsPaginasDoRelatorioCadaUmaComCabecalhoETabelaPropria) {
     const QString caminho = exportar(FormatoExportacao::Word);
     Executar("unzip", {"-tq", caminho});
     const QByteArray xml = parte(caminho, "word/document.xml");
-    const DocumentoDocx d = lerDocx(xml);
+    const QList<PaginaDocx> paginas = lerDocx(xml);
 
-    EXPECT_EQ(d.paragrafos, QStringList({"Relatório PROMED", kPeriodo}));
+    ASSERT_EQ(paginas.size(), 3);
+    const int linhasDaPagina[] = {1 + 50, 1 + 50, 1 + 1 + 1};
+    for (int p = 0; p < 3; ++p) {
+        const PaginaDocx& d = paginas[p];
+        EXPECT_EQ(d.quebraAntes, p > 0) << p;
+        EXPECT_EQ(d.paragrafos, QStringList({"Relatório PROMED", kPeriodo})) << p;
+        EXPECT_EQ(d.colunasGrade, 6) << p;
+        ASSERT_EQ(d.linhas.size(), linhasDaPagina[p]) << p;
+        EXPECT_EQ(d.linhas[0], kTitulos) << p;
+        EXPECT_EQ(d.linhasCabecalho.count(true), 1) << p;
+        EXPECT_TRUE(d.linhasCabecalho[0]) << p;
+    }
     EXPECT_FALSE(QString::fromUtf8(xml).contains("Página"));  // Word numbers its own pages
-    EXPECT_EQ(d.colunasGrade, 6);
-    ASSERT_EQ(d.linhas.size(), 1 + 101 + 1);
-    EXPECT_EQ(d.linhas[0], kTitulos);
-    EXPECT_EQ(d.linhasCabecalho.count(true), 1);
-    EXPECT_TRUE(d.linhasCabecalho[0]);
-    EXPECT_EQ(d.linhas[1], QStringList({"00012345", "MARIA D'ÁVILA & CONCEIÇÃO <1>", "0042", "555", "02/05/2024 09:15:30", "10,50"}));
-    EXPECT_EQ(d.linhas[2], QStringList({"00067890", "JOSÉ", "", "556", "03/05/2024", "20,00"}));
-    EXPECT_EQ(d.linhas.last(), QStringList({"Totalização", "", "", "", "", "153,25"}));
+    EXPECT_EQ(paginas[0].linhas[1], QStringList({"00012345", "MARIA D'ÁVILA & CONCEIÇÃO <1>", "0042", "555", "02/05/2024 09:15:30", "10,50"}));
+    EXPECT_EQ(paginas[0].linhas[2], QStringList({"00067890", "JOSÉ", "", "556", "03/05/2024", "20,00"}));
+    EXPECT_EQ(paginas[1].linhas[1].first(), "90000047");  // the first row of the report's second page
+    EXPECT_EQ(paginas[2].linhas[1].first(), "90000097");
+    EXPECT_EQ(paginas[2].linhas.last(), QStringList({"Totalização", "", "", "", "", "153,25"}));
 
     const QString tipos = QString::fromUtf8(parte(caminho, "[[]Content_Types].xml"));
     EXPECT_TRUE(tipos.contains("wordprocessingml.document.main+xml"));
@@ -343,6 +362,38 @@ TEST(ExportacaoTexto, ColunaSempreVaziaESuprimida) {
                                             "xxxxx  y\r\n"));
 }
 
+// A sheet holds 1,023 manual page breaks: a report of more pages goes on in a second sheet, so
+// every report page still starts a printed page.
+TEST(ExportacaoXlsx, RelatorioDeMaisDe1024PaginasContinuaEmOutraPlanilha) {
+    ModeloRelatorio modelo;
+    modelo.titulo = "Relatório longo";
+    modelo.nomeDados = "d";
+    modelo.dados.altura = 600;  // two do not fit on one page
+    modelo.dados.objetos << ObjetoRelatorio::texto({0, 0, 200, 18}, "[d.\"n\"]", {11, false}, Qt::AlignLeft);
+    QList<QVariantList> linhas;
+    for (int i = 1; i <= 1030; ++i)
+        linhas.append(QVariantList{i});
+    const RelatorioPreparado relatorio = PrepararPaginas(modelo, TabelaDados({"n"}, linhas), {});
+    ASSERT_EQ(relatorio.paginas.size(), 1030);
+
+    QTemporaryDir pasta;
+    const QString caminho = pasta.filePath("longo.xlsx");
+    ExportarRelatorio(relatorio, FormatoExportacao::Excel, caminho);
+    const QString livro = QString::fromUtf8(Executar("unzip", {"-p", caminho, "xl/workbook.xml"}));
+    EXPECT_TRUE(livro.contains(R"x(name="Relatório longo" sheetId="1")x")) << livro.toStdString();
+    EXPECT_TRUE(livro.contains(R"x(name="Relatório longo (2)" sheetId="2")x")) << livro.toStdString();
+
+    const QString primeira = QString::fromUtf8(Executar("unzip", {"-p", caminho, "xl/worksheets/sheet1.xml"}));
+    const QString segunda = QString::fromUtf8(Executar("unzip", {"-p", caminho, "xl/worksheets/sheet2.xml"}));
+    EXPECT_TRUE(primeira.contains(R"(<rowBreaks count="1023")"));
+    EXPECT_TRUE(primeira.contains(R"(<c r="A1024" s="1"><v>1024</v></c>)")) << "the last row of the first sheet";
+    EXPECT_TRUE(segunda.contains(R"(<rowBreaks count="5")"));
+    EXPECT_TRUE(segunda.contains(R"(<brk id="1")"));
+    EXPECT_TRUE(segunda.contains(R"(<c r="A1" s="1"><v>1025</v></c>)"));
+    for (const QString& folha : {primeira, segunda})
+        EXPECT_TRUE(folha.contains(R"(<pageSetUpPr fitToPage="1"/>)"));
+}
+
 TEST_F(Exportacao, RelatorioVazioExportaSoOsCabecalhosEmTodosOsFormatos) {
     Relatorio relatorio(ModeloRelProfarma());
     PrepararRelatorio(relatorio, QDate(2024, 5, 1), QDate(2024, 5, 31), CuponsNumerados(0));
@@ -352,8 +403,9 @@ TEST_F(Exportacao, RelatorioVazioExportaSoOsCabecalhosEmTodosOsFormatos) {
     EXPECT_EQ(texto.count(u'\f'), 1);
     EXPECT_TRUE(texto.contains("Relatório PROFARM") && texto.contains("Valor compra") && !texto.contains("Totalização"));
 
-    const DocumentoDocx d = lerDocx(parte(exportar(FormatoExportacao::Word, &vazio), "word/document.xml"));
-    EXPECT_EQ(d.linhas, QList<QStringList>({kTitulos}));
+    const QList<PaginaDocx> docx = lerDocx(parte(exportar(FormatoExportacao::Word, &vazio), "word/document.xml"));
+    ASSERT_EQ(docx.size(), 1);
+    EXPECT_EQ(docx[0].linhas, QList<QStringList>({kTitulos}));
 
     const QString xlsx = exportar(FormatoExportacao::Excel, &vazio);
     const auto celulas = lerPlanilha(parte(xlsx, "xl/worksheets/sheet1.xml"),
@@ -397,6 +449,54 @@ TEST_F(Exportacao, FalhaDizOCaminhoENaoDeixaArquivo) {
     EXPECT_FALSE(QFile::exists(semPasta));
     EXPECT_TRUE(QFileInfo(ehPasta).isDir());
     EXPECT_EQ(QDir(pasta.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+}
+
+// A small file system of its own, mounted for the test and taken away after it; needs the right
+// to mount (CI runs as root), otherwise the test is skipped.
+class DiscoPequeno {
+public:
+    explicit DiscoPequeno(const QString& tamanho) {
+        QProcess mount;
+        mount.start("mount", {"-t", "tmpfs", "-o", "size=" + tamanho, "tmpfs", pasta.path()});
+        montado = mount.waitForFinished(10000) && mount.exitStatus() == QProcess::NormalExit && mount.exitCode() == 0;
+        erro = QString::fromLocal8Bit(mount.readAllStandardError());
+    }
+    ~DiscoPequeno() {
+        if (montado)
+            QProcess::execute("umount", {pasta.path()});
+    }
+    QTemporaryDir pasta;
+    bool montado = false;
+    QString erro;
+};
+
+// Every export streams into the file being saved: a disk that fills up half-way gives an error
+// naming the file, and the old file stays as it was, with nothing left beside it.
+TEST(ExportacaoDiscoCheio, FalhaNoMeioMantemOArquivoAnteriorEmTodosOsFormatos) {
+    DiscoPequeno disco("64k");
+    if (!disco.montado)
+        GTEST_SKIP() << "cannot mount a small file system here: " << disco.erro.toStdString();
+    Relatorio relatorio(ModeloRelPromed());
+    PrepararRelatorio(relatorio, QDate(2024, 5, 1), QDate(2024, 5, 31), CuponsNumerados(3000));
+    for (FormatoExportacao formato :
+         {FormatoExportacao::Pdf, FormatoExportacao::Excel, FormatoExportacao::Word, FormatoExportacao::Texto}) {
+        const QString caminho = QDir(disco.pasta.path()).filePath("relatorio." + ExtensaoArquivo(formato));
+        QFile anterior(caminho);
+        ASSERT_TRUE(anterior.open(QIODevice::WriteOnly));
+        anterior.write("anterior");
+        anterior.close();
+        try {
+            ExportarRelatorio(*relatorio.preparado(), formato, caminho);
+            ADD_FAILURE() << "no error on a full disk for " << caminho.toStdString();
+        } catch (const Erro& e) {
+            EXPECT_TRUE(e.texto().contains(QDir::toNativeSeparators(caminho))) << e.texto().toStdString();
+        }
+        ASSERT_TRUE(anterior.open(QIODevice::ReadOnly));
+        EXPECT_EQ(anterior.readAll(), QByteArray("anterior")) << caminho.toStdString();
+        anterior.close();
+        EXPECT_EQ(QDir(disco.pasta.path()).entryList(QDir::Files | QDir::Hidden), QStringList({QFileInfo(caminho).fileName()}));
+        QFile::remove(caminho);
+    }
 }
 
 // An export that fails half-way leaves the old file as it was and no temporary file beside it.

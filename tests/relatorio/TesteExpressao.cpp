@@ -29,6 +29,10 @@ TEST(TextoDoValor, MostraCadaTipoComoORelatorio) {
         {QDateTime(QDate(2024, 5, 31), QTime(0, 0)), "", "31/05/2024"},  // midnight: no time
         {QDateTime(QDate(2024, 5, 31), QTime(0, 0, 1)), "", "31/05/2024 00:00:01"},
         {QDate(2024, 2, 29), "", "29/02/2024"},
+        {QDateTime(QDate(950, 3, 4), QTime(1, 2, 3)), "", "04/03/0950 01:02:03"},
+        {QDateTime(), "", ""},  // an invalid date, as a zero date of the server may come
+        {QDate(), "", ""},
+        {QTime(7, 8, 9), "", "07:08:09"},
         {123456, "", "123456"},
         {QStringLiteral("0012"), "", "0012"},
         {10.5, "", "10,5"},
