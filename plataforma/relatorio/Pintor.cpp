@@ -59,7 +59,7 @@ private:
 bool cabeSemCorte(const QString& texto, const QRectF& area, const Fontes::Medida& medida) {
     if (medida.altura > area.height() || texto.size() * medida.larguraMaxima > area.width())
         return false;
-    return std::none_of(texto.begin(), texto.end(), [](QChar c) { return c.unicode() < 0x20 || c.isSpace() && c != u' '; });
+    return std::none_of(texto.begin(), texto.end(), [](QChar c) { return c.unicode() < 0x20 || (c.isSpace() && c != u' '); });
 }
 
 // A text laid out in its box: wrapped at the inner width, aligned as the box says, and cut to the
@@ -138,7 +138,6 @@ void desenharTexto(QPainter& pintor, const ItemPagina& item, Fontes& fontes) {
     for (int i = 0; i < t.linhas; ++i)
         t.layout.lineAt(i).draw(&pintor, t.origem);
     pintor.restore();
-}
 }
 
 void desenharRegra(QPainter& pintor, const ItemPagina& item) {
