@@ -133,11 +133,18 @@ void desenharTexto(QPainter& pintor, const ItemPagina& item, Fontes& fontes) {
     }
     TextoNaCaixa t;
     dispor(t, item, medida.fonte);
-    pintor.save();
-    pintor.setClipRect(item.caixa, Qt::IntersectClip);
+    // The lines shown may still reach past the box by their lower letters; only then the clip.
+    bool cortar = false;
+    for (int i = 0; i < t.linhas && !cortar; ++i)
+        cortar = !item.caixa.contains(t.layout.lineAt(i).naturalTextRect().translated(t.origem));
+    if (cortar) {
+        pintor.save();
+        pintor.setClipRect(item.caixa, Qt::IntersectClip);
+    }
     for (int i = 0; i < t.linhas; ++i)
         t.layout.lineAt(i).draw(&pintor, t.origem);
-    pintor.restore();
+    if (cortar)
+        pintor.restore();
 }
 
 void desenharRegra(QPainter& pintor, const ItemPagina& item) {
