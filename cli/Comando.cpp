@@ -56,9 +56,11 @@ QString recusa(const QString& diretorio, int empresa) {
 
 // The coupon report of one run, beside its file and named like it:
 // "Relatório PROMED - COM RECEITA_MMyyyy.<ext>".
-QString gravarRelatorio(const Pedido& pedido, const QString& diretorio, const ExecucaoGeracao& execucao) {
+// The rows are let go once the pages are built, before the export needs its own memory.
+QString gravarRelatorio(const Pedido& pedido, const QString& diretorio, ExecucaoGeracao& execucao) {
     Relatorio relatorio(execucao.comReceita ? ModeloRelPromed() : ModeloRelProfarma());
     PrepararRelatorio(relatorio, *pedido.de, *pedido.ate, execucao.cupons);
+    execucao.cupons = TabelaDados();
     const QString caminho = ComSeparadorFinal(diretorio) + relatorio.modelo().titulo + QStringLiteral(" - ") +
                             TDadosExportacao::PeriodoDoArquivo(execucao.comReceita, *pedido.de) + u'.' +
                             ExtensaoArquivo(*pedido.relatorio);
@@ -81,7 +83,7 @@ int gerar(const Pedido& pedido) {
             return Recusado;
         }
         ProgressoTerminal progresso;
-        const ResultadoGeracao resultado =
+        ResultadoGeracao resultado =
             ExecutarGeracao({*pedido.empresa, pedido.vendas, *pedido.porLancamento, *pedido.de, *pedido.ate, diretorio,
                              pedido.relatorio.has_value()},
                             ErroPadraoEhTerminal() ? &progresso : nullptr);
@@ -89,7 +91,7 @@ int gerar(const Pedido& pedido) {
         // shows after "ambos" would be a file with nothing in it.
         QStringList relatorios;
         if (pedido.relatorio) {
-            for (const ExecucaoGeracao& execucao : resultado.execucoes)
+            for (ExecucaoGeracao& execucao : resultado.execucoes)
                 if (execucao.cupons.quantidadeLinhas() > 0) relatorios << gravarRelatorio(pedido, diretorio, execucao);
         }
         escrever(stdout, resultado.mensagem);

@@ -149,3 +149,18 @@ QByteArray PastaConfiguracaoTeste::lerArquivo(const QString& nome) const {
     if (!f.open(QIODevice::ReadOnly)) return QByteArray();
     return f.readAll();
 }
+
+QString ErpDeUmaVenda(QDate dia) {
+    return QStringLiteral(R"(
+INSERT INTO empresa VALUES (45911, 'Drogaria Teste', 'N');
+INSERT INTO filial VALUES (1, 'Loja Centro', '11.111.111/0001-11', 'N', 'N');
+INSERT INTO clientes VALUES (1, 'Ana Araújo', '123');
+INSERT INTO produto VALUES (1, 'M', '789', 'Dipirona');
+INSERT INTO movment VALUES (1, 1, 100, 1, 1);
+INSERT INTO receber (filial_id, numlanc, movment_id, clientes_id, produto_id, empresa_id, datahora, vencimento,
+                     quantidade, valor, valortotal, crm, num_ecf, amort, apagado) VALUES
+  (1, 100, 1, 1, 1, 45911, '%1 10:00:00', '%1', 1, 10.5, 10.5, '1234', 55, 0, 'N');
+INSERT INTO venda_receita (movment_id, filial_id, apagado) VALUES (1, 1, 'N');
+)")
+        .arg(dia.toString(Qt::ISODate));
+}

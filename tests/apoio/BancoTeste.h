@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDate>
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
@@ -42,6 +43,10 @@ private:
     QString m_nome;
     QString m_conexao;
 };
+
+// The smallest ERP a generation finds something in: company 45911, branch 1, one sale with
+// prescription entered (and due) at 10:00 on `dia`.
+QString ErpDeUmaVenda(QDate dia);
 
 // A temporary folder made the settings folder (DefinirPastaConfiguracao) while the object lives,
 // with helpers to write the two settings files into it.

@@ -24,18 +24,6 @@
 
 namespace {
 
-const char* Erp = R"(
-INSERT INTO empresa VALUES (45911, 'Drogaria Teste', 'N');
-INSERT INTO filial VALUES (1, 'Loja Centro', '11.111.111/0001-11', 'N', 'N');
-INSERT INTO clientes VALUES (1, 'Ana Araújo', '123');
-INSERT INTO produto VALUES (1, 'M', '789', 'Dipirona');
-INSERT INTO movment VALUES (1, 1, 100, 1, 1);
-INSERT INTO receber (filial_id, numlanc, movment_id, clientes_id, produto_id, empresa_id, datahora, vencimento,
-                     quantidade, valor, valortotal, crm, num_ecf, amort, apagado) VALUES
-  (1, 100, 1, 1, 1, 45911, '2024-05-10 10:00:00', '2024-06-10', 1, 10.5, 10.5, '1234', 55, 0, 'N');
-INSERT INTO venda_receita (movment_id, filial_id, apagado) VALUES (1, 1, 'N');
-)";
-
 const QString ComGerado = QString::fromUtf8("Arquivo \"COM RECEITA\" gerado com sucesso.");
 
 struct Ambiente {
@@ -49,7 +37,7 @@ class Reconexao : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         ambiente = new Ambiente;
-        ambiente->banco.executarScript(Erp);
+        ambiente->banco.executarScript(ErpDeUmaVenda(QDate(2024, 5, 10)));
         ambiente->pasta.escreverSistemaZuv(ambiente->banco.nome(), {}, ambiente->rele.endereco());
         ambiente->pasta.escreverArquivo("ExportacaoQuelvar.ini",
                                         "[CONFIG]\r\nCNPJMatriz=12345678000195\r\nNomeMatriz=Matriz\r\nDiretorio=" +

@@ -16,22 +16,10 @@
 
 namespace {
 
-// Sales of last month, so the period the window proposes finds them.
-QString Erp() {
+// A sale of last month, so the period the window proposes finds it.
+QDate diaDoMesPassado() {
     const QDate dia = QDate::currentDate().addMonths(-1);
-    const QString data = QDate(dia.year(), dia.month(), 10).toString(Qt::ISODate);
-    return QStringLiteral(R"(
-INSERT INTO empresa VALUES (45911, 'Drogaria Teste', 'N');
-INSERT INTO filial VALUES (1, 'Loja Centro', '11.111.111/0001-11', 'N', 'N');
-INSERT INTO clientes VALUES (1, 'Ana Araújo', '123');
-INSERT INTO produto VALUES (1, 'M', '789', 'Dipirona');
-INSERT INTO movment VALUES (1, 1, 100, 1, 1);
-INSERT INTO receber (filial_id, numlanc, movment_id, clientes_id, produto_id, empresa_id, datahora, vencimento,
-                     quantidade, valor, valortotal, crm, num_ecf, amort, apagado) VALUES
-  (1, 100, 1, 1, 1, 45911, '%1 10:00:00', '%1', 1, 10.5, 10.5, '1234', 55, 0, 'N');
-INSERT INTO venda_receita (movment_id, filial_id, apagado) VALUES (1, 1, 'N');
-)")
-        .arg(data);
+    return QDate(dia.year(), dia.month(), 10);
 }
 
 // An X server of its own on a free display number, gone with the object.
@@ -73,7 +61,7 @@ protected:
         ASSERT_FALSE(QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
             << "xdotool is missing (scripts/setup installs it)";
         if (!x.erro().isEmpty()) GTEST_SKIP() << "no X server could be started: " << x.erro().toStdString();
-        banco.executarScript(Erp());
+        banco.executarScript(ErpDeUmaVenda(diaDoMesPassado()));
         pasta.escreverSistemaZuv(banco.nome(), {"[FilialMatriz]", "CodFisica=1"});
         ASSERT_TRUE(saida.isValid());
         // The program reads its settings beside its executable.
