@@ -35,6 +35,12 @@ class Colunas {
 public:
     explicit Colunas(const Grade& grade)
         : m_usada(grade.larguras().size(), false), m_largura(grade.larguras().size(), 0) {
+        // One pass over the grid: a text over one column sizes it at once; the few over several
+        // (headers) are kept to widen their last column once every single width is known.
+        struct Vao {
+            int primeira, ultima, tamanho;
+        };
+        QList<Vao> vaos;
         paraCadaCelula(grade, [&](const CelulaGrade& c) {
             if (temCaractere(c)) {
                 for (int i = c.primeira; i <= c.ultima; ++i)
@@ -42,13 +48,15 @@ public:
             }
             if (c.primeira == c.ultima)
                 m_largura[c.primeira] = std::max(m_largura[c.primeira], tamanho(c));
+            else
+                vaos.append({c.primeira, c.ultima, tamanho(c)});
         });
-        paraCadaCelula(grade, [&](const CelulaGrade& c) {
-            const int falta = tamanho(c) - largura(c.primeira, c.ultima);
-            const int ultima = ultimaUsada(c.primeira, c.ultima);
+        for (const Vao& v : vaos) {
+            const int falta = v.tamanho - largura(v.primeira, v.ultima);
+            const int ultima = ultimaUsada(v.primeira, v.ultima);
             if (falta > 0 && ultima >= 0)
                 m_largura[ultima] += falta;
-        });
+        }
         int posicao = 0;
         for (int i = 0; i < m_largura.size(); ++i) {
             m_inicio.append(posicao);
