@@ -12,6 +12,7 @@
 #include "VerificacaoArquivo.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QTemporaryFile>
@@ -22,6 +23,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <limits>
+#include <optional>
 
 namespace {
 
@@ -221,34 +223,39 @@ QHash<Chave, ItensDoCupom> lerItens(const QSqlDatabase& conexao, qint64 linhasNa
 class ArquivoExportacao {
 public:
     explicit ArquivoExportacao(const QString& caminho)
-        : m_caminho(QDir::toNativeSeparators(caminho)), m_temporario(caminho + QStringLiteral(".XXXXXX")) {
-        if (!m_temporario.open()) falhar(m_temporario.errorString());
+        : m_caminho(QDir::toNativeSeparators(caminho)), m_temporario(std::in_place, caminho + QStringLiteral(".XXXXXX")) {
+        if (!m_temporario->open()) falhar(m_temporario->errorString());
         // Gives an unnamed temporary file its name, which the rename needs.
-        m_nomeTemporario = m_temporario.fileName();
+        m_nomeTemporario = m_temporario->fileName();
     }
     // One record and its CR LF, or several records that already carry theirs.
     void escrever(const QByteArray& registro) { escreverBytes(registro + kFimDeLinha); }
     void escreverBytes(const QByteArray& bytes) {
-        if (m_temporario.write(bytes) != bytes.size()) falhar(m_temporario.errorString());
+        if (m_temporario->write(bytes) != bytes.size()) falhar(m_temporario->errorString());
     }
     void concluir() {
-        if (!m_temporario.flush() || !m_temporario.seek(0)) falhar(m_temporario.errorString());
-        const VerificacaoArquivo verificacao = VerificarArquivoExportacao(m_temporario, false);
+        if (!m_temporario->flush() || !m_temporario->seek(0)) falhar(m_temporario->errorString());
+        const VerificacaoArquivo verificacao = VerificarArquivoExportacao(*m_temporario, false);
         if (!verificacao.valido())
             throw Erro(QStringLiteral("O arquivo \"%1\" não foi gravado: o arquivo gerado não passou na verificação.\r\n%2")
                            .arg(m_caminho, DescreverProblemas(verificacao, kProblemasNaMensagem)));
         // A temporary file is readable by its owner alone: the export file keeps the older
         // file's permissions, or gets those of a file made the ordinary way.
         const QFileInfo antigo(m_caminho);
-        if (!m_temporario.setPermissions(antigo.exists() ? antigo.permissions() : kPermissoesComuns))
-            falhar(m_temporario.errorString());
-        m_temporario.close();
+        if (!m_temporario->setPermissions(antigo.exists() ? antigo.permissions() : kPermissoesComuns))
+            falhar(m_temporario->errorString());
+        // On Windows a closed QTemporaryFile keeps its handle, and Windows renames no open file:
+        // only ending the object lets the file go.
+        m_temporario->setAutoRemove(false);
+        m_temporario.reset();
         // Replaces the old file in one step, where QFile::rename would refuse an existing one.
         std::error_code erro;
         std::filesystem::rename(std::filesystem::path(m_nomeTemporario.toStdU16String()),
                                 std::filesystem::path(m_caminho.toStdU16String()), erro);
-        if (erro) falhar(QString::fromLocal8Bit(erro.message()));
-        m_temporario.setAutoRemove(false);
+        if (erro) {
+            QFile::remove(m_nomeTemporario);
+            falhar(QString::fromLocal8Bit(erro.message()));
+        }
     }
 
 private:
@@ -257,7 +264,7 @@ private:
     }
 
     QString m_caminho;
-    QTemporaryFile m_temporario;
+    std::optional<QTemporaryFile> m_temporario;
     QString m_nomeTemporario;
 };
 
