@@ -17,15 +17,15 @@ constexpr int kLarguraTrailer = 39;
 
 QByteArray numero(qint64 valor) { return QByteArray::number(valor); }
 
-// ERP text may hold line breaks, tabs and other controls; one of them inside a record would
-// split it or shift the fields the receiver reads by position. Each becomes a blank, so a
-// record stays one line of its width.
-// Looked for first, so the usual clean field is not copied (writing into a shared text would).
 bool ehControle(char c) {
     const auto codigo = static_cast<unsigned char>(c);
     return codigo < 0x20 || codigo == 0x7F;
 }
 
+// ERP text may hold line breaks, tabs and other controls; one of them inside a record would
+// split it or shift the fields the receiver reads by position. Each becomes a blank, so a
+// record stays one line of its width. Looked for first, so the usual clean field is not copied
+// (writing into a shared text would).
 QByteArray semControles(const QByteArray& texto) {
     if (std::none_of(texto.cbegin(), texto.cend(), ehControle)) return texto;
     QByteArray limpo = texto;

@@ -5,8 +5,6 @@
 #include "Ini.h"
 #include "UDao.h"
 
-#include <QUuid>
-
 namespace {
 
 // The shared connection is kept by its registered name; empty until Conectar succeeds.
@@ -39,18 +37,7 @@ QSqlDatabase TDadosExportacao::GetConexao() {
     return QSqlDatabase::database(nomeConexao, false);
 }
 
-QSqlDatabase TDadosExportacao::AbrirConexaoPropria() {
-    // Cloning by name is safe from any thread; the clone belongs to the thread that made it.
-    QSqlDatabase conexao =
-        QSqlDatabase::cloneDatabase(nomeConexao, QStringLiteral("quelvar_") + QUuid::createUuid().toString(QUuid::Id128));
-    try {
-        TDao::Abrir(conexao);
-    } catch (...) {
-        TDao::Liberar(conexao);
-        throw;
-    }
-    return conexao;
-}
+QSqlDatabase TDadosExportacao::AbrirConexaoPropria() { return TDao::CopiarConexao(nomeConexao); }
 
 int TDadosExportacao::LerFilialMatriz() {
     if (codigoFilialMatriz != -1) return codigoFilialMatriz;

@@ -137,18 +137,36 @@ void TDao::Configurar(QSqlDatabase& conexao, const QString& endereco, const QStr
     TConfiguraConexaoMyDac::Configurar(conexao, endereco, banco, usuario, senha);
 }
 
-QSqlDatabase TDao::NovaConexao(const QString& endereco, const QString& banco, const QString& usuario,
-                               const QString& senha) {
-    const QString nome = QStringLiteral("quelvar_") + QUuid::createUuid().toString(QUuid::Id128);
-    QSqlDatabase conexao = QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), nome);
+namespace {
+
+QString nomeNovo() { return QStringLiteral("quelvar_") + QUuid::createUuid().toString(QUuid::Id128); }
+
+// A connection just registered, set up and opened; on any failure it is released again, so
+// nothing stays registered.
+template <typename Preparar>
+QSqlDatabase abrirOuLiberar(QSqlDatabase conexao, Preparar preparar) {
     try {
-        Configurar(conexao, endereco, banco, usuario, senha);
-        Abrir(conexao);
+        preparar(conexao);
+        TDao::Abrir(conexao);
     } catch (...) {
-        Liberar(conexao);
+        TDao::Liberar(conexao);
         throw;
     }
     return conexao;
+}
+
+}  // namespace
+
+QSqlDatabase TDao::NovaConexao(const QString& endereco, const QString& banco, const QString& usuario,
+                               const QString& senha) {
+    return abrirOuLiberar(QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), nomeNovo()), [&](QSqlDatabase& c) {
+        Configurar(c, endereco, banco, usuario, senha);
+    });
+}
+
+QSqlDatabase TDao::CopiarConexao(const QString& nome) {
+    // Cloning by name is safe from any thread; the clone belongs to the thread that made it.
+    return abrirOuLiberar(QSqlDatabase::cloneDatabase(nome, nomeNovo()), [](QSqlDatabase&) {});
 }
 
 void TDao::Abrir(QSqlDatabase& conexao) {

@@ -42,6 +42,9 @@ public:
     // driver's text when it cannot connect (nothing is left registered then).
     static QSqlDatabase NovaConexao(const QString& endereco, const QString& banco,
                                     const QString& usuario, const QString& senha);
+    // A new, open connection with the settings of the one registered under `nome`, registered in
+    // (and only to be used from) the calling thread, which may be any. Throws ErroBanco.
+    static QSqlDatabase CopiarConexao(const QString& nome);
     // When the connection fails and the settings file is missing, the error names its path.
     static QSqlDatabase CriarConexao(const QString& arquivo, const QString& secao);
     // Opens a configured connection and adjusts its sql_mode; throws ErroBanco.
