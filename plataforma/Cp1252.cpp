@@ -28,25 +28,29 @@ char codificarUm(char16_t c) {
 }  // namespace
 
 QByteArray codificar(QStringView texto) {
-    QByteArray bytes;
-    bytes.reserve(texto.size());
-    acrescentar(bytes, texto);
+    QByteArray bytes(texto.size(), Qt::Uninitialized);
+    bytes.truncate(escrever(bytes.data(), texto) - bytes.constData());
     return bytes;
 }
 
-void acrescentar(QByteArray& bytes, QStringView texto) {
-    // Sized once and written in place: a text export appends millions of characters.
-    const qsizetype inicio = bytes.size();
-    bytes.resize(inicio + texto.size());
-    char* destino = bytes.data() + inicio;
-    for (qsizetype i = 0; i < texto.size(); ++i) {
-        const QChar c = texto[i];
+char* escrever(char* destino, QStringView texto) {
+    const QChar* c = texto.begin();
+    const QChar* const fim = texto.end();
+    while (c != fim) {
+        const char16_t u = c->unicode();
+        // Most of an ERP's text is ASCII; only the rest is looked up.
+        if (u < 0x80) {
+            *destino++ = static_cast<char>(u);
+            ++c;
+            continue;
+        }
         // A character outside the BMP is one character to the reader: one '?' for the pair.
-        if (c.isHighSurrogate() && i + 1 < texto.size() && texto[i + 1].isLowSurrogate())
-            ++i;
-        *destino++ = codificarUm(c.unicode());
+        if (c->isHighSurrogate() && c + 1 != fim && c[1].isLowSurrogate())
+            ++c;
+        *destino++ = codificarUm(u);
+        ++c;
     }
-    bytes.truncate(destino - bytes.constData());
+    return destino;
 }
 
 QString decodificar(QByteArrayView bytes) {

@@ -13,8 +13,9 @@ namespace cp1252 {
 // page leaves undefined (0x81, 0x8D, 0x8F, 0x90, 0x9D) map to the C1 controls of the same value,
 // so every byte string survives a round trip through QString.
 QByteArray codificar(QStringView texto);
-// The same appended to the bytes already there, for writers that build long lines piece by piece.
-void acrescentar(QByteArray& bytes, QStringView texto);
+// The same written at destino, which has room for texto.size() bytes, for writers that build
+// long lines piece by piece; returns the end of what it wrote.
+char* escrever(char* destino, QStringView texto);
 QString decodificar(QByteArrayView bytes);
 
 }  // namespace cp1252

@@ -140,8 +140,7 @@ public:
             } else {
                 quebras.push_back(m_linha);
             }
-            for (const LinhaGrade& linha : grade.pagina(p))
-                escreverLinha(linha);
+            grade.paraCadaLinha(p, [&](const LinhaGrade& linha) { escreverLinha(linha); });
         }
         marcarQuebras(quebras);
     }
@@ -193,12 +192,12 @@ private:
     QList<double> largurasDasColunas(const Grade& grade) const {
         QList<double> larguras = grade.larguras();
         for (int p = 0; p < grade.quantidadePaginas(); ++p) {
-            for (const LinhaGrade& linha : grade.pagina(p)) {
+            grade.paraCadaLinha(p, [&](const LinhaGrade& linha) {
                 for (const CelulaGrade& celula : linha.celulas) {
                     if (celula.primeira == celula.ultima && tipoDe(*celula.item) != ValorCelula::Tipo::Texto)
                         larguras[celula.primeira] = std::max(larguras[celula.primeira], larguraDoValor(*celula.item));
                 }
-            }
+            });
         }
         return larguras;
     }

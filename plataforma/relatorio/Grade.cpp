@@ -1,5 +1,7 @@
 #include "Grade.h"
 
+#include "Antecipar.h"
+
 #include <QVarLengthArray>
 
 #include <algorithm>
@@ -107,15 +109,20 @@ bool mesmaForma(const FaixaPagina& a, const FaixaPagina& b) {
 
 }  // namespace
 
-void Grade::acrescentarLinhas(const FaixaPagina& faixa, QList<LinhaGrade>& linhas) const {
+const Grade::Molde& Grade::moldeDa(const FaixaPagina& faixa) const {
     Molde& molde = m_moldes.at(size_t(faixa.tipo));
     if (!molde.faixa || !mesmaForma(*molde.faixa, faixa))
         molde = {&faixa, linhasDaFaixa(faixa, m_colunas)};
-    const qsizetype inicio = linhas.size();
-    linhas.append(molde.linhas);
-    for (qsizetype l = inicio; l < linhas.size(); ++l) {
-        for (CelulaGrade& celula : linhas[l].celulas)
-            celula.item = faixa.itens.constData() + (celula.item - molde.faixa->itens.constData());
+    return molde;
+}
+
+void Grade::anteciparItens(const PaginaPreparada& pagina) {
+    for (const FaixaPagina& faixa : pagina.faixas) {
+        for (const ItemPagina& item : faixa.itens) {
+            // The first and the last of the members every export reads.
+            AnteciparLeitura(&item.caixa);
+            AnteciparLeitura(&item.dependePagina);
+        }
     }
 }
 
@@ -131,10 +138,9 @@ Grade::Grade(const RelatorioPreparado& relatorio) : m_relatorio(relatorio), m_co
 }
 
 QList<LinhaGrade> Grade::pagina(int indice) const {
-    const PaginaPreparada& pagina = m_relatorio.paginas.at(indice);
     QList<LinhaGrade> linhas;
-    linhas.reserve(pagina.faixas.size());
-    for (const FaixaPagina& faixa : pagina.faixas)
-        acrescentarLinhas(faixa, linhas);
+    // A band is mostly one row; a header may be a few.
+    linhas.reserve(2 * m_relatorio.paginas.at(indice).faixas.size());
+    paraCadaLinha(indice, [&](const LinhaGrade& linha) { linhas.append(linha); });
     return linhas;
 }

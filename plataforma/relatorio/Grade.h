@@ -6,6 +6,7 @@
 #include <QVarLengthArray>
 
 #include <array>
+#include <utility>
 
 // The prepared pages laid out on the columns of the data band, for the exports that write a
 // table (Excel, Word, text) rather than draw the page: each band becomes one or more rows, each
@@ -34,6 +35,24 @@ public:
     const QList<double>& larguras() const { return m_larguras; }
     int quantidadePaginas() const { return int(m_relatorio.paginas.size()); }
     QList<LinhaGrade> pagina(int indice) const;
+    // The same rows handed one at a time to linha(const LinhaGrade&), for an export that needs no
+    // page's list; each row lives only during its call.
+    template <typename Funcao>
+    void paraCadaLinha(int indice, Funcao&& linha) const {
+        const PaginaPreparada& pagina = m_relatorio.paginas.at(indice);
+        anteciparItens(pagina);
+        LinhaGrade atual;
+        for (const FaixaPagina& faixa : pagina.faixas) {
+            const Molde& molde = moldeDa(faixa);
+            for (const LinhaGrade& doMolde : molde.linhas) {
+                atual = doMolde;
+                // Each cell points at the item of the same place in this band.
+                for (CelulaGrade& celula : atual.celulas)
+                    celula.item = faixa.itens.constData() + (celula.item - molde.faixa->itens.constData());
+                linha(std::as_const(atual));
+            }
+        }
+    }
 
 private:
     // Every band printed from one template band has the same boxes, so its rows come out the
@@ -44,7 +63,11 @@ private:
         QList<LinhaGrade> linhas;
     };
 
-    void acrescentarLinhas(const FaixaPagina& faixa, QList<LinhaGrade>& linhas) const;
+    const Molde& moldeDa(const FaixaPagina& faixa) const;
+    // A page's items are read band after band, each band's in a block of its own; asking for
+    // them all at once lets the memory fetch them side by side, a big month's pages being far
+    // larger than the processor's cache.
+    static void anteciparItens(const PaginaPreparada& pagina);
 
     const RelatorioPreparado& m_relatorio;
     QList<ColunaRelatorio> m_colunas;

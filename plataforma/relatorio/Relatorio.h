@@ -15,19 +15,20 @@ enum class TipoBanda { CabecalhoPagina, CabecalhoColunas, Dados, Rodape };
 
 // One object of a prepared page, with its text already filled in.
 // A big month holds a few hundred thousand of these: the members are ordered so that none
-// leaves a gap.
+// leaves a gap, and so that what every export reads of each item (its box, text, alignment and
+// kind) comes first, in as few of the processor's cache lines as it can.
 struct ItemPagina {
     QRectF caixa;  // in report units from the paper's top-left corner
     QString texto;
-    // The value behind a text that is exactly one expression, so exports can keep numbers and
-    // dates as such; formato is the display format it was shown with.
-    QVariant valor;
-    QString formato;
-    FonteRelatorio fonte;
     Qt::Alignment alinhamento;
     ObjetoRelatorio::Tipo tipo = ObjetoRelatorio::Tipo::Texto;
     // Page numbers: such a text is true only on the page it was printed on.
     bool dependePagina = false;
+    FonteRelatorio fonte;
+    // The value behind a text that is exactly one expression, so exports can keep numbers and
+    // dates as such; formato is the display format it was shown with.
+    QVariant valor;
+    QString formato;
 };
 
 // One printed band.

@@ -337,29 +337,66 @@ TEST_F(Exportacao, TextoEmCp1252ComCrLfColunasAlinhadasESemLinhasVazias) {
     EXPECT_TRUE(linhas.last().trimmed().startsWith("Totalização"));
 }
 
-// A column that never holds a character leaves no gap in the text file.
-TEST(ExportacaoTexto, ColunaSempreVaziaESuprimida) {
+// A report of one row of column titles over one data band, a text per column side by side.
+ModeloRelatorio modeloDeColunas(const QStringList& titulos) {
     ModeloRelatorio modelo;
     modelo.titulo = "T";
     modelo.nomeDados = "d";
     modelo.cabecalhoColunas.altura = 20;
     modelo.dados.altura = 20;
-    const char* campos[] = {"a", "b", "c"};
-    const char* titulos[] = {"AAAA", "", "CC"};
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < titulos.size(); ++i) {
         const QRectF caixa(i * 100.0, 0, 90, 18);
         modelo.cabecalhoColunas.objetos << ObjetoRelatorio::texto(caixa, titulos[i], {11, false}, Qt::AlignLeft);
-        modelo.dados.objetos << ObjetoRelatorio::texto(caixa, QStringLiteral("[d.\"%1\"]").arg(campos[i]), {11, false}, Qt::AlignLeft);
+        modelo.dados.objetos << ObjetoRelatorio::texto(caixa, QStringLiteral("[d.\"c%1\"]").arg(i), {11, false},
+                                                       Qt::AlignLeft);
     }
-    const TabelaDados dados({"a", "b", "c"}, {{"x", QVariant(), "yyy"}, {"xxxxx", "", "y"}});
+    return modelo;
+}
+
+QByteArray exportarTexto(const QStringList& titulos, const QList<QVariantList>& linhas) {
+    QStringList campos;
+    for (int i = 0; i < titulos.size(); ++i)
+        campos << QStringLiteral("c%1").arg(i);
     QTemporaryDir pasta;
     const QString caminho = pasta.filePath("t.txt");
-    ExportarRelatorio(PrepararPaginas(modelo, dados, {}), FormatoExportacao::Texto, caminho);
+    ExportarRelatorio(PrepararPaginas(modeloDeColunas(titulos), TabelaDados(campos, linhas), {}),
+                      FormatoExportacao::Texto, caminho);
     QFile arquivo(caminho);
-    ASSERT_TRUE(arquivo.open(QIODevice::ReadOnly));
-    EXPECT_EQ(arquivo.readAll(), QByteArray("AAAA   CC\r\n"
-                                            "x      yyy\r\n"
-                                            "xxxxx  y\r\n"));
+    return arquivo.open(QIODevice::ReadOnly) ? arquivo.readAll() : QByteArray();
+}
+
+// A column that never holds a character leaves no gap in the text file.
+TEST(ExportacaoTexto, ColunaSempreVaziaESuprimida) {
+    EXPECT_EQ(exportarTexto({"AAAA", "", "CC"}, {{"x", QVariant(), "yyy"}, {"xxxxx", "", "y"}}),
+              QByteArray("AAAA   CC\r\n"
+                         "x      yyy\r\n"
+                         "xxxxx  y\r\n"));
+}
+
+// ERP texts carry line breaks, which would split a row: each becomes a blank. A character the
+// code page lacks is one '?', even beyond the BMP.
+TEST(ExportacaoTexto, QuebrasDeLinhaDoTextoViramBrancos) {
+    EXPECT_EQ(exportarTexto({"T1", "T2"}, {{"a\r\nb", "x"}, {"c\nd", u"\U0001F600z"_qs}, {"e\rf", "\n"}}),
+              QByteArray("T1    T2\r\n"
+                         "a  b  x\r\n"
+                         "c d   ?z\r\n"
+                         "e f\r\n"));
+}
+
+// A big month's file is written in blocks: no row is lost, cut or doubled where one block ends.
+// (The column has no title, so no title row repeats on each page.)
+TEST(ExportacaoTexto, ArquivoDeVariosBlocosTemCadaLinhaInteira) {
+    QList<QVariantList> linhas;
+    QByteArray esperado;
+    for (int i = 0; i < 40000; ++i) {
+        const QString texto = QStringLiteral("%1 ").arg(i, 6, 10, QChar(u'0')).repeated(6).trimmed();
+        linhas.append({texto});
+        esperado += texto.toLatin1() + "\r\n";
+    }
+    const QByteArray bytes = exportarTexto({""}, linhas);
+    ASSERT_GT(bytes.size(), 1 << 20);
+    EXPECT_EQ(bytes.size(), esperado.size());
+    EXPECT_TRUE(bytes == esperado);
 }
 
 // A sheet holds 1,023 manual page breaks: a report of more pages goes on in a second sheet, so
