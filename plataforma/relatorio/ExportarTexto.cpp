@@ -21,7 +21,6 @@ bool temCaractere(const CelulaGrade& celula) {
     return std::any_of(texto.begin(), texto.end(), [](QChar c) { return !c.isSpace(); });
 }
 
-
 // Fixed character columns: each as wide as its longest text; a text over several columns
 // widens the last of them when it needs more. Columns that never hold a character are left out.
 class Colunas {
