@@ -10,26 +10,16 @@
 
 namespace {
 
-constexpr int kLarguraHeader = 65;
-constexpr int kLarguraCupom = 50;
-constexpr int kLarguraItem = 120;
-constexpr int kLarguraTrailer = 39;
-
 QByteArray numero(qint64 valor) { return QByteArray::number(valor); }
-
-bool ehControle(char c) {
-    const auto codigo = static_cast<unsigned char>(c);
-    return codigo < 0x20 || codigo == 0x7F;
-}
 
 // ERP text may hold line breaks, tabs and other controls; one of them inside a record would
 // split it or shift the fields the receiver reads by position. Each becomes a blank, so a
 // record stays one line of its width. Looked for first, so the usual clean field is not copied
 // (writing into a shared text would).
 QByteArray semControles(const QByteArray& texto) {
-    if (std::none_of(texto.cbegin(), texto.cend(), ehControle)) return texto;
+    if (std::none_of(texto.cbegin(), texto.cend(), TDadosExportacao::EhControle)) return texto;
     QByteArray limpo = texto;
-    std::replace_if(limpo.begin(), limpo.end(), ehControle, ' ');
+    std::replace_if(limpo.begin(), limpo.end(), TDadosExportacao::EhControle, ' ');
     return limpo;
 }
 
@@ -70,9 +60,24 @@ QByteArray TDadosExportacao::PreencherDireita(const QByteArray& texto, int largu
     return texto + RepetirCaractere(pad, largura - int(texto.size()));
 }
 
+int TDadosExportacao::LarguraRegistro(char tipo) {
+    switch (tipo) {
+    case 'H': return 65;
+    case 'C': return 50;
+    case 'I': return 120;
+    case 'T': return 39;
+    default: return -1;
+    }
+}
+
+bool TDadosExportacao::EhControle(char c) {
+    const auto codigo = static_cast<unsigned char>(c);
+    return codigo < 0x20 || codigo == 0x7F;
+}
+
 QByteArray TDadosExportacao::RegistroHeader(const QByteArray& cnpj, const QByteArray& nome, const QDateTime& momento) {
     QByteArray r;
-    r.reserve(kLarguraHeader);
+    r.reserve(LarguraRegistro('H'));
     r += 'H';
     r += data(momento, QStringLiteral("ddMMyyyyhhmm"), 12);
     r += zeros(SomenteNumeros(QString::fromLatin1(cnpj)).toLatin1(), 14);
@@ -84,7 +89,7 @@ QByteArray TDadosExportacao::RegistroHeader(const QByteArray& cnpj, const QByteA
 QByteArray TDadosExportacao::RegistroCupom(const QByteArray& codigoFilial, bool comReceita, const QByteArray& chapa,
                                            int documentoFiscal, const QDateTime& datahora, Money total) {
     QByteArray r;
-    r.reserve(kLarguraCupom);
+    r.reserve(LarguraRegistro('C'));
     r += 'C';
     r += zeros(codigoFilial, 4);
     r += Iif<QByteArray>(comReceita, "S", "N");
@@ -99,7 +104,7 @@ QByteArray TDadosExportacao::RegistroItem(const QByteArray& classe, int produto,
                                           const QByteArray& descricao, int quantidade, Money valorUnitario,
                                           const QByteArray& crm) {
     QByteArray r;
-    r.reserve(kLarguraItem);
+    r.reserve(LarguraRegistro('I'));
     r += 'I';
     r += letraClasse(classe);
     r += zeros(numero(produto), 10);
@@ -114,7 +119,7 @@ QByteArray TDadosExportacao::RegistroItem(const QByteArray& classe, int produto,
 
 QByteArray TDadosExportacao::RegistroTrailer(int itens, int cupons, Money totalItens, Money totalCupons) {
     QByteArray r;
-    r.reserve(kLarguraTrailer);
+    r.reserve(LarguraRegistro('T'));
     r += 'T';
     r += zeros(numero(itens), 6);
     r += centavos(totalItens, 13);

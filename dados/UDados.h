@@ -48,6 +48,11 @@ public:
                                    const QByteArray& descricao, int quantidade, Money valorUnitario,
                                    const QByteArray& crm);
     static QByteArray RegistroTrailer(int itens, int cupons, Money totalItens, Money totalCupons);
+    // The width of the record whose type letter is 'H', 'C', 'I' or 'T'; -1 for any other.
+    static int LarguraRegistro(char tipo);
+    // A byte no record may hold, since it would split the line or shift the fields read by
+    // position: the C0 controls and DEL.
+    static bool EhControle(char c);
 
     static QByteArray PreencherEsquerda(const QByteArray& texto, int largura, char pad);
     static QByteArray PreencherDireita(const QByteArray& texto, int largura, char pad);

@@ -7,6 +7,8 @@
 #include <QIODevice>
 #include <QStringList>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kMaximoListado = 100;
@@ -23,16 +25,6 @@ const Campo kNumerosCupom[] = {{23, 7, "documento fiscal"}, {30, 8, "data da ven
 const Campo kNumerosItem[] = {{3, 10, "código do produto"}, {71, 5, "quantidade"}, {76, 13, "valor unitário"}};
 const Campo kNumerosTrailer[] = {
     {2, 6, "quantidade de itens"}, {8, 13, "total"}, {21, 6, "quantidade de cupons"}, {27, 13, "total"}};
-
-int larguraDoTipo(char tipo) {
-    switch (tipo) {
-    case 'H': return 65;
-    case 'C': return 50;
-    case 'I': return 120;
-    case 'T': return 39;
-    default: return -1;
-    }
-}
 
 QByteArray trecho(const QByteArray& registro, int posicao, int largura) { return registro.mid(posicao - 1, largura); }
 
@@ -71,7 +63,7 @@ public:
         }
         conferirControles(registro);
         const char tipo = registro[0];
-        const int largura = larguraDoTipo(tipo);
+        const int largura = TDadosExportacao::LarguraRegistro(tipo);
         if (largura < 0) {
             problema(QStringLiteral("tipo de registro desconhecido \"%1\"").arg(QChar::fromLatin1(tipo)));
             return;
@@ -108,12 +100,11 @@ private:
     }
 
     void conferirControles(const QByteArray& registro) {
-        for (qsizetype i = 0; i < registro.size(); ++i) {
-            const auto c = static_cast<unsigned char>(registro[i]);
-            if (c < 0x20 || c == 0x7F) {
-                problema(QStringLiteral("caractere de controle (código %1) na posição %2").arg(c).arg(i + 1));
-                return;
-            }
+        const auto c = std::find_if(registro.cbegin(), registro.cend(), TDadosExportacao::EhControle);
+        if (c != registro.cend()) {
+            problema(QStringLiteral("caractere de controle (código %1) na posição %2")
+                         .arg(static_cast<unsigned char>(*c))
+                         .arg(c - registro.cbegin() + 1));
         }
     }
 
