@@ -203,8 +203,8 @@ QHash<Chave, ItensDoCupom> lerItens(const QSqlDatabase& conexao, qint64 linhasNa
         if (filial.isNull() || numlanc.isNull()) continue;
         ItensDoCupom& cupom = itens[{inteiro(filial), inteiro64(numlanc)}];
         cupom.registros += TDadosExportacao::RegistroItem(
-            texto(consulta.value(c.classe)), inteiro(consulta.value(c.produto)), texto(consulta.value(c.barras)),
-            texto(consulta.value(c.descricao)), inteiro(consulta.value(c.quantidade)),
+            texto(consulta.value(c.classe)), inteiro64(consulta.value(c.produto)), texto(consulta.value(c.barras)),
+            texto(consulta.value(c.descricao)), inteiro64(consulta.value(c.quantidade)),
             Money::deVariant(consulta.value(c.valor)), texto(consulta.value(c.crm)));
         cupom.registros += kFimDeLinha;
         ++cupom.quantidade;
@@ -344,7 +344,7 @@ QString TDadosExportacao::GerarArquivo(const QSqlDatabase& conexao, const QStrin
         if (achado != itens.constEnd()) {
             const Money totalCupom = Money::deVariant(consulta.value(c.total));
             arquivo.escrever(RegistroCupom(texto(consulta.value(c.codigo)), comReceita, texto(consulta.value(c.chapa)),
-                                           inteiro(consulta.value(c.documento)),
+                                           inteiro64(consulta.value(c.documento)),
                                            consulta.value(c.datahora).toDateTime(), totalCupom));
             ++contadorCupons;
             total += totalCupom;

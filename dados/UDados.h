@@ -10,6 +10,7 @@
 #include <QSqlQuery>
 #include <QString>
 #include <memory>
+#include <span>
 
 class TabelaDados;
 
@@ -41,18 +42,51 @@ public:
     static QString DescricaoFilial(int filial);
 
     // --- record layout: every result has exactly its record's width, no line terminator ---
+    // A text longer than its field is cut; a number longer than its field would reach the
+    // receiver without its last digits, so it raises Erro naming the field, the value and the
+    // width.
     static QByteArray RegistroHeader(const QByteArray& cnpj, const QByteArray& nome, const QDateTime& momento);
     static QByteArray RegistroCupom(const QByteArray& codigoFilial, bool comReceita, const QByteArray& chapa,
-                                    int documentoFiscal, const QDateTime& datahora, Money total);
-    static QByteArray RegistroItem(const QByteArray& classe, int produto, const QByteArray& barras,
-                                   const QByteArray& descricao, int quantidade, Money valorUnitario,
+                                    qint64 documentoFiscal, const QDateTime& datahora, Money total);
+    static QByteArray RegistroItem(const QByteArray& classe, qint64 produto, const QByteArray& barras,
+                                   const QByteArray& descricao, qint64 quantidade, Money valorUnitario,
                                    const QByteArray& crm);
-    static QByteArray RegistroTrailer(int itens, int cupons, Money totalItens, Money totalCupons);
+    static QByteArray RegistroTrailer(qint64 itens, qint64 cupons, Money totalItens, Money totalCupons);
     // The width of the record whose type letter is 'H', 'C', 'I' or 'T'; -1 for any other.
     static int LarguraRegistro(char tipo);
+    // The width of the longest record, the most a line of the file holds before its CR LF.
+    static int MaiorRegistro();
     // A byte no record may hold, since it would split the line or shift the fields read by
     // position: the C0 controls and DEL.
     static bool EhControle(char c);
+
+    // A field that holds a number in decimal, zeros in front; a negative number keeps its minus
+    // sign behind the zeros. Money is written as whole cents.
+    struct CampoNumerico {
+        char registro;  // the type letter of its record
+        int posicao;    // 1-based, as the layout counts
+        int largura;
+        const char* nome;  // UTF-8, as messages name it
+        // Whether the number's decimal text, sign included, fits the field.
+        bool Cabe(qint64 valor) const;
+        // The field's bytes in a record of its type.
+        QByteArray Trecho(const QByteArray& registro) const;
+    };
+    static constexpr CampoNumerico CampoDataGeracao{'H', 2, 12, "data e hora da geração"};
+    static constexpr CampoNumerico CampoCnpj{'H', 14, 14, "CNPJ"};
+    static constexpr CampoNumerico CampoDocumentoFiscal{'C', 23, 7, "documento fiscal"};
+    static constexpr CampoNumerico CampoDataVenda{'C', 30, 8, "data da venda"};
+    static constexpr CampoNumerico CampoTotalCupom{'C', 38, 13, "total do cupom"};
+    static constexpr CampoNumerico CampoProduto{'I', 3, 10, "código do produto"};
+    static constexpr CampoNumerico CampoQuantidade{'I', 71, 5, "quantidade"};
+    static constexpr CampoNumerico CampoValorUnitario{'I', 76, 13, "valor unitário"};
+    static constexpr CampoNumerico CampoItens{'T', 2, 6, "quantidade de itens"};
+    static constexpr CampoNumerico CampoTotalItens{'T', 8, 13, "total"};
+    static constexpr CampoNumerico CampoCupons{'T', 21, 6, "quantidade de cupons"};
+    static constexpr CampoNumerico CampoTotalCupons{'T', 27, 13, "total"};
+    // The numeric fields of the record whose type letter is given, in their order; none for
+    // any other letter.
+    static std::span<const CampoNumerico> CamposNumericos(char tipo);
 
     static QByteArray PreencherEsquerda(const QByteArray& texto, int largura, char pad);
     static QByteArray PreencherDireita(const QByteArray& texto, int largura, char pad);

@@ -6,7 +6,7 @@
 --     555 wins over the SAT and invoice numbers; two items; prescription row of another branch.
 --   coupon B (branch 2, code "123456"): printer number 0, so the SAT number 4321; a second line
 --     whose product is missing drops out; quantity 1.5 rounds to 2; class with a leading blank.
---   coupon C (branch 3, no code row): printer NULL, SAT 0, so the invoice number (8 digits);
+--   coupon C (branch 3, no code row): printer NULL, SAT 0, so the invoice number (7 digits, all the field holds);
 --     both lines with a live prescription.
 --   coupon D (branch 4, empty code): the last second of the period; one line with a live
 --     prescription and one whose prescription is deleted; its invoice link points at an invoice
@@ -84,7 +84,7 @@ INSERT INTO venda_receita (movment_id, filial_id, apagado) VALUES
 INSERT INTO sat_cfe (filial_id, numlanc, num_cfe) VALUES (1, 1001, 777), (2, 2001, 4321), (3, 3001, 0);
 
 INSERT INTO nota_fiscal (nota_fiscal_id, filial_id, num_nota) VALUES
-  (50, 1, 888), (51, 2, 999), (52, 3, 12345678), (53, 4, 4444);
+  (50, 1, 888), (51, 2, 999), (52, 3, 1234567), (53, 4, 4444);
 
 INSERT INTO movment_nota_fiscal_ref (filial_id, numlanc, nota_fiscal_id) VALUES
   (1, 1001, 50), (2, 2001, 51), (3, 3001, 52), (4, 4001, 52);

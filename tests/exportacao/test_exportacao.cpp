@@ -388,8 +388,8 @@ TEST(DadosSujos, ControlCharactersInErpTextBecomeBlanks) {
     EXPECT_EQ(linhas[2].mid(88, 12), "00CRM  12345");
 }
 
-// Totals beyond the 13 digits of their fields are cut, so the trailer no longer adds up: the
-// run's own check refuses that file, and the older one stays.
+// A coupon total beyond the 13 digits of its field cannot be written: the run ends, and the
+// older file stays.
 TEST(Verificacao, FileThatDoesNotVerifyIsAnErrorAndTheOlderFileStays) {
     banco->executar("UPDATE receber SET valortotal = 99999999999 WHERE movment_id IN (1, 2)");
     struct Voltar {
@@ -403,8 +403,8 @@ TEST(Verificacao, FileThatDoesNotVerifyIsAnErrorAndTheOlderFileStays) {
         run.gerar(pasta.path(), true, kInicioMarco, kFimMarco, false);
         ADD_FAILURE() << "no error: " << run.mensagem.toStdString();
     } catch (const Erro& e) {
-        EXPECT_TRUE(e.texto().contains("não passou na verificação")) << e.texto().toStdString();
-        EXPECT_TRUE(e.texto().contains("não é a soma dos cupons")) << e.texto().toStdString();
+        EXPECT_EQ(e.texto(), "O valor 19999999999800 centavos não cabe no campo \"total do cupom\" do registro C "
+                             "(13 dígitos).");
     }
     EXPECT_EQ(ler(pasta.filePath(kSemMarco)), antigo);
     EXPECT_EQ(arquivosEm(pasta.path()), QStringList{kSemMarco});

@@ -2,11 +2,14 @@
 // worked out by hand. The receiving side reads by position, so every case compares the whole
 // record, not just the field it is about.
 
+#include "Erro.h"
 #include "Texto.h"
 #include "UDados.h"
 
 #include <QCoreApplication>
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -96,7 +99,7 @@ struct CasoCupom {
     QByteArray codigo;
     bool receita;
     QByteArray chapa;
-    int documento;
+    qint64 documento;
     QDateTime datahora;
     Money total;
     QByteArray esperado;
@@ -109,14 +112,17 @@ TEST(RegistroCupom, Fields) {
         {"short code, punctuated registration, half a cent", "7", true, "12.345-6", 1234567,
          momento(2024, 12, 31, 23, 59, 59), dinheiro("0.005"),
          "C" "0007" "S" "0000000012.345-6" "1234567" "31122024" "0000000000000"},
-        {"everything too long", "12345", true, "ABCDEFGHIJKLMNOPQRST", 12345678, momento(2024, 2, 29, 0, 0),
-         dinheiro("123456789012345.67"), "C" "1234" "S" "ABCDEFGHIJKLMNOP" "1234567" "29022024" "1234567890123"},
+        {"texts too long are cut, numbers as wide as their fields", "12345", true, "ABCDEFGHIJKLMNOPQRST", 9999999,
+         momento(2024, 2, 29, 0, 0), dinheiro("99999999999.9999"),
+         "C" "1234" "S" "ABCDEFGHIJKLMNOP" "9999999" "29022024" "9999999999999"},
         {"cents truncated, not rounded", "0012", false, "", 42, momento(2023, 7, 1, 8, 30), dinheiro("12.345"),
          "C" "0012" "N" "0000000000000000" "0000042" "01072023" "0000000001234"},
         {"just under a cent", "0001", false, "9", 1, momento(2023, 7, 1, 8, 30), dinheiro("0.999"),
          "C" "0001" "N" "0000000000000009" "0000001" "01072023" "0000000000099"},
         {"negatives are padded in front of the sign", "0001", false, "1", -5, momento(2023, 7, 1, 8, 30),
          dinheiro("-1.239"), "C" "0001" "N" "0000000000000001" "00000-5" "01072023" "000000000-123"},
+        {"negatives as wide as their fields", "0001", false, "1", -999999, momento(2023, 7, 1, 8, 30),
+         dinheiro("-9999999999.99"), "C" "0001" "N" "0000000000000001" "-999999" "01072023" "-999999999999"},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.nome);
@@ -131,10 +137,10 @@ TEST(RegistroCupom, Fields) {
 struct CasoItem {
     const char* nome;
     QByteArray classe;
-    int produto;
+    qint64 produto;
     QByteArray barras;
     QByteArray descricao;
-    int quantidade;
+    qint64 quantidade;
     Money valor;
     QByteArray crm;
     QByteArray esperado;
@@ -146,10 +152,12 @@ TEST(RegistroItem, Fields) {
         {"plain item", "MED", 42, "789", "DIPIRONA 500MG", 2, dinheiro("3.5"), "12345",
          "I" "M" "0000000042" "000000000000000789" "DIPIRONA 500MG" + espacos(26) + "00002" "0000000000350"
          "000000012345" + fim},
-        {"everything too long", "GEN", 2147483647, "12345678901234567890",
-         "Pomada cicatrizante com a\xE7\xE3o prolongada 30g", 123456, dinheiro("99999999999.9999"), "CRM-SP 1234567",
-         "I" "G" "2147483647" "123456789012345678" "Pomada cicatrizante com a\xE7\xE3o prolongada " "12345"
+        {"texts too long are cut, numbers as wide as their fields", "GEN", 9999999999, "12345678901234567890",
+         "Pomada cicatrizante com a\xE7\xE3o prolongada 30g", 99999, dinheiro("99999999999.9999"), "CRM-SP 1234567",
+         "I" "G" "9999999999" "123456789012345678" "Pomada cicatrizante com a\xE7\xE3o prolongada " "99999"
          "9999999999999" "CRM-SP 12345" + fim},
+        {"a product id beyond a 32-bit integer", "MED", 4294967297, "1", "X", 1, dinheiro("0.01"), "1",
+         "I" "M" "4294967297" "000000000000000001" "X" + espacos(39) + "00001" "0000000000001" "000000000001" + fim},
         {"no class, no bar code, no prescriber", "", 7, "", "", 0, Money(),  "",
          "I" "O" "0000000007" "000000000000000000" + espacos(40) + "00000" "0000000000000" "000000000000" + fim},
         {"blank class", "   ", 1, "1", "X", 1, dinheiro("0.01"), "1",
@@ -176,8 +184,8 @@ TEST(RegistroItem, Fields) {
 
 struct CasoTrailer {
     const char* nome;
-    int itens;
-    int cupons;
+    qint64 itens;
+    qint64 cupons;
     Money totalItens;
     Money totalCupons;
     QByteArray esperado;
@@ -190,8 +198,8 @@ TEST(RegistroTrailer, ItemCountFirstEachFollowedByItsTotal) {
          "T" "000003" "0000000015075" "000002" "0000000015075"},
         {"each total in its own place", 1, 9, dinheiro("1.00"), dinheiro("2.009"),
          "T" "000001" "0000000000100" "000009" "0000000000200"},
-        {"counts beyond six digits", 1234567, 7654321, dinheiro("-0.5"), dinheiro("0"),
-         "T" "123456" "0000000000-50" "765432" "0000000000000"},
+        {"counts of six digits", 999999, 999998, dinheiro("-0.5"), dinheiro("0"),
+         "T" "999999" "0000000000-50" "999998" "0000000000000"},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.nome);
@@ -201,23 +209,94 @@ TEST(RegistroTrailer, ItemCountFirstEachFollowedByItsTotal) {
     }
 }
 
-// Whatever goes in, each record keeps its width: the extremes of every argument together.
+// A number wider than its field would reach the receiver without its last digits: the record
+// is refused, and the message names the field, the value as it would be written and the width.
+struct CasoNaoCabe {
+    const char* nome;
+    QByteArray (*montar)();
+    const char* mensagem;
+};
+
+TEST(Registros, NumberWiderThanItsFieldIsRefused) {
+    const QDateTime quando = momento(2024, 3, 5, 9, 7);
+    static const auto cupom = [](qint64 documento, const char* total) {
+        return T::RegistroCupom("7", true, "1", documento, momento(2024, 3, 5, 9, 7), dinheiro(total));
+    };
+    static const auto item = [](qint64 produto, qint64 quantidade, const char* valor) {
+        return T::RegistroItem("MED", produto, "1", "X", quantidade, dinheiro(valor), "1");
+    };
+    const CasoNaoCabe casos[] = {
+        {"items of a year", [] { return T::RegistroTrailer(1696296, 57401, dinheiro("10"), dinheiro("10")); },
+         "O valor 1696296 não cabe no campo \"quantidade de itens\" do registro T (6 dígitos)."},
+        {"a million coupons", [] { return T::RegistroTrailer(12, 1000000, dinheiro("10"), dinheiro("10")); },
+         "O valor 1000000 não cabe no campo \"quantidade de cupons\" do registro T (6 dígitos)."},
+        {"total beside the items", [] { return T::RegistroTrailer(1, 1, dinheiro("100000000000"), dinheiro("1")); },
+         "O valor 10000000000000 centavos não cabe no campo \"total\" do registro T (13 dígitos)."},
+        {"total beside the coupons", [] { return T::RegistroTrailer(1, 1, dinheiro("1"), dinheiro("100000000000")); },
+         "O valor 10000000000000 centavos não cabe no campo \"total\" do registro T (13 dígitos)."},
+        {"negative total, its sign counted", [] { return T::RegistroTrailer(1, 1, dinheiro("-10000000000"), dinheiro("1")); },
+         "O valor -1000000000000 centavos não cabe no campo \"total\" do registro T (13 dígitos)."},
+        {"document number of 8 digits", [] { return cupom(12345678, "1"); },
+         "O valor 12345678 não cabe no campo \"documento fiscal\" do registro C (7 dígitos)."},
+        {"negative document number", [] { return cupom(-1000000, "1"); },
+         "O valor -1000000 não cabe no campo \"documento fiscal\" do registro C (7 dígitos)."},
+        {"coupon total", [] { return cupom(1, "123456789012345.67"); },
+         "O valor 12345678901234567 centavos não cabe no campo \"total do cupom\" do registro C (13 dígitos)."},
+        {"product id", [] { return item(12345678901, 1, "1"); },
+         "O valor 12345678901 não cabe no campo \"código do produto\" do registro I (10 dígitos)."},
+        {"negative product id", [] { return item(std::numeric_limits<int>::min(), 1, "1"); },
+         "O valor -2147483648 não cabe no campo \"código do produto\" do registro I (10 dígitos)."},
+        {"quantity", [] { return item(1, 123456, "1"); },
+         "O valor 123456 não cabe no campo \"quantidade\" do registro I (5 dígitos)."},
+        {"negative quantity", [] { return item(1, -10000, "1"); },
+         "O valor -10000 não cabe no campo \"quantidade\" do registro I (5 dígitos)."},
+        {"unit value", [] { return item(1, 1, "-10000000000"); },
+         "O valor -1000000000000 centavos não cabe no campo \"valor unitário\" do registro I (13 dígitos)."},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        try {
+            const QByteArray r = c.montar();
+            ADD_FAILURE() << "built " << mostrar(r);
+        } catch (const Erro& e) {
+            EXPECT_EQ(e.texto(), QString::fromUtf8(c.mensagem));
+        }
+    }
+    // The header has no number of its own: its clock and CNPJ always fit.
+    EXPECT_EQ(T::RegistroHeader("1234567890123456", "", quando).size(), 65);
+}
+
+// Whatever goes in, each record keeps its width or is refused: never a record of another width,
+// and a refusal only where a number is wider than its field.
 TEST(Registros, WidthsHoldForExtremeInputs) {
     const QByteArray textos[] = {"", " ", QByteArray(300, 'x'), "\xFF\x80\x81"};
-    const int inteiros[] = {0, -1, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()};
+    const qint64 inteiros[] = {0, -1, std::numeric_limits<int>::min(), std::numeric_limits<int>::max(),
+                               std::numeric_limits<qint64>::min(), std::numeric_limits<qint64>::max()};
     const Money valores[] = {Money(), Money::deEscalado(-1), Money::deEscalado(std::numeric_limits<qint64>::max()),
                              Money::deEscalado(std::numeric_limits<qint64>::min())};
     const QDateTime datas[] = {QDateTime(), momento(1, 1, 1, 0, 0), momento(9999, 12, 31, 23, 59, 59)};
+    const auto cabe = [](qint64 valor, int largura) { return QByteArray::number(valor).size() <= largura; };
+    const auto largura = [](const std::function<QByteArray()>& montar) {
+        try {
+            return int(montar().size());
+        } catch (const Erro&) {
+            return -1;
+        }
+    };
     for (const auto& t : textos) {
-        for (int i : inteiros) {
+        for (qint64 i : inteiros) {
             for (Money m : valores) {
                 for (const auto& d : datas) {
                     SCOPED_TRACE(mostrar(t.left(10)) + " " + std::to_string(i) + " " + std::to_string(m.escalado()) +
                                  " " + d.toString(Qt::ISODate).toStdString());
+                    const bool dinheiroCabe = cabe(m.centavos(), 13);
                     EXPECT_EQ(T::RegistroHeader(t, t, d).size(), 65);
-                    EXPECT_EQ(T::RegistroCupom(t, i % 2 == 0, t, i, d, m).size(), 50);
-                    EXPECT_EQ(T::RegistroItem(t, i, t, t, i, m, t).size(), 120);
-                    EXPECT_EQ(T::RegistroTrailer(i, i, m, m).size(), 39);
+                    EXPECT_EQ(largura([&] { return T::RegistroCupom(t, i % 2 == 0, t, i, d, m); }),
+                              cabe(i, 7) && dinheiroCabe ? 50 : -1);
+                    EXPECT_EQ(largura([&] { return T::RegistroItem(t, i, t, t, i, m, t); }),
+                              cabe(i, 5) && dinheiroCabe ? 120 : -1);
+                    EXPECT_EQ(largura([&] { return T::RegistroTrailer(i, i, m, m); }),
+                              cabe(i, 6) && dinheiroCabe ? 39 : -1);
                 }
             }
         }
