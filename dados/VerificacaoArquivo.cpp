@@ -8,23 +8,15 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <cstring>
+#include <limits>
 
 namespace {
 
 constexpr int kMaximoListado = 100;
 
-struct Campo {
-    int posicao;  // 1-based, as the layout counts
-    int largura;
-    const char* nome;
-};
-
-// The fields that hold numbers; a negative value keeps its minus sign behind the zeros.
-const Campo kNumerosHeader[] = {{2, 12, "data e hora da geração"}, {14, 14, "CNPJ"}};
-const Campo kNumerosCupom[] = {{23, 7, "documento fiscal"}, {30, 8, "data da venda"}, {38, 13, "total do cupom"}};
-const Campo kNumerosItem[] = {{3, 10, "código do produto"}, {71, 5, "quantidade"}, {76, 13, "valor unitário"}};
-const Campo kNumerosTrailer[] = {
-    {2, 6, "quantidade de itens"}, {8, 13, "total"}, {21, 6, "quantidade de cupons"}, {27, 13, "total"}};
+using T = TDadosExportacao;
+using Campo = T::CampoNumerico;
 
 QByteArray trecho(const QByteArray& registro, int posicao, int largura) { return registro.mid(posicao - 1, largura); }
 
@@ -41,7 +33,57 @@ bool ehNumero(const QByteArray& texto) {
     return true;
 }
 
-qint64 valor(const QByteArray& texto) { return texto.toLongLong(); }
+// The zeros go first: a negative number has them in front of its sign, which toLongLong refuses.
+qint64 valor(const QByteArray& texto) {
+    qsizetype i = 0;
+    while (i < texto.size() && texto[i] == '0') ++i;
+    return texto.sliced(i).toLongLong();
+}
+
+// Far beyond any field: saturates instead of wrapping, so the verdict stays right.
+void somar(qint64& soma, qint64 parcela) {
+    if (qAddOverflow(soma, parcela, &soma))
+        soma = parcela > 0 ? std::numeric_limits<qint64>::max() : std::numeric_limits<qint64>::min();
+}
+
+// Lines of a device read through a buffer that holds the longest record and its line end, never
+// more: however long a line runs, and whatever the device (a pipe, /dev/zero), the reader holds
+// that much and no more, and knows the line is too long as soon as the buffer is full.
+class LeitorLinhas {
+public:
+    enum class Leitura { Linha, Longa, Fim };
+
+    explicit LeitorLinhas(QIODevice& dispositivo)
+        : m_dispositivo(dispositivo), m_buffer(T::MaiorRegistro() + 2, Qt::Uninitialized) {}
+
+    // Linha: `linha` is the next line with its line end (the last one may have none).
+    // Longa: no line end among the buffer's bytes; `linha` holds them, and the line goes on.
+    // Fim: nothing left. A read that fails raises Erro.
+    Leitura proxima(QByteArray& linha) {
+        for (;;) {
+            const qsizetype fim = QByteArrayView(m_buffer.constData(), m_usados).indexOf('\n');
+            if (fim >= 0) return entregar(linha, fim + 1, Leitura::Linha);
+            if (m_usados == m_buffer.size()) return entregar(linha, m_usados, Leitura::Longa);
+            const qint64 lidos = m_dispositivo.read(m_buffer.data() + m_usados, m_buffer.size() - m_usados);
+            if (lidos < 0)
+                throw Erro(QStringLiteral("Não foi possível ler o arquivo. %1").arg(m_dispositivo.errorString()));
+            if (lidos == 0) return m_usados > 0 ? entregar(linha, m_usados, Leitura::Linha) : Leitura::Fim;
+            m_usados += lidos;
+        }
+    }
+
+private:
+    Leitura entregar(QByteArray& linha, qsizetype tamanho, Leitura leitura) {
+        linha = QByteArray(m_buffer.constData(), tamanho);
+        m_usados -= tamanho;
+        std::memmove(m_buffer.data(), m_buffer.constData() + tamanho, size_t(m_usados));
+        return leitura;
+    }
+
+    QIODevice& m_dispositivo;
+    QByteArray m_buffer;
+    qsizetype m_usados = 0;
+};
 
 class Verificador {
 public:
@@ -83,11 +125,23 @@ public:
         m_linhaAnterior = numero;
     }
 
+    // A line longer than any record, of which `inicio` is the beginning. Nothing after it is
+    // read: the line may never end (a file without line breaks, or a device without end).
+    void linhaLonga(qint64 numero, const QByteArray& inicio) {
+        m_numero = numero;
+        // A CR last in the buffer may be the one before a line end just out of reach.
+        conferirControles(inicio.endsWith('\r') ? inicio.chopped(1) : inicio);
+        problema(QStringLiteral("linha com mais de %1 caracteres, o tamanho do maior registro; "
+                                "o restante do arquivo não foi lido")
+                     .arg(T::MaiorRegistro()));
+        m_interrompido = true;
+    }
+
     VerificacaoArquivo concluir() {
         const bool vazio = m_numero == 0;
         m_numero = 0;
         if (vazio) problema(QStringLiteral("o arquivo está vazio"));
-        else if (m_anterior != 'T') problema(QStringLiteral("o arquivo termina sem o registro T"));
+        else if (m_anterior != 'T' && !m_interrompido) problema(QStringLiteral("o arquivo termina sem o registro T"));
         return std::move(m_resultado);
     }
 
@@ -101,8 +155,10 @@ private:
 
     void conferirControles(const QByteArray& registro) {
         const auto c = std::find_if(registro.cbegin(), registro.cend(), TDadosExportacao::EhControle);
+        // A NUL is named: it is what a file of zeros or a damaged copy shows first.
         if (c != registro.cend()) {
-            problema(QStringLiteral("caractere de controle (código %1) na posição %2")
+            problema(QStringLiteral("caractere de controle %1(código %2) na posição %3")
+                         .arg(*c == '\0' ? QStringLiteral("NUL ") : QString())
                          .arg(static_cast<unsigned char>(*c))
                          .arg(c - registro.cbegin() + 1));
         }
@@ -122,17 +178,18 @@ private:
         if (m_anterior == 'H' && tipo == 'I') return fora(QStringLiteral("um item deve seguir o seu cupom"));
     }
 
-    void conferirNumeros(const QByteArray& registro, const auto& campos) {
-        for (const Campo& campo : campos) {
-            if (!ehNumero(trecho(registro, campo.posicao, campo.largura)))
+    void conferirNumeros(const QByteArray& registro) {
+        for (const Campo& campo : T::CamposNumericos(registro[0])) {
+            if (!ehNumero(campo.Trecho(registro)))
                 problema(QStringLiteral("campo \"%1\" (posição %2) não é numérico: \"%3\"")
                              .arg(QString::fromUtf8(campo.nome))
                              .arg(campo.posicao)
-                             .arg(QString::fromLatin1(trecho(registro, campo.posicao, campo.largura))));
+                             .arg(QString::fromLatin1(campo.Trecho(registro))));
         }
     }
 
     void conferirCampos(char tipo, const QByteArray& registro) {
+        conferirNumeros(registro);
         switch (tipo) {
         case 'H': return conferirHeader(registro);
         case 'C': return conferirCupom(registro);
@@ -142,15 +199,14 @@ private:
     }
 
     void conferirHeader(const QByteArray& registro) {
-        conferirNumeros(registro, kNumerosHeader);
         ResumoArquivo& resumo = m_resultado.resumo;
-        resumo.cnpj = trecho(registro, 14, 14);
+        resumo.cnpj = T::CampoCnpj.Trecho(registro);
         resumo.cnpjValido = ehNumero(resumo.cnpj) && ValidarDocumento(QString::fromLatin1(resumo.cnpj));
         QByteArray nome = trecho(registro, 28, 35);
         while (nome.endsWith(' ')) nome.chop(1);
         resumo.nome = nome;
         resumo.geracao =
-            QDateTime::fromString(QString::fromLatin1(trecho(registro, 2, 12)), QStringLiteral("ddMMyyyyhhmm"));
+            QDateTime::fromString(QString::fromLatin1(T::CampoDataGeracao.Trecho(registro)), QStringLiteral("ddMMyyyyhhmm"));
         if (!resumo.geracao.isValid()) problema(QStringLiteral("data e hora da geração inválidas"));
         if (m_conferirCnpj && !resumo.cnpjValido)
             problema(QStringLiteral("CNPJ %1 com dígitos verificadores inválidos").arg(QString::fromLatin1(resumo.cnpj)));
@@ -158,7 +214,6 @@ private:
     }
 
     void conferirCupom(const QByteArray& registro) {
-        conferirNumeros(registro, kNumerosCupom);
         const char receita = registro[5];
         if (receita != 'S' && receita != 'N')
             problema(QStringLiteral("indicador de receita \"%1\" (posição 6); deve ser S ou N").arg(QChar::fromLatin1(receita)));
@@ -167,35 +222,56 @@ private:
                          .arg(QChar::fromLatin1(receita), QChar::fromLatin1(m_receita)));
         else
             m_receita = receita;
-        m_somaCupons += valor(trecho(registro, 38, 13));
+        const qint64 centavos = valor(T::CampoTotalCupom.Trecho(registro));
+        somar(m_somaCupons, centavos);
+        // The coupon's total has four decimals and its cents are cut toward zero, so it lies
+        // within 0.0099 of the cents on the side away from zero (either side for 0), in units
+        // of 0.0001.
+        somar(m_minimoExato, 100 * centavos - (centavos <= 0 ? 99 : 0));
+        somar(m_maximoExato, 100 * centavos + (centavos >= 0 ? 99 : 0));
     }
 
     void conferirItem(const QByteArray& registro) {
-        conferirNumeros(registro, kNumerosItem);
         if (trecho(registro, 101, 20) != QByteArray(20, ' '))
             problema(QStringLiteral("as posições 101 a 120 do registro I devem estar em branco"));
     }
 
-    // The trailer's total is the exact sum of the coupon totals, made cents once at the end, so
-    // it may exceed the sum of the coupons' truncated cents by less than a cent per coupon.
     void conferirTrailer(const QByteArray& registro) {
-        conferirNumeros(registro, kNumerosTrailer);
         ResumoArquivo& resumo = m_resultado.resumo;
-        const auto contagem = [](qint64 n) { return TDadosExportacao::PreencherEsquerda(QByteArray::number(n), 6, '0'); };
-        if (trecho(registro, 2, 6) != contagem(resumo.itens))
-            problema(QStringLiteral("o registro T conta %1 itens; o arquivo tem %2")
-                         .arg(valor(trecho(registro, 2, 6)))
-                         .arg(resumo.itens));
-        if (trecho(registro, 21, 6) != contagem(resumo.cupons))
-            problema(QStringLiteral("o registro T conta %1 cupons; o arquivo tem %2")
-                         .arg(valor(trecho(registro, 21, 6)))
-                         .arg(resumo.cupons));
-        if (trecho(registro, 8, 13) != trecho(registro, 27, 13))
+        conferirContagem(registro, T::CampoItens, resumo.itens, QStringLiteral("itens"));
+        conferirContagem(registro, T::CampoCupons, resumo.cupons, QStringLiteral("cupons"));
+        if (T::CampoTotalItens.Trecho(registro) != T::CampoTotalCupons.Trecho(registro))
             problema(QStringLiteral("os dois totais do registro T diferem"));
-        resumo.totalCentavos = valor(trecho(registro, 8, 13));
-        if (qAbs(resumo.totalCentavos - m_somaCupons) >= qMax<qint64>(resumo.cupons, 1))
+        resumo.totalCentavos = valor(T::CampoTotalItens.Trecho(registro));
+        conferirTotal(resumo.totalCentavos);
+    }
+
+    // The count the file really has, not the count cut to the field's width.
+    void conferirContagem(const QByteArray& registro, const Campo& campo, qint64 real, const QString& nome) {
+        const qint64 escrito = valor(campo.Trecho(registro));
+        if (!campo.Cabe(real))
+            problema(QStringLiteral("o arquivo tem %1 %2, que não cabem no campo \"%3\" do registro T (%4 dígitos)")
+                         .arg(real)
+                         .arg(nome, QString::fromUtf8(campo.nome))
+                         .arg(campo.largura));
+        else if (escrito != real)
+            problema(QStringLiteral("o registro T conta %1 %2; o arquivo tem %3").arg(escrito).arg(nome).arg(real));
+    }
+
+    // The trailer's total is the exact sum of the coupon totals, made cents once at the end: it
+    // is that sum's range, cut toward zero as each coupon's cents were.
+    void conferirTotal(qint64 total) {
+        const qint64 menor = m_minimoExato / 100;
+        const qint64 maior = m_maximoExato / 100;
+        const Campo& campo = T::CampoTotalItens;
+        if (!campo.Cabe(std::clamp<qint64>(0, menor, maior)))
+            problema(QStringLiteral("a soma dos cupons (%1 centavos) não cabe no campo \"%2\" do registro T (%3 dígitos)")
+                         .arg(m_somaCupons)
+                         .arg(QString::fromUtf8(campo.nome))
+                         .arg(campo.largura));
+        else if (total < menor || total > maior)
             problema(QStringLiteral("o total do registro T (%1 centavos) não é a soma dos cupons (%2 centavos)")
-                         .arg(resumo.totalCentavos)
+                         .arg(total)
                          .arg(m_somaCupons));
     }
 
@@ -205,18 +281,26 @@ private:
     qint64 m_linhaAnterior = 0;
     char m_anterior = 0;  // type of the last record read; 0 before the first
     char m_receita = 0;
-    qint64 m_somaCupons = 0;
+    qint64 m_somaCupons = 0;   // of the C records' cents
+    qint64 m_minimoExato = 0;  // the least and the most the coupons' exact totals add up to, in 0.0001
+    qint64 m_maximoExato = 0;
+    bool m_interrompido = false;  // a line too long ended the reading
 };
 
 }  // namespace
 
 VerificacaoArquivo VerificarArquivoExportacao(QIODevice& arquivo, bool conferirCnpj) {
     Verificador verificador(conferirCnpj);
-    qint64 numero = 0;
-    while (!arquivo.atEnd()) {
-        const QByteArray linha = arquivo.readLine();
-        if (linha.isEmpty()) throw Erro(QStringLiteral("Não foi possível ler o arquivo. %1").arg(arquivo.errorString()));
-        verificador.linha(++numero, linha);
+    LeitorLinhas leitor(arquivo);
+    QByteArray linha;
+    for (qint64 numero = 1;; ++numero) {
+        const LeitorLinhas::Leitura leitura = leitor.proxima(linha);
+        if (leitura == LeitorLinhas::Leitura::Fim) break;
+        if (leitura == LeitorLinhas::Leitura::Longa) {
+            verificador.linhaLonga(numero, linha);
+            break;
+        }
+        verificador.linha(numero, linha);
     }
     return verificador.concluir();
 }

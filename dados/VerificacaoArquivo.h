@@ -12,7 +12,7 @@ class QIODevice;
 // older one, and by "exportacao-quelvar verificar" on files already on disk: every record its
 // type's length, in the order H, then C each followed by its I records, then T; CR LF after every
 // record; no control character inside one; numeric fields made of digits; the T record's counts
-// and totals equal to what the records hold.
+// equal to the records the file holds, and its total the one the coupon totals allow.
 struct ProblemaArquivo {
     qint64 linha;  // 1 for the first line; 0 for the file as a whole
     QString texto;
@@ -35,9 +35,10 @@ struct VerificacaoArquivo {
     bool valido() const { return problemas.isEmpty(); }
 };
 
-// Reads the device from where it stands to its end, as bytes. With `conferirCnpj` the H record's
-// CNPJ must also carry valid check digits (a run does not ask: its CNPJ was checked before it).
-// A read that fails raises Erro.
+// Reads the device from where it stands to its end, as bytes, holding one line at a time: a line
+// longer than the longest record is a problem at that line, and the reading stops there. With
+// `conferirCnpj` the H record's CNPJ must also carry valid check digits (a run does not ask: its
+// CNPJ was checked before it). A read that fails raises Erro.
 VerificacaoArquivo VerificarArquivoExportacao(QIODevice& arquivo, bool conferirCnpj);
 
 // Problems as lines of text "linha N: ...", at most `maximo` of them, the others counted at the

@@ -1,12 +1,20 @@
 // The export file verifier: a correct file and its summary, and a table of broken files, each
-// found at the right line.
+// found at the right line, read whole and a few bytes at a time as from a pipe; lines without
+// end; counts and totals the trailer cannot hold.
 
+#include "Erro.h"
 #include "UDados.h"
 #include "VerificacaoArquivo.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
+#include <QFile>
 #include <gtest/gtest.h>
+
+#include <cstring>
+
+// Readable failure messages.
+inline void PrintTo(const QString& texto, std::ostream* os) { *os << '"' << texto.toStdString() << '"'; }
 
 namespace {
 
@@ -24,8 +32,8 @@ QList<QByteArray> registrosValidos() {
         T::RegistroItem("", 501, "", "Sabonete", 1, dinheiro("3.3333"), ""),
         T::RegistroCupom("0123", false, "ABC-9", 4321, venda, dinheiro("0.005")),
         T::RegistroItem("G", 503, "1", "Gen\xE9rico", -1, dinheiro("-1.23"), ""),
-        // The total is the exact sum made cents once: 24.3383 gives 2433, one more than the
-        // coupons' cents (2433 + 0).
+        // The total is the exact sum made cents once: 24.3383 gives 2433, as the coupons' cents
+        // do (2433 + 0), each coupon's fraction of a cent lost in both.
         T::RegistroTrailer(3, 2, dinheiro("24.3383"), dinheiro("24.3383")),
     };
 }
@@ -42,6 +50,62 @@ VerificacaoArquivo verificar(QByteArray conteudo, bool conferirCnpj = true) {
     return VerificarArquivoExportacao(buffer, conferirCnpj);
 }
 
+// Bytes served as a pipe serves them: sequential, at most `porLeitura` at a time, the end known
+// only when reached. Parts repeat, so a file of millions of lines needs no memory; a read can be
+// made to fail after a number of bytes.
+class Fonte : public QIODevice {
+public:
+    struct Parte {
+        QByteArray bytes;
+        qint64 vezes = 1;
+    };
+
+    Fonte(QList<Parte> partes, qint64 porLeitura, qint64 falharApos = -1)
+        : m_partes(std::move(partes)), m_porLeitura(porLeitura), m_falharApos(falharApos) {
+        open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    }
+    bool isSequential() const override { return true; }
+    qint64 servidos() const { return m_servidos; }
+
+protected:
+    qint64 readData(char* dados, qint64 maximo) override {
+        if (m_falharApos >= 0 && m_servidos >= m_falharApos) {
+            setErrorString(QStringLiteral("o disco foi removido"));
+            return -1;
+        }
+        qint64 n = 0;
+        const qint64 limite = qMin(maximo, m_porLeitura);
+        while (n < limite && m_parte < m_partes.size()) {
+            const Parte& parte = m_partes[m_parte];
+            const qint64 copiar = qMin(limite - n, parte.bytes.size() - m_posicao);
+            std::memcpy(dados + n, parte.bytes.constData() + m_posicao, size_t(copiar));
+            n += copiar;
+            m_posicao += copiar;
+            if (m_posicao == parte.bytes.size()) {
+                m_posicao = 0;
+                if (++m_repeticao == parte.vezes) {
+                    m_repeticao = 0;
+                    ++m_parte;
+                }
+            }
+        }
+        m_servidos += n;
+        return n;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    QList<Parte> m_partes;
+    qint64 m_porLeitura;
+    qint64 m_falharApos;
+    qsizetype m_parte = 0;
+    qint64 m_repeticao = 0;
+    qint64 m_posicao = 0;
+    qint64 m_servidos = 0;
+};
+
+QString problemas(const VerificacaoArquivo& v) { return DescreverProblemas(v); }
+
 TEST(Verificacao, ValidFileAndItsSummary) {
     const VerificacaoArquivo v = verificar(juntar(registrosValidos()));
     EXPECT_TRUE(v.valido()) << DescreverProblemas(v).toStdString();
@@ -52,6 +116,17 @@ TEST(Verificacao, ValidFileAndItsSummary) {
     EXPECT_EQ(v.resumo.cupons, 2);
     EXPECT_EQ(v.resumo.itens, 3);
     EXPECT_EQ(v.resumo.totalCentavos, 2433);
+}
+
+TEST(Verificacao, ValidFileThroughAPipe) {
+    for (const qint64 porLeitura : {1, 3, 1 << 20}) {
+        SCOPED_TRACE(porLeitura);
+        Fonte fonte({{juntar(registrosValidos())}}, porLeitura);
+        const VerificacaoArquivo v = VerificarArquivoExportacao(fonte, true);
+        EXPECT_TRUE(v.valido()) << problemas(v).toStdString();
+        EXPECT_EQ(v.resumo.itens, 3);
+        EXPECT_EQ(v.resumo.totalCentavos, 2433);
+    }
 }
 
 struct CasoQuebrado {
@@ -90,6 +165,8 @@ const CasoQuebrado kQuebrados[] = {
      "registro I com 31 caracteres"},
     {"tab inside a description", [](QList<QByteArray> r) { r[2][35] = '\t'; return juntar(r); }, 3,
      "caractere de controle (código 9) na posição 36"},
+    {"NUL inside a description", [](QList<QByteArray> r) { r[2][35] = '\0'; return juntar(r); }, 3,
+     "caractere de controle NUL (código 0) na posição 36"},
     {"letters in a quantity", [](QList<QByteArray> r) { r[3].replace(70, 5, "0001A"); return juntar(r); }, 4,
      "\"quantidade\" (posição 71) não é numérico"},
     {"bad CNPJ check digits", [](QList<QByteArray> r) { r[0][26] = '4'; return juntar(r); }, 1,
@@ -102,12 +179,20 @@ const CasoQuebrado kQuebrados[] = {
 
 class ArquivoQuebrado : public ::testing::TestWithParam<CasoQuebrado> {};
 
+// Whole, and through a pipe that hands over one to seven bytes at a time, so line ends fall
+// across reads: the same verdict.
 TEST_P(ArquivoQuebrado, FirstProblemAtItsLine) {
     const CasoQuebrado& c = GetParam();
-    const VerificacaoArquivo v = verificar(c.estragar(registrosValidos()));
+    const QByteArray arquivo = c.estragar(registrosValidos());
+    const VerificacaoArquivo v = verificar(arquivo);
     ASSERT_FALSE(v.valido());
     EXPECT_EQ(v.problemas.first().linha, c.linha) << DescreverProblemas(v).toStdString();
     EXPECT_TRUE(v.problemas.first().texto.contains(QString::fromUtf8(c.trecho))) << DescreverProblemas(v).toStdString();
+    for (qint64 porLeitura = 1; porLeitura <= 7; ++porLeitura) {
+        SCOPED_TRACE(porLeitura);
+        Fonte fonte({{arquivo}}, porLeitura);
+        EXPECT_EQ(problemas(VerificarArquivoExportacao(fonte, true)), problemas(v));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Casos, ArquivoQuebrado, ::testing::ValuesIn(kQuebrados), [](const auto& info) {
@@ -137,6 +222,135 @@ TEST(Verificacao, ManyProblemsListedUpToALimitAndCounted) {
     EXPECT_EQ(curto.count("\r\n"), 2);
     EXPECT_TRUE(curto.startsWith("linha 4: registro I com 100 caracteres")) << curto.toStdString();
     EXPECT_TRUE(curto.endsWith("\r\ne mais 149 problemas")) << curto.toStdString();
+}
+
+// --- lines without end ---
+
+const QString kLonga =
+    QStringLiteral("linha com mais de 120 caracteres, o tamanho do maior registro; o restante do arquivo não foi lido");
+
+struct CasoLonga {
+    const char* nome;
+    QList<Fonte::Parte> partes;
+    qint64 linha;
+    QStringList problemas;  // all of them, at that line
+    qint64 lidos;           // the most the verifier may have read
+};
+
+// A line longer than any record ends the reading at that line, after the longest record and its
+// line end at most, whatever follows.
+TEST(LinhaLonga, FoundAtItsLineWithoutReadingFurther) {
+    const QList<QByteArray> r = registrosValidos();
+    const qint64 linhaH = r[0].size() + 2;
+    const CasoLonga casos[] = {
+        {"an item one character too long", {{juntar(r.first(2))}, {r[2] + "x\r\n"}, {juntar(r.sliced(3))}}, 3,
+         {kLonga}, linhaH + 52 + 122},
+        {"a gigabyte without a line break after the header", {{r[0] + "\r\n"}, {QByteArray(1 << 20, 'x'), 1024}}, 2,
+         {kLonga}, linhaH + 122},
+        {"zeros", {{QByteArray(1 << 20, '\0'), 1024}}, 1,
+         {"caractere de controle NUL (código 0) na posição 1", kLonga}, 122},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        Fonte fonte(c.partes, 1 << 16);
+        const VerificacaoArquivo v = VerificarArquivoExportacao(fonte, true);
+        QStringList textos;
+        for (const ProblemaArquivo& p : v.problemas) {
+            EXPECT_EQ(p.linha, c.linha) << p.texto.toStdString();
+            textos << p.texto;
+        }
+        EXPECT_EQ(textos, c.problemas);
+        EXPECT_LE(fonte.servidos(), c.lidos);
+    }
+}
+
+// A device without end: never "empty", answered at its first line.
+TEST(LinhaLonga, DevZero) {
+    QFile zeros(QStringLiteral("/dev/zero"));
+    if (!zeros.exists()) GTEST_SKIP() << "no /dev/zero on this system";
+    ASSERT_TRUE(zeros.open(QIODevice::ReadOnly));
+    const VerificacaoArquivo v = VerificarArquivoExportacao(zeros, true);
+    EXPECT_EQ(problemas(v), "linha 1: caractere de controle NUL (código 0) na posição 1\r\nlinha 1: " + kLonga);
+}
+
+TEST(Verificacao, ReadThatFailsIsAnError) {
+    Fonte fonte({{juntar(registrosValidos())}}, 10, 100);
+    try {
+        VerificarArquivoExportacao(fonte, true);
+        ADD_FAILURE() << "no error";
+    } catch (const Erro& e) {
+        EXPECT_EQ(e.texto(), "Não foi possível ler o arquivo. o disco foi removido");
+    }
+}
+
+// --- the trailer's counts and total ---
+
+// A million coupons of one item each: both counts need seven digits, and the trailer holds them
+// cut to six, as a writer that cuts numbers would. Each count is compared whole.
+TEST(Trailer, CountsWiderThanTheirFields) {
+    const QList<QByteArray> r = registrosValidos();
+    const QByteArray cupom = T::RegistroCupom("0007", false, "1", 1, QDateTime(QDate(2024, 3, 10), QTime(12, 0)), dinheiro("1"));
+    const QByteArray trailer = "T" "100000" "0000100000000" "100000" "0000100000000";
+    Fonte fonte({{r[0] + "\r\n"}, {cupom + "\r\n" + r[2] + "\r\n", 1000000}, {trailer + "\r\n"}}, 1 << 16);
+    const VerificacaoArquivo v = VerificarArquivoExportacao(fonte, true);
+    EXPECT_EQ(problemas(v),
+              "linha 2000002: o arquivo tem 1000000 itens, que não cabem no campo \"quantidade de itens\" do registro T "
+              "(6 dígitos)\r\n"
+              "linha 2000002: o arquivo tem 1000000 cupons, que não cabem no campo \"quantidade de cupons\" do registro T "
+              "(6 dígitos)");
+    EXPECT_EQ(v.resumo.itens, 1000000);
+    EXPECT_EQ(v.resumo.cupons, 1000000);
+}
+
+struct CasoTotal {
+    const char* nome;
+    QList<std::pair<const char*, int>> cupons;  // total, how many coupons of it
+    const char* centavos;                       // the trailer's total
+    const char* problema;                       // none when the file is valid
+};
+
+// Each coupon's cents are its total cut toward zero, so the trailer's total, the exact sum cut
+// once, may be above the coupons' cents (below, for negative coupons) by less than a cent for
+// each coupon, never by a cent or more, and never on the other side.
+TEST(Trailer, TotalWithinWhatTheCouponsAllow) {
+    const char* const diferente = "não é a soma dos cupons";
+    const CasoTotal casos[] = {
+        {"three coupons losing 0.99 cent each", {{"9.9999", 3}}, "2999", nullptr},
+        {"two fractions of a cent make one", {{"0.0099", 2}}, "1", nullptr},
+        {"two fractions of a cent cannot make two", {{"0.0099", 2}}, "2", diferente},
+        {"fractions on both sides of zero", {{"-0.0099", 1}, {"0.0099", 1}}, "0", nullptr},
+        {"a negative coupon", {{"-1.239", 1}}, "-123", nullptr},
+        {"negative coupons, fractions lost below", {{"-5.0099", 2}}, "-1001", nullptr},
+        {"negative coupons, total above their cents", {{"-5.0099", 2}}, "-999", diferente},
+        {"one cent under the coupons", {{"10.00", 1}, {"5.00", 1}}, "1499", diferente},
+        // 10,001 coupons: the older check let up to one cent per coupon pass either way.
+        {"R$ 100 more on one coupon of 10,001", {{"9.99", 10000}, {"109.99", 1}}, "9990999", diferente},
+        {"R$ 100 less on one coupon of 10,001", {{"9.99", 10000}, {"-90.01", 1}}, "9990999", diferente},
+        {"coupons whose sum the field cannot hold", {{"99999999999.99", 2}}, "1999999999999",
+         "a soma dos cupons (19999999999998 centavos) não cabe no campo \"total\" do registro T (13 dígitos)"},
+    };
+    const QList<QByteArray> r = registrosValidos();
+    const QDateTime venda(QDate(2024, 3, 10), QTime(12, 0));
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        QByteArray arquivo = r[0] + "\r\n";
+        qint64 cupons = 0;
+        for (const auto& [total, vezes] : c.cupons) {
+            const QByteArray cupom = T::RegistroCupom("0007", false, "1", 1, venda, dinheiro(total)) + "\r\n" + r[2] + "\r\n";
+            arquivo += cupom.repeated(vezes);
+            cupons += vezes;
+        }
+        const QByteArray contagem = T::PreencherEsquerda(QByteArray::number(cupons), 6, '0');
+        const QByteArray total = T::PreencherEsquerda(c.centavos, 13, '0');
+        arquivo += "T" + contagem + total + contagem + total + "\r\n";
+        const VerificacaoArquivo v = verificar(arquivo);
+        if (!c.problema) {
+            EXPECT_TRUE(v.valido()) << problemas(v).toStdString();
+        } else {
+            ASSERT_EQ(v.problemas.size(), 1) << problemas(v).toStdString();
+            EXPECT_TRUE(v.problemas.first().texto.contains(QString::fromUtf8(c.problema))) << problemas(v).toStdString();
+        }
+    }
 }
 
 }  // namespace
