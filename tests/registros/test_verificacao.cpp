@@ -347,8 +347,8 @@ TEST(Trailer, TotalWithinWhatTheCouponsAllow) {
         if (!c.problema) {
             EXPECT_TRUE(v.valido()) << problemas(v).toStdString();
         } else {
-            ASSERT_EQ(v.problemas.size(), 1) << problemas(v).toStdString();
-            EXPECT_TRUE(v.problemas.first().texto.contains(QString::fromUtf8(c.problema))) << problemas(v).toStdString();
+            EXPECT_EQ(v.problemas.size(), 1) << problemas(v).toStdString();
+            EXPECT_TRUE(problemas(v).contains(QString::fromUtf8(c.problema))) << problemas(v).toStdString();
         }
     }
 }
