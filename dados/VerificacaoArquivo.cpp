@@ -224,9 +224,9 @@ private:
             m_receita = receita;
         const qint64 centavos = valor(T::CampoTotalCupom.Trecho(registro));
         somar(m_somaCupons, centavos);
-        // The coupon's total has four decimals and its cents are cut toward zero, so it lies
-        // within 0.0099 of the cents on the side away from zero (either side for 0), in units
-        // of 0.0001.
+        // The coupon's exact total has four decimals and its cents are cut toward zero, so it
+        // lies within 0.0099 of them on the side away from zero (either side for 0 cents); the
+        // range is kept in units of 0.0001.
         somar(m_minimoExato, 100 * centavos - (centavos <= 0 ? 99 : 0));
         somar(m_maximoExato, 100 * centavos + (centavos >= 0 ? 99 : 0));
     }
@@ -258,8 +258,8 @@ private:
             problema(QStringLiteral("o registro T conta %1 %2; o arquivo tem %3").arg(escrito).arg(nome).arg(real));
     }
 
-    // The trailer's total is the exact sum of the coupon totals, made cents once at the end: it
-    // is that sum's range, cut toward zero as each coupon's cents were.
+    // The trailer's total is the exact sum of the coupon totals made cents once at the end, so
+    // it lies in the range that sum may have, cut toward zero the same way.
     void conferirTotal(qint64 total) {
         const qint64 menor = m_minimoExato / 100;
         const qint64 maior = m_maximoExato / 100;
