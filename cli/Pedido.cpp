@@ -132,12 +132,7 @@ Pedido LerPedido(const QStringList& argumentos) {
     return pedido;
 }
 
-QString RecusaPeriodo(const Pedido& pedido) {
-    if (*pedido.de <= *pedido.ate) return {};
-    const QString formato = QStringLiteral("dd/MM/yyyy");
-    return QStringLiteral("Período inválido: a data inicial (%1) é posterior à data final (%2).")
-        .arg(pedido.de->toString(formato), pedido.ate->toString(formato));
-}
+QString RecusaPeriodo(const Pedido& pedido) { return RecusaPeriodo(*pedido.de, *pedido.ate); }
 
 Pedido ComPadroes(Pedido pedido, QDate hoje) {
     if (!pedido.empresa) pedido.empresa = ConfiguracaoExportacao::LerEmpresa();

@@ -1,6 +1,7 @@
 #include "UFMain.h"
 
 #include "Aparencia.h"
+#include "CampoData.h"
 #include "ConfiguracaoExportacao.h"
 #include "Dialogos.h"
 #include "Erro.h"
@@ -14,7 +15,6 @@
 #include <QCoreApplication>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QFrame>
 #include <QGroupBox>
 #include <QIntValidator>
@@ -93,6 +93,27 @@ T* Novo(QWidget* pai, const char* nome, QRect caixa, Args&&... args) {
     return controle;
 }
 
+// The field keeps whatever was typed: a day the calendar does not have, or a year before the
+// ERP's records (the files are named with four digits), is refused here, by name.
+QString RecusaData(const QString& qual, const CampoData& campo) {
+    const QDate data = campo.date();
+    if (!data.isValid()) return QStringLiteral("A data %1 %2 não existe.").arg(qual, campo.text());
+    if (data.year() < 1900)
+        return QStringLiteral("A data %1 %2 não é aceita: o ano deve estar entre 1900 e 9999.").arg(qual, campo.text());
+    return {};
+}
+
+// Qt lets Tab stop on the button of a group that last had the focus, which need not be the
+// checked one (the kind of date read from the settings, a button checked before the group was
+// visited): here the checked button alone takes Tab, from the start and after every change.
+void TabNoBotaoMarcado(const QList<QRadioButton*>& grupo) {
+    const auto ajustar = [grupo] {
+        for (QRadioButton* botao : grupo) botao->setFocusPolicy(botao->isChecked() ? Qt::StrongFocus : Qt::ClickFocus);
+    };
+    ajustar();
+    for (QRadioButton* botao : grupo) QObject::connect(botao, &QRadioButton::toggled, botao, ajustar);
+}
+
 }  // namespace
 
 void TFMain::CriarControles() {
@@ -128,13 +149,9 @@ void TFMain::CriarControles() {
     rdDataLancamento->setChecked(true);
     rdDataVencimento = Novo<QRadioButton>(grpPeriodo, "rdDataVencimento", {163, 16, 113, 17}, "Data Vencimento");
     lblInicial = Novo<QLabel>(grpPeriodo, "lblInicial", {11, 45, 31, 13}, "Inicial:");
-    EditDe = Novo<QDateEdit>(grpPeriodo, "EditDe", {43, 41, 90, 21});
+    EditDe = Novo<CampoData>(grpPeriodo, "EditDe", {43, 41, 90, 21});
     lblFinal = Novo<QLabel>(grpPeriodo, "lblFinal", {141, 45, 26, 13}, "Final:");
-    EditAte = Novo<QDateEdit>(grpPeriodo, "EditAte", {168, 41, 90, 21});
-    for (QDateEdit* data : {EditDe, EditAte}) {
-        data->setCalendarPopup(true);
-        data->setDisplayFormat("dd/MM/yyyy");
-    }
+    EditAte = Novo<CampoData>(grpPeriodo, "EditAte", {168, 41, 90, 21});
 
     btnConfiguracoes = Novo<QPushButton>(pnlFundo, "btnConfiguracoes", {5, 209, 105, 25},
                                          QString::fromUtf8("Configurações (F9)"));
@@ -158,14 +175,13 @@ void TFMain::CriarControles() {
 
     EstiloWindowsNosGrupos(this);
 
-    setTabOrder(EditEmpresa, cmbEmpresa);
-    setTabOrder(cmbEmpresa, rdComReceita);
-    setTabOrder(rdComReceita, rdDataLancamento);
-    setTabOrder(rdDataLancamento, EditDe);
-    setTabOrder(EditDe, EditAte);
-    setTabOrder(EditAte, btnConfiguracoes);
-    setTabOrder(btnConfiguracoes, btnGerar);
-    setTabOrder(btnGerar, btnFechar);
+    // Every button of a group, side by side: Tab stops on the checked one alone, whichever it
+    // is, and the arrows move among them.
+    QWidget* const ordem[] = {EditEmpresa, cmbEmpresa, rdComReceita, rdSemReceita, rdAmbos, rdDataLancamento,
+                              rdDataVencimento, EditDe, EditAte, btnConfiguracoes, btnGerar, btnFechar};
+    for (size_t i = 1; i < std::size(ordem); ++i) setTabOrder(ordem[i - 1], ordem[i]);
+    TabNoBotaoMarcado({rdComReceita, rdSemReceita, rdAmbos});
+    TabNoBotaoMarcado({rdDataLancamento, rdDataVencimento});
 
     connect(btnGerar, &QPushButton::clicked, this, [this] { Protegido(this, [this] { btnGerarClick(); }); });
     connect(btnFechar, &QPushButton::clicked, this, [this] { btnFecharClick(); });
@@ -273,6 +289,12 @@ bool TFMain::ValidarCampos() {
     if (const QString recusa = RecusaConfiguracao(m_cnpjMatriz, m_diretorio); !recusa.isEmpty())
         return recusar(recusa, btnConfiguracoes);
     if (EmpresaDaLinhaAtual() != ValorEmpresa()) return recusar(MensagemEmpresaNaoSelecionada(), cmbEmpresa);
+    for (const auto& [campo, qual] : {std::pair{EditDe, "inicial"}, std::pair{EditAte, "final"}}) {
+        if (const QString recusa = RecusaData(QString::fromLatin1(qual), *campo); !recusa.isEmpty())
+            return recusar(recusa, campo);
+    }
+    if (const QString recusa = RecusaPeriodo(EditDe->date(), EditAte->date()); !recusa.isEmpty())
+        return recusar(recusa, EditDe);
     return true;
 }
 

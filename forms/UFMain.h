@@ -10,8 +10,8 @@
 #include <exception>
 #include <memory>
 
+class CampoData;
 class QComboBox;
-class QDateEdit;
 class QFrame;
 class QGroupBox;
 class QLabel;
@@ -96,9 +96,9 @@ private:
     QRadioButton* rdDataLancamento = nullptr;
     QRadioButton* rdDataVencimento = nullptr;
     QLabel* lblInicial = nullptr;
-    QDateEdit* EditDe = nullptr;
+    CampoData* EditDe = nullptr;
     QLabel* lblFinal = nullptr;
-    QDateEdit* EditAte = nullptr;
+    CampoData* EditAte = nullptr;
     QPushButton* btnConfiguracoes = nullptr;
     QPushButton* btnGerar = nullptr;
     QPushButton* btnFechar = nullptr;
