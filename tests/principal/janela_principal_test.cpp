@@ -22,6 +22,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -159,6 +160,13 @@ protected:
     }
 
     QStringList previewsMostrados() const { return previews.titulos; }
+    static TFPreviewRelatorio* previa(const QString& titulo) {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* p = qobject_cast<TFPreviewRelatorio*>(w);
+            if (p && p->isVisible() && p->windowTitle() == titulo) return p;
+        }
+        return nullptr;
+    }
     RegistroPreviews previews;
 
     std::unique_ptr<TFMain> janela;
@@ -318,6 +326,20 @@ TEST_F(JanelaPrincipal, AmbosComCuponsNasDuasExecucoes) {
     EXPECT_TRUE(QFileInfo::exists(ambiente->saida.filePath("PROMED - COM RECEITA_052024.TXT")));
     EXPECT_TRUE(QFileInfo::exists(ambiente->saida.filePath("PROFARM - SEM RECEITA_052024.TXT")));
     EXPECT_TRUE(configGravada().contains("TipoData=0\r\n"));
+
+    // The two previews in cascade: the second one title bar lower and to the right, so the first
+    // one's title still shows, both within the screen.
+    const TFPreviewRelatorio* promed = previa("Relatório PROMED");
+    const TFPreviewRelatorio* profarm = previa("Relatório PROFARM");
+    ASSERT_TRUE(promed && profarm);
+    const QRect primeira = promed->frameGeometry();
+    const QRect segunda = profarm->frameGeometry();
+    EXPECT_GE(segunda.top() - primeira.top(), 15) << "the second covers the first one's title";
+    EXPECT_GT(segunda.left(), primeira.left());
+    EXPECT_EQ(segunda.size(), primeira.size());
+    const QRect tela = promed->screen()->availableGeometry();
+    EXPECT_EQ(primeira.topLeft(), tela.topLeft());
+    EXPECT_EQ(segunda.bottomRight(), tela.bottomRight());
 }
 
 TEST_F(JanelaPrincipal, AmbosSoComCuponsSemReceita) {
