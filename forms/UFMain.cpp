@@ -250,9 +250,19 @@ void TFMain::CarregarConfiguracoes() {
         EditEmpresa->setText(empresa);
 }
 
+// The generation's own choices, whatever the controls were made to show meanwhile.
 void TFMain::SalvarConfiguracoes() {
-    ConfiguracaoExportacao::GravarEmpresa(ValorEmpresa());
-    ConfiguracaoExportacao::GravarTipoData(rdDataVencimento->isChecked() ? 1 : 0);
+    ConfiguracaoExportacao::GravarEmpresa(m_pedido.empresa);
+    ConfiguracaoExportacao::GravarTipoData(m_pedido.porLancamento ? 0 : 1);
+}
+
+// While a generation works, the choices it was started with stay on screen and cannot change;
+// the focus, moved off the disabled controls, goes back at the end.
+void TFMain::TravarEscolhas(bool travar) {
+    if (travar) m_focoAntes = focusWidget();
+    for (QWidget* controle : std::initializer_list<QWidget*>{grpEmpresa, rdgFiltro, grpPeriodo, btnConfiguracoes, btnGerar})
+        controle->setEnabled(!travar);
+    if (!travar && m_focoAntes) m_focoAntes->setFocus();
 }
 
 int TFMain::ValorEmpresa() const { return EditEmpresa->text().toInt(); }
@@ -326,6 +336,7 @@ void TFMain::GerarArquivos() {
     m_resultado = {};
     m_erro = nullptr;
     m_gerando = true;
+    TravarEscolhas(true);
     oProgress->setValue(0);
     pnlProgress->show();
 
@@ -353,6 +364,7 @@ void TFMain::ConcluirGeracao() {
 void TFMain::MostrarGeracao() {
     const auto terminar = qScopeGuard([this] {
         pnlProgress->hide();
+        TravarEscolhas(false);
         m_gerando = false;
         if (m_fecharAoTerminar) QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
     });

@@ -57,6 +57,7 @@ private:
     void MostrarConexao(bool conectado);
     void ReconectarSePreciso();
     void SalvarConfiguracoes();
+    void TravarEscolhas(bool travar);
     void PrepararRelatorio(Relatorio& relatorio, const TabelaDados& cupons);
 
     int ValorEmpresa() const;
@@ -130,6 +131,9 @@ private:
     std::unique_ptr<Relatorio> relProfarma;
     // After the reports: its windows go first.
     RegistroPrevias m_previas;
+
+    // Where the focus was when a generation started, given back at its end.
+    QPointer<QWidget> m_focoAntes;
 
     bool m_mostrado = false;
     bool m_preparado = false;       // the show sequence ran to its end

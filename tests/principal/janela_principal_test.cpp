@@ -402,14 +402,23 @@ TEST_F(JanelaPrincipal, PedidosDuranteUmaGeracaoEsperamOFim) {
     EXPECT_FALSE(janela->isVisible());  // the close asked for during the run came after it
 }
 
-// The controls stay live while a generation works; what the user changes then must not reach the
-// second run of "Ambos" nor the choice of its report.
+// While a generation works its choices cannot be changed from the keyboard or the mouse; even
+// changed from code, they reach neither the second run of "Ambos", nor the choice of its report,
+// nor the settings saved after it. The focus goes back where it was.
 TEST_F(JanelaPrincipal, EscolhasMudadasDuranteAmbosNaoValemParaEssaGeracao) {
     escreverConfig(configValida());
     abrir();
     controle<QRadioButton>("rdAmbos")->setChecked(true);
+    controle<QRadioButton>("rdDataLancamento")->setChecked(true);
     periodo(QDate(2024, 5, 1), QDate(2024, 5, 31));
-    QTimer::singleShot(0, janela.get(), [this] {
+    controle<QWidget>("EditAte")->setFocus();
+    QStringList travados;
+    QTimer::singleShot(0, janela.get(), [this, &travados] {
+        for (const char* nome : {"EditEmpresa", "cmbEmpresa", "rdComReceita", "rdSemReceita", "rdAmbos",
+                                 "rdDataLancamento", "rdDataVencimento", "EditDe", "EditAte", "btnConfiguracoes",
+                                 "btnGerar"}) {
+            if (!controle<QWidget>(nome)->isEnabled()) travados << nome;
+        }
         controle<QLineEdit>("EditEmpresa")->setText("7");  // a company without sales
         periodo(QDate(2024, 1, 1), QDate(2024, 1, 31));
         controle<QRadioButton>("rdDataVencimento")->setChecked(true);
@@ -423,6 +432,13 @@ TEST_F(JanelaPrincipal, EscolhasMudadasDuranteAmbosNaoValemParaEssaGeracao) {
               QStringList({QString::fromUtf8("Relatório PROMED"), QString::fromUtf8("Relatório PROFARM")}));
     EXPECT_TRUE(QFileInfo::exists(ambiente->saida.filePath("PROMED - COM RECEITA_052024.TXT")));
     EXPECT_FALSE(QFileInfo::exists(ambiente->saida.filePath("PROMED - COM RECEITA_012024.TXT")));
+    EXPECT_EQ(travados.size(), 11) << "left enabled during the run: " << travados.join(", ").toStdString();
+    EXPECT_TRUE(configGravada().contains("Empresa=45911\r\n")) << configGravada().toStdString();
+    EXPECT_TRUE(configGravada().contains("TipoData=0\r\n")) << configGravada().toStdString();
+    EXPECT_TRUE(controle<QWidget>("EditEmpresa")->isEnabled());
+    EXPECT_TRUE(controle<QWidget>("btnGerar")->isEnabled());
+    // The previews are in front; the main window keeps its focus for when it comes back.
+    EXPECT_EQ(janela->focusWidget(), controle<QWidget>("EditAte"));
 }
 
 TEST_F(JanelaPrincipal, ErroAoAbrirRecusaGeracao) {
