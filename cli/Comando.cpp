@@ -13,6 +13,7 @@
 #include "UDados.h"
 #include "VerificacaoArquivo.h"
 #include "Cp1252.h"
+#include "Money.h"
 
 #include <QDir>
 #include <QFile>
@@ -46,9 +47,8 @@ bool empresaListada(int empresa) {
 }
 
 // The main window's checks before a generation, with its messages; empty when all pass.
-QString recusa(const QString& diretorio, int empresa) {
-    if (const QString motivo = RecusaConfiguracao(ConfiguracaoExportacao::LerCNPJMatriz(), diretorio);
-        !motivo.isEmpty())
+QString recusa(const QString& cnpjMatriz, const QString& diretorio, int empresa) {
+    if (const QString motivo = RecusaConfiguracao(cnpjMatriz, diretorio); !motivo.isEmpty())
         return motivo;
     if (!empresaListada(empresa)) return MensagemEmpresaNaoSelecionada();
     return {};
@@ -76,23 +76,23 @@ int gerar(const Pedido& pedido) {
         return Falha;
     }
     try {
-        const QString diretorio = ConfiguracaoExportacao::LerDiretorio();
-        const QString motivo = recusa(diretorio, *pedido.empresa);
+        // The settings are read once: what was checked is what the run writes.
+        const PedidoGeracao geracao{*pedido.empresa, pedido.vendas, *pedido.porLancamento, *pedido.de, *pedido.ate,
+                                    ConfiguracaoExportacao::LerDiretorio(), pedido.relatorio.has_value(),
+                                    ConfiguracaoExportacao::LerCNPJMatriz(), ConfiguracaoExportacao::LerNomeMatriz()};
+        const QString motivo = recusa(geracao.cnpjMatriz, geracao.diretorio, geracao.empresa);
         if (!motivo.isEmpty()) {
             escrever(stderr, motivo);
             return Recusado;
         }
         ProgressoTerminal progresso;
-        ResultadoGeracao resultado =
-            ExecutarGeracao({*pedido.empresa, pedido.vendas, *pedido.porLancamento, *pedido.de, *pedido.ate, diretorio,
-                             pedido.relatorio.has_value()},
-                            ErroPadraoEhTerminal() ? &progresso : nullptr);
+        ResultadoGeracao resultado = ExecutarGeracao(geracao, ErroPadraoEhTerminal() ? &progresso : nullptr);
         // Only runs that found coupons get a report file: the empty PROMED report the window
         // shows after "ambos" would be a file with nothing in it.
         QStringList relatorios;
         if (pedido.relatorio) {
             for (ExecucaoGeracao& execucao : resultado.execucoes)
-                if (execucao.cupons.quantidadeLinhas() > 0) relatorios << gravarRelatorio(pedido, diretorio, execucao);
+                if (execucao.cupons.quantidadeLinhas() > 0) relatorios << gravarRelatorio(pedido, geracao.diretorio, execucao);
         }
         escrever(stdout, resultado.mensagem);
         for (const QString& relatorio : relatorios) escrever(stdout, QDir::toNativeSeparators(relatorio));
@@ -101,15 +101,6 @@ int gerar(const Pedido& pedido) {
         escrever(stderr, textoDe(e));
         return Falha;
     }
-}
-
-// Whole cents as Brazilians write money: "R$ 1.234,56".
-QString reais(qint64 centavos) {
-    const QString sinal = centavos < 0 ? QStringLiteral("-") : QString();
-    const qint64 absoluto = qAbs(centavos);
-    QString inteiros = QString::number(absoluto / 100);
-    for (qsizetype i = inteiros.size() - 3; i > 0; i -= 3) inteiros.insert(i, u'.');
-    return QStringLiteral("R$ %1%2,%3").arg(sinal, inteiros).arg(absoluto % 100, 2, 10, QLatin1Char('0'));
 }
 
 QString cnpjFormatado(const QByteArray& cnpj) {
@@ -124,7 +115,7 @@ QString resumo(const ResumoArquivo& r) {
              cp1252::decodificar(r.nome), r.geracao.toString(QStringLiteral("dd/MM/yyyy hh:mm")))
         .arg(r.cupons)
         .arg(r.itens)
-        .arg(reais(r.totalCentavos));
+        .arg(Reais(r.totalCentavos));
 }
 
 // One file: its summary when it verifies, else its problems; true when it verifies. Read as

@@ -3,7 +3,7 @@
 
 #include "UDados.h"
 
-#include "ConfiguracaoExportacao.h"
+#include "CancelamentoGeracao.h"
 #include "Cp1252.h"
 #include "Erro.h"
 #include "Pastas.h"
@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QMap>
 #include <QTemporaryFile>
 #include <QSqlError>
 #include <QSqlRecord>
@@ -157,9 +158,13 @@ struct ColunasCupom {
           total(r.indexOf(QStringLiteral("total_cupom"))), datahora(r.indexOf(QStringLiteral("datahora"))),
           chapa(r.indexOf(QStringLiteral("chapa_cliente"))),
           documento(r.indexOf(QStringLiteral("numero_documento_fiscal"))),
-          codigo(r.indexOf(QStringLiteral("codigo_quelvar"))) {}
-    int filial, numlanc, total, datahora, chapa, documento, codigo;
+          codigo(r.indexOf(QStringLiteral("codigo_quelvar"))), nome(r.indexOf(QStringLiteral("nome_filial"))) {}
+    int filial, numlanc, total, datahora, chapa, documento, codigo, nome;
 };
+
+// A branch without a Quelvar code (no row in quelvar_config_filial, or an empty code) goes out
+// as branch 0000, which the receiver cannot tell from another: the clerk is told which ones.
+bool semCodigo(const QByteArray& registroCupom) { return registroCupom.mid(1, 4) == "0000"; }
 
 // A select whose answer was cut on the way may still "succeed" (see TDao::RespostaCompleta).
 void abrir(QSqlQuery& consulta, const QString& sql) {
@@ -228,6 +233,7 @@ public:
         // Gives an unnamed temporary file its name, which the rename needs.
         m_nomeTemporario = m_temporario->fileName();
     }
+    const QString& caminho() const { return m_caminho; }
     // One record and its CR LF, or several records that already carry theirs.
     void escrever(const QByteArray& registro) { escreverBytes(registro + kFimDeLinha); }
     void escreverBytes(const QByteArray& bytes) {
@@ -308,56 +314,82 @@ int TDadosExportacao::PrepararItens(const QSqlDatabase& conexao, bool porLancame
     return TDao::ExecutarSql(conexao, sql, true);
 }
 
-QString TDadosExportacao::GerarArquivo(const QSqlDatabase& conexao, const QString& diretorio, bool porLancamento,
-                                       QDate inicio, QDate fim, bool comReceita, int empresa, IProgresso* progresso,
-                                       TabelaDados* cupons) {
-    if (cupons) *cupons = TabelaDados();
-    const int linhas = PrepararItens(conexao, porLancamento, comReceita, inicio, fim, empresa);
+ExecucaoGeracao TDadosExportacao::GerarArquivo(const QSqlDatabase& conexao, const PedidoGeracao& pedido,
+                                               bool comReceita, IProgresso* progresso,
+                                               CancelamentoGeracao* cancelamento) {
+    // Every statement runs where a cancel can reach it, and the rows are written between checks.
+    const auto vigiar = [&](auto executar) {
+        return cancelamento ? cancelamento->Vigiar(conexao, executar) : executar();
+    };
+    const auto conferir = [cancelamento] {
+        if (cancelamento) cancelamento->Conferir();
+    };
+    ExecucaoGeracao execucao;
+    execucao.comReceita = comReceita;
+
+    if (progresso) progresso->DefinirEtapa(QStringLiteral("Consultando o banco de dados…"));
+    const int linhas = vigiar([&] {
+        return PrepararItens(conexao, pedido.porLancamento, comReceita, pedido.de, pedido.ate, pedido.empresa);
+    });
     // The coupon query joins the branch codes, whose table the settings window makes; a run
     // before the window was ever opened makes it the same way.
-    TDao::ExecutarSql(conexao, SqlCriarConfigFilial(), true);
+    vigiar([&] { return TDao::ExecutarSql(conexao, SqlCriarConfigFilial(), true); });
 
     // The coupon rows are read whole into the client when the query runs (a buffered result),
     // so once abrir() has accepted it an empty result is truly empty.
     QSqlQuery consulta = NovaConsulta(conexao);
-    abrir(consulta, SqlCupons());
-    if (!consulta.first()) return mensagemSemDados(comReceita);
+    vigiar([&] { abrir(consulta, SqlCupons()); });
+    if (!consulta.first()) {
+        execucao.mensagem = mensagemSemDados(comReceita);
+        return execucao;
+    }
+    const QHash<Chave, ItensDoCupom> itens = vigiar([&] { return lerItens(conexao, linhas); });
 
-    ArquivoExportacao arquivo(ComSeparadorFinal(diretorio) + nomeArquivo(comReceita, inicio));
-    arquivo.escrever(RegistroHeader(cp1252::codificar(ConfiguracaoExportacao::LerCNPJMatriz()),
-                                    cp1252::codificar(ConfiguracaoExportacao::LerNomeMatriz()),
+    if (progresso)
+        progresso->DefinirEtapa(comReceita ? QStringLiteral("Gravando PROMED…") : QStringLiteral("Gravando PROFARM…"));
+    ArquivoExportacao arquivo(ComSeparadorFinal(pedido.diretorio) + nomeArquivo(comReceita, pedido.de));
+    arquivo.escrever(RegistroHeader(cp1252::codificar(pedido.cnpjMatriz), cp1252::codificar(pedido.nomeMatriz),
                                     QDateTime::currentDateTime()));
-
-    const QHash<Chave, ItensDoCupom> itens = lerItens(conexao, linhas);
     if (progresso) {
         progresso->DefinirMaximo(consulta.size());
         progresso->DefinirPosicao(0);
     }
 
-    int contadorItens = 0;
-    int contadorCupons = 0;
-    Money total;
+    QMap<int, QString> filiaisSemCodigo;
     const ColunasCupom c(consulta.record());
     do {
+        conferir();
         // A coupon without a sale of its own (NULL branch and entry) reads as branch 0, entry 0.
-        const auto achado = itens.constFind({inteiro(consulta.value(c.filial)), inteiro64(consulta.value(c.numlanc))});
+        const int filial = inteiro(consulta.value(c.filial));
+        const auto achado = itens.constFind({filial, inteiro64(consulta.value(c.numlanc))});
         if (achado != itens.constEnd()) {
             const Money totalCupom = Money::deVariant(consulta.value(c.total));
-            arquivo.escrever(RegistroCupom(texto(consulta.value(c.codigo)), comReceita, texto(consulta.value(c.chapa)),
-                                           inteiro(consulta.value(c.documento)),
-                                           consulta.value(c.datahora).toDateTime(), totalCupom));
-            ++contadorCupons;
-            total += totalCupom;
+            const QByteArray registro = RegistroCupom(texto(consulta.value(c.codigo)), comReceita,
+                                                      texto(consulta.value(c.chapa)),
+                                                      inteiro(consulta.value(c.documento)),
+                                                      consulta.value(c.datahora).toDateTime(), totalCupom);
+            arquivo.escrever(registro);
+            if (semCodigo(registro))
+                filiaisSemCodigo.insert(filial,
+                                        QStringLiteral("%1 - %2").arg(filial).arg(consulta.value(c.nome).toString()));
+            ++execucao.quantidadeCupons;
+            execucao.total += totalCupom;
             arquivo.escreverBytes(achado->registros);
-            contadorItens += achado->quantidade;
+            execucao.quantidadeItens += achado->quantidade;
         }
         if (progresso) progresso->Avancar();
     } while (consulta.next());
 
     // The trailer carries the total twice, once beside each count; both are the sum of the
     // coupons written.
-    arquivo.escrever(RegistroTrailer(contadorItens, contadorCupons, total, total));
+    arquivo.escrever(
+        RegistroTrailer(execucao.quantidadeItens, execucao.quantidadeCupons, execucao.total, execucao.total));
+    // A cancel that came while the last rows went out still keeps the older file.
+    conferir();
     arquivo.concluir();
-    if (cupons) *cupons = TabelaDados::deConsulta(consulta);
-    return mensagemGerado(comReceita);
+    execucao.arquivo = arquivo.caminho();
+    execucao.filiaisSemCodigo = filiaisSemCodigo.values();
+    if (pedido.guardarCupons) execucao.cupons = TabelaDados::deConsulta(consulta);
+    execucao.mensagem = mensagemGerado(comReceita);
+    return execucao;
 }

@@ -2,6 +2,7 @@
 
 #include "IProgresso.h"
 #include "Money.h"
+#include "ServicoGeracao.h"
 
 #include <QByteArray>
 #include <QDate>
@@ -11,7 +12,7 @@
 #include <QString>
 #include <memory>
 
-class TabelaDados;
+class CancelamentoGeracao;
 
 // The process-wide state (the one shared connection, the head-office branch) and the export
 // engine. Never instantiated: everything is class-level.
@@ -59,13 +60,12 @@ public:
     static QByteArray RepetirCaractere(char c, int quantidade);
 
     // --- export run ---
-    // Builds the file for one company, period, date kind and prescription choice on `conexao`
-    // (which holds the run's temporary table) and returns the message text. `progresso` may be
-    // null. When `cupons` is given, the coupon rows the run found are copied there for a report
-    // (none when it found nothing).
-    static QString GerarArquivo(const QSqlDatabase& conexao, const QString& diretorio, bool porLancamento,
-                                QDate inicio, QDate fim, bool comReceita, int empresa, IProgresso* progresso,
-                                TabelaDados* cupons);
+    // Builds the file of the pedido's company, period, date kind and head office, with or
+    // without prescription, on `conexao` (which holds the run's temporary table), and tells what
+    // it wrote (mostrarRelatorio is the caller's). `progresso` and `cancelamento` may be null.
+    // The coupon rows the run found are kept when the pedido asks (none when it found nothing).
+    static ExecucaoGeracao GerarArquivo(const QSqlDatabase& conexao, const PedidoGeracao& pedido, bool comReceita,
+                                        IProgresso* progresso, CancelamentoGeracao* cancelamento = nullptr);
     // Builds tmp_itens_exportacao on `conexao`; the number of lines the server put into it.
     static int PrepararItens(const QSqlDatabase& conexao, bool porLancamento, bool comReceita, QDate inicio,
                              QDate fim, int empresa);
