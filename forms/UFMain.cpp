@@ -29,6 +29,19 @@
 
 static void IniciarRecursos() { Q_INIT_RESOURCE(forms); }
 
+void TFMain::ProgressoBarra::DefinirEtapa(const QString& texto) {
+    m_maximo = 0;
+    m_posicao = 0;
+    m_percentual = -1;
+    QMetaObject::invokeMethod(
+        m_barra,
+        [barra = m_barra, etapa = m_etapa, texto] {
+            etapa->setText(texto);
+            barra->setRange(0, 0);
+        },
+        Qt::QueuedConnection);
+}
+
 void TFMain::ProgressoBarra::DefinirMaximo(int maximo) {
     m_maximo = maximo;
     m_percentual = -1;
@@ -51,8 +64,9 @@ void TFMain::ProgressoBarra::publicar() {
     m_percentual = percentual;
     QMetaObject::invokeMethod(
         m_barra,
+        // Nothing to write still reads as a step with a length, not as a busy one.
         [barra = m_barra, maximo = m_maximo, posicao = m_posicao] {
-            barra->setMaximum(maximo);
+            barra->setRange(0, qMax(maximo, 1));
             barra->setValue(posicao);
         },
         Qt::QueuedConnection);
@@ -69,7 +83,7 @@ TFMain::TFMain(QWidget* parent)
     CriarControles();
     relPromed = std::make_unique<Relatorio>(ModeloRelPromed());
     relProfarma = std::make_unique<Relatorio>(ModeloRelProfarma());
-    m_progresso = ProgressoBarra(oProgress);
+    m_progresso = ProgressoBarra(oProgress, lblEtapa);
     new PreviaDeTeclas(this, [this](int tecla) { FormKeyDown(tecla); });
 
     if (const QScreen* tela = screen())
@@ -165,12 +179,16 @@ void TFMain::CriarControles() {
     lblDataBase = Novo<QLabel>(pnlFundo, "lblDataBase", {7, 260, 320, 13});
     for (QLabel* l : {lblFilial, lblDataBase}) l->setFont(FonteTahoma(7));
 
-    // Hidden but during a generation, when it covers the two lines above.
+    // Hidden but during a generation, when it covers the two lines above: the step, its gauge
+    // and the way to stop.
     pnlProgress = Novo<QFrame>(pnlFundo, "pnlProgress", {5, 245, 328, 25});
     pnlProgress->setAutoFillBackground(true);
-    oProgress = Novo<QProgressBar>(pnlProgress, "oProgress", {3, 3, 322, 19});
+    lblEtapa = Novo<QLabel>(pnlProgress, "lblEtapa", {3, 5, 140, 15});
+    lblEtapa->setFont(FonteTahoma(7));
+    oProgress = Novo<QProgressBar>(pnlProgress, "oProgress", {145, 3, 105, 19});
     oProgress->setFormat("%p%");
     oProgress->setAlignment(Qt::AlignCenter);
+    btnCancelarGeracao = Novo<QPushButton>(pnlProgress, "btnCancelarGeracao", {254, 1, 72, 23}, "Cancelar");
     pnlProgress->hide();
 
     EstiloWindowsNosGrupos(this);
@@ -187,6 +205,7 @@ void TFMain::CriarControles() {
     connect(btnFechar, &QPushButton::clicked, this, [this] { btnFecharClick(); });
     connect(btnConfiguracoes, &QPushButton::clicked, this,
             [this] { Protegido(this, [this] { btnConfiguracoesClick(); }); });
+    connect(btnCancelarGeracao, &QPushButton::clicked, this, [this] { btnCancelarGeracaoClick(); });
     connect(EditEmpresa, &QLineEdit::textChanged, this, [this] { EditEmpresaChange(); });
     connect(cmbEmpresa, &QComboBox::activated, this, [this](int i) { cmbEmpresaClick(i); });
 }
@@ -290,6 +309,7 @@ void TFMain::cmbEmpresaClick(int indice) {
 bool TFMain::ValidarCampos() {
     m_diretorio = ConfiguracaoExportacao::LerDiretorio();
     m_cnpjMatriz = ConfiguracaoExportacao::LerCNPJMatriz();
+    m_nomeMatriz = ConfiguracaoExportacao::LerNomeMatriz();
 
     auto recusar = [this](const QString& texto, QWidget* foco) {
         Mensagem(this, texto);
@@ -326,23 +346,32 @@ void TFMain::btnGerarClick() {
 // takes it up on the window's thread when it ends.
 void TFMain::GerarArquivos() {
     ReconectarSePreciso();
-    m_pedido = {ValorEmpresa(),
-                rdAmbos->isChecked() ? TipoVendas::Ambos
-                                     : (rdComReceita->isChecked() ? TipoVendas::ComReceita : TipoVendas::SemReceita),
-                rdDataLancamento->isChecked(),
-                EditDe->date(),
-                EditAte->date(),
-                m_diretorio};
+    m_pedido = PedidoGeracao{
+        .empresa = ValorEmpresa(),
+        .vendas = rdAmbos->isChecked() ? TipoVendas::Ambos
+                                       : (rdComReceita->isChecked() ? TipoVendas::ComReceita : TipoVendas::SemReceita),
+        .porLancamento = rdDataLancamento->isChecked(),
+        .de = EditDe->date(),
+        .ate = EditAte->date(),
+        .diretorio = m_diretorio,
+        .cnpjMatriz = m_cnpjMatriz,
+        .nomeMatriz = m_nomeMatriz,
+    };
     m_resultado = {};
     m_erro = nullptr;
+    m_cancelamento = std::make_unique<CancelamentoGeracao>();
     m_gerando = true;
     TravarEscolhas(true);
-    oProgress->setValue(0);
+    // The run opens a connection of its own before its first step.
+    lblEtapa->setText(QStringLiteral("Conectando ao banco de dados…"));
+    oProgress->setRange(0, 0);
+    btnCancelarGeracao->setEnabled(true);
     pnlProgress->show();
+    btnCancelarGeracao->setFocus();
 
-    m_tarefa = QThread::create([this, pedido = m_pedido] {
+    m_tarefa = QThread::create([this, pedido = m_pedido, cancelamento = m_cancelamento.get()] {
         try {
-            m_resultado = ExecutarGeracao(pedido, &m_progresso);
+            m_resultado = ExecutarGeracao(pedido, &m_progresso, cancelamento);
         } catch (...) {
             m_erro = std::current_exception();
         }
@@ -352,24 +381,40 @@ void TFMain::GerarArquivos() {
     m_tarefa->start();
 }
 
+// Asks the run to stop and returns at once: the run ends on its thread and ConcluirGeracao tells
+// how. One request per generation; the button and Esc ask again in vain.
+void TFMain::btnCancelarGeracaoClick() {
+    if (!m_gerando || !m_cancelamento || m_cancelamento->Cancelado()) return;
+    m_cancelamento->Cancelar();
+    lblEtapa->setText(QStringLiteral("Cancelando…"));
+    btnCancelarGeracao->setEnabled(false);
+}
+
 // The generation's end, on the window's thread: its summary and reports, then the settings;
-// after an error, the error alone.
+// after an error, the error alone; after a cancel, the word that it was cancelled.
 void TFMain::ConcluirGeracao() {
+    const auto terminar = qScopeGuard([this] {
+        pnlProgress->hide();
+        TravarEscolhas(false);
+        m_cancelamento.reset();
+        m_gerando = false;
+        if (m_fecharAoTerminar) QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+    });
     Protegido(this, [this] {
+        if (m_erro) {
+            try {
+                std::rethrow_exception(m_erro);
+            } catch (const ErroCancelado& cancelada) {
+                Mensagem(this, cancelada.texto(), 2);
+                return;
+            }
+        }
         MostrarGeracao();
         SalvarConfiguracoes();
     });
 }
 
 void TFMain::MostrarGeracao() {
-    const auto terminar = qScopeGuard([this] {
-        pnlProgress->hide();
-        TravarEscolhas(false);
-        m_gerando = false;
-        if (m_fecharAoTerminar) QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
-    });
-    if (m_erro) std::rethrow_exception(m_erro);
-
     bool mostrarPromed = false;
     bool mostrarProfarma = false;
     for (const ExecucaoGeracao& execucao : std::as_const(m_resultado.execucoes)) {
@@ -377,7 +422,8 @@ void TFMain::MostrarGeracao() {
         PrepararRelatorio(execucao.comReceita ? *relPromed : *relProfarma, execucao.cupons);
         (execucao.comReceita ? mostrarPromed : mostrarProfarma) = true;
     }
-    Dialogos::Mostrar(this, m_resultado.mensagem, "Sucesso", Dialogos::Icone::Informacao);
+    Dialogos::MostrarComPasta(this, m_resultado.mensagem, "Sucesso", Dialogos::Icone::Informacao,
+                              DetalhesGeracao(m_resultado), m_pedido.diretorio);
     if (mostrarPromed) m_previas.Mostrar(*relPromed);
     if (mostrarProfarma) m_previas.Mostrar(*relProfarma);
 }
@@ -409,7 +455,13 @@ void TFMain::closeEvent(QCloseEvent* event) {
 void TFMain::FormKeyDown(int tecla) {
     switch (tecla) {
         case Qt::Key_F3: btnGerar->click(); break;
-        case Qt::Key_Escape: btnFechar->click(); break;
+        // While a run works Esc stops it, and only that: the window stays.
+        case Qt::Key_Escape:
+            if (m_gerando)
+                btnCancelarGeracaoClick();
+            else
+                btnFechar->click();
+            break;
         case Qt::Key_F9: btnConfiguracoes->click(); break;
         default: break;
     }

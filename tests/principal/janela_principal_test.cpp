@@ -342,6 +342,33 @@ TEST_F(JanelaPrincipal, AmbosComCuponsNasDuasExecucoes) {
     EXPECT_EQ(segunda.bottomRight(), tela.bottomRight());
 }
 
+// The summary's text stays as it was; behind "Mostrar detalhes" each file written, newest first,
+// with its full path, coupons, items and total, and the branches sent with code 0000; its
+// "Abrir pasta" opens the output folder.
+TEST_F(JanelaPrincipal, ResumoTrazDetalhesEAbreAPasta) {
+    ambiente->banco.executar("update quelvar_config_filial set codigo_quelvar = ''");
+    escreverConfig(configValida());
+    abrir();
+    controle<QRadioButton>("rdAmbos")->setChecked(true);
+    periodo(QDate(2024, 5, 1), QDate(2024, 5, 31));
+    Dialogos::ProximoAbrirPasta();
+    gerar();
+    ambiente->banco.executar("update quelvar_config_filial set codigo_quelvar = '7'");
+
+    ASSERT_EQ(Dialogos::Mostradas().size(), 1);
+    const Dialogos::Mensagem& resumo = Dialogos::Mostradas().first();
+    EXPECT_EQ(resumo.texto, ComGerado + "\r\n" + SemGerado);
+    const QString pasta = QDir::toNativeSeparators(ambiente->saida.path());
+    const QString semCodigo = QString::fromUtf8("\r\nFiliais sem código Quelvar (enviadas com o código 0000): 1 - Loja Centro");
+    EXPECT_EQ(resumo.detalhes,
+              "Arquivo: " + QDir::toNativeSeparators(ambiente->saida.filePath("PROMED - COM RECEITA_052024.TXT")) +
+                  "\r\nCupons: 1\r\nItens: 1\r\nTotal: R$ 10,50" + semCodigo + "\r\n\r\nArquivo: " +
+                  QDir::toNativeSeparators(ambiente->saida.filePath("PROFARM - SEM RECEITA_052024.TXT")) +
+                  "\r\nCupons: 1\r\nItens: 1\r\nTotal: R$ 20,00" + semCodigo);
+    EXPECT_EQ(resumo.pasta, pasta);
+    EXPECT_EQ(Dialogos::PastasAbertas(), QStringList{pasta});
+}
+
 TEST_F(JanelaPrincipal, AmbosSoComCuponsSemReceita) {
     ambiente->banco.executar("update venda_receita set apagado = 'S'");
     escreverConfig(configValida());
