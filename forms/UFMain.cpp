@@ -181,14 +181,14 @@ void TFMain::CriarControles() {
 
     // Hidden but during a generation, when it covers the two lines above: the step, its gauge
     // and the way to stop.
-    pnlProgress = Novo<QFrame>(pnlFundo, "pnlProgress", {5, 245, 328, 25});
+    pnlProgress = Novo<QFrame>(pnlFundo, "pnlProgress", {5, 244, 328, 31});
     pnlProgress->setAutoFillBackground(true);
-    lblEtapa = Novo<QLabel>(pnlProgress, "lblEtapa", {3, 5, 140, 15});
+    lblEtapa = Novo<QLabel>(pnlProgress, "lblEtapa", {3, 8, 140, 15});
     lblEtapa->setFont(FonteTahoma(7));
-    oProgress = Novo<QProgressBar>(pnlProgress, "oProgress", {145, 3, 105, 19});
+    oProgress = Novo<QProgressBar>(pnlProgress, "oProgress", {145, 6, 105, 19});
     oProgress->setFormat("%p%");
     oProgress->setAlignment(Qt::AlignCenter);
-    btnCancelarGeracao = Novo<QPushButton>(pnlProgress, "btnCancelarGeracao", {254, 1, 72, 23}, "Cancelar");
+    btnCancelarGeracao = Novo<QPushButton>(pnlProgress, "btnCancelarGeracao", {254, 4, 72, 23}, "Cancelar");
     pnlProgress->hide();
 
     EstiloWindowsNosGrupos(this);
