@@ -223,20 +223,30 @@ INSERT INTO venda_receita (movment_id, filial_id, apagado) VALUES (2, 1, 'N'), (
     const auto arquivo = [this](const char* mesAno) {
         return saida.filePath(QStringLiteral("PROMED - COM RECEITA_%1.TXT").arg(mesAno));
     };
-    // The summary, then the preview; each closed with its key.
-    const auto gerou = [this] {
+    // A window just shown takes the keyboard once the program has made it active, a moment
+    // later on a busy machine.
+    const auto assentar = [] { QThread::msleep(300); };
+    // The summary, then the preview, each closed with its key; what went wrong, or empty.
+    const auto gerou = [&]() -> std::string {
         tecla("F3");
-        if (!esperar("^Sucesso$", 1)) return false;
+        if (!esperar("^Sucesso$", 1)) return janelas("^Aten") ? "refused" : "no summary";
+        assentar();
         tecla("Return");
-        if (!esperar("^Relat", 1)) return false;
+        if (!esperar("^Relat", 1)) return "no preview";
+        assentar();
         tecla("Escape");
-        return esperar("^Relat", 0);
+        if (!esperar("^Relat", 0)) return "the preview stayed";
+        assentar();
+        return "";
     };
-    const auto recusou = [this] {
+    const auto recusou = [&]() -> std::string {
         tecla("F3");
-        if (!esperar("^Aten", 1)) return false;
+        if (!esperar("^Aten", 1)) return janelas("^Sucesso$") ? "generated" : "no warning";
+        assentar();
         tecla("Return");
-        return esperar("^Aten", 0);
+        if (!esperar("^Aten", 0)) return "the warning stayed";
+        assentar();
+        return "";
     };
     // Inside the "Final" field: its day, month and year.
     const int finalY = 189, finalDia = 183, finalMes = 199, finalAno = 218;
@@ -250,7 +260,7 @@ INSERT INTO venda_receita (movment_id, filial_id, apagado) VALUES (2, 1, 'N'), (
         tecla("shift+Tab");
         tecla("Tab");
         digitar("31122031");
-        ASSERT_TRUE(gerou());
+        ASSERT_EQ(gerou(), "");
         EXPECT_TRUE(QFile::remove(arquivo("122031"))) << "the 31st was left out";
     }
     {
@@ -259,7 +269,7 @@ INSERT INTO venda_receita (movment_id, filial_id, apagado) VALUES (2, 1, 'N'), (
         digitar("31102031");
         clicar(finalMes, finalY);
         digitar("12");
-        ASSERT_TRUE(gerou());
+        ASSERT_EQ(gerou(), "");
         EXPECT_TRUE(QFile::remove(arquivo("122031"))) << "the month typed after the click was not taken";
     }
     {
@@ -272,7 +282,7 @@ INSERT INTO venda_receita (movment_id, filial_id, apagado) VALUES (2, 1, 'N'), (
         digitar("2031");
         clicar(finalMes, finalY);
         digitar("12");
-        ASSERT_TRUE(gerou());
+        ASSERT_EQ(gerou(), "");
         EXPECT_TRUE(QFile::remove(arquivo("122031")));
     }
     {
@@ -281,7 +291,7 @@ INSERT INTO venda_receita (movment_id, filial_id, apagado) VALUES (2, 1, 'N'), (
         digitar("01022024");
         tecla("Tab");
         digitar("29022024");
-        ASSERT_TRUE(gerou());
+        ASSERT_EQ(gerou(), "");
         EXPECT_TRUE(QFile::remove(arquivo("022024")));
     }
     for (const char* inexistente : {"29022023", "31042026"}) {
@@ -290,7 +300,7 @@ INSERT INTO venda_receita (movment_id, filial_id, apagado) VALUES (2, 1, 'N'), (
         digitar(QString::fromLatin1(inexistente).replace(0, 2, "01"));
         tecla("Tab");
         digitar(QString::fromLatin1(inexistente));
-        ASSERT_TRUE(recusou());
+        ASSERT_EQ(recusou(), "");
     }
     EXPECT_TRUE(QDir(saida.path()).isEmpty()) << "a refused date wrote a file";
 }
