@@ -11,6 +11,7 @@
 #include "UFMain.h"
 
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QComboBox>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -573,6 +574,44 @@ TEST_F(JanelaPrincipal, SetasDoCampoDeData) {
         tecla(Qt::Key_Tab);
         for (Qt::Key k : caso.teclas) tecla(k);
         EXPECT_EQ(campo->text(), caso.texto) << caso.antes.toString(Qt::ISODate).toStdString();
+    }
+}
+
+// F4 opens the calendar on the date shown (or on the month typed, when the day does not exist);
+// Enter there takes the date picked, Esc closes the calendar alone.
+TEST_F(JanelaPrincipal, CalendarioDoCampoDeData) {
+    abrir();
+    auto* campo = controle<CampoData>("EditAte");
+    const auto calendario = []() -> QCalendarWidget* {
+        QWidget* popup = QApplication::activePopupWidget();
+        return popup ? popup->findChild<QCalendarWidget*>() : nullptr;
+    };
+    const struct {
+        QDate antes;
+        const char* digitado;  // typed over it first, when not empty
+        QList<Qt::Key> teclas;  // in the calendar
+        QDate aberta;
+        QString texto;
+    } casos[] = {
+        {QDate(2026, 11, 30), "", {Qt::Key_Right, Qt::Key_Return}, QDate(2026, 11, 30), "01/12/2026"},
+        {QDate(2026, 11, 30), "31042026", {Qt::Key_Return}, QDate(2026, 4, 1), "01/04/2026"},
+        {QDate(2026, 11, 30), "", {Qt::Key_Down, Qt::Key_Escape}, QDate(2026, 11, 30), "30/11/2026"},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.texto.toStdString());
+        campo->setDate(caso.antes);
+        controle<QWidget>("EditDe")->setFocus();
+        tecla(Qt::Key_Tab);
+        digitar(caso.digitado);
+        tecla(Qt::Key_F4);
+        ASSERT_NE(calendario(), nullptr) << "F4 did not open the calendar";
+        EXPECT_EQ(calendario()->selectedDate(), caso.aberta);
+        QWindow* janelaDoCalendario = QApplication::activePopupWidget()->windowHandle();
+        for (Qt::Key k : caso.teclas) QTest::keyClick(janelaDoCalendario, k);
+        QTest::qWait(20);
+        EXPECT_EQ(calendario(), nullptr) << "the calendar stayed open";
+        EXPECT_EQ(campo->text(), caso.texto);
+        EXPECT_TRUE(janela->isVisible());
     }
 }
 
