@@ -1,9 +1,11 @@
 #include "Comando.h"
 
+#include "CancelamentoGeracao.h"
 #include "ConfiguracaoExportacao.h"
 #include "Erro.h"
 #include "plataforma/relatorio/Exportacao.h"
 #include "Geracao.h"
+#include "Interrupcao.h"
 #include "Pastas.h"
 #include "Pedido.h"
 #include "ProgressoTerminal.h"
@@ -19,6 +21,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <atomic>
 #include <cstdio>
 
 namespace {
@@ -69,34 +72,54 @@ QString gravarRelatorio(const Pedido& pedido, const QString& diretorio, Execucao
 }
 
 int gerar(const Pedido& pedido) {
+    // Ctrl+C and SIGTERM cancel the generation as the window's Cancel button does; the exit code
+    // then tells which one came.
+    CancelamentoGeracao cancelamento;
+    std::atomic<int> codigoCancelamento{0};
+    const InterrupcaoConsole interrupcao([&](int codigo) {
+        int nenhum = 0;
+        codigoCancelamento.compare_exchange_strong(nenhum, codigo);
+        cancelamento.Cancelar();
+    });
     try {
-        TDadosExportacao::Conectar();
-    } catch (const std::exception& e) {
-        escrever(stderr, MensagemFalhaConexao(textoDe(e)));
-        return Falha;
-    }
-    try {
+        try {
+            TDadosExportacao::Conectar();
+        } catch (const Erro& e) {
+            cancelamento.Conferir();
+            escrever(stderr, MensagemFalhaConexao(e.texto()));
+            return Falha;
+        }
+        cancelamento.Conferir();
         // The settings are read once: what was checked is what the run writes.
         const PedidoGeracao geracao{*pedido.empresa, pedido.vendas, *pedido.porLancamento, *pedido.de, *pedido.ate,
                                     ConfiguracaoExportacao::LerDiretorio(), pedido.relatorio.has_value(),
-                                    ConfiguracaoExportacao::LerCNPJMatriz(), ConfiguracaoExportacao::LerNomeMatriz()};
+                                    ConfiguracaoExportacao::LerCNPJMatriz(), ConfiguracaoExportacao::LerNomeMatriz(),
+                                    *pedido.tempoLimite};
         const QString motivo = recusa(geracao.cnpjMatriz, geracao.diretorio, geracao.empresa);
         if (!motivo.isEmpty()) {
             escrever(stderr, motivo);
             return Recusado;
         }
         ProgressoTerminal progresso;
-        ResultadoGeracao resultado = ExecutarGeracao(geracao, ErroPadraoEhTerminal() ? &progresso : nullptr);
+        ResultadoGeracao resultado =
+            ExecutarGeracao(geracao, ErroPadraoEhTerminal() ? &progresso : nullptr, &cancelamento);
         // Only runs that found coupons get a report file: the empty PROMED report the window
         // shows after "ambos" would be a file with nothing in it.
         QStringList relatorios;
         if (pedido.relatorio) {
-            for (ExecucaoGeracao& execucao : resultado.execucoes)
-                if (execucao.cupons.quantidadeLinhas() > 0) relatorios << gravarRelatorio(pedido, geracao.diretorio, execucao);
+            for (ExecucaoGeracao& execucao : resultado.execucoes) {
+                cancelamento.Conferir();
+                if (execucao.cupons.quantidadeLinhas() > 0)
+                    relatorios << gravarRelatorio(pedido, geracao.diretorio, execucao);
+            }
         }
+        cancelamento.Conferir();
         escrever(stdout, resultado.mensagem);
         for (const QString& relatorio : relatorios) escrever(stdout, QDir::toNativeSeparators(relatorio));
         return Sucesso;
+    } catch (const ErroCancelado& e) {
+        escrever(stderr, e.texto());
+        return codigoCancelamento.load();
     } catch (const std::exception& e) {
         escrever(stderr, textoDe(e));
         return Falha;

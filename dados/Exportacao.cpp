@@ -12,10 +12,12 @@
 #include "VerificacaoArquivo.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QMap>
+#include <QRegularExpression>
 #include <QTemporaryFile>
 #include <QSqlError>
 #include <QSqlRecord>
@@ -115,6 +117,10 @@ QString nomeArquivo(bool comReceita, QDate inicio) {
     return formato.arg(TDadosExportacao::PeriodoDoArquivo(comReceita, inicio));
 }
 
+// The export file is written under its own name and this suffix, whose X's become six random
+// letters and digits.
+const QString kSufixoTemporario = QStringLiteral(".XXXXXX");
+
 // --- reading columns: a NULL reads as 0, empty text or zero money ---
 
 qint64 inteiro64(const QVariant& valor) {
@@ -173,6 +179,26 @@ void abrir(QSqlQuery& consulta, const QString& sql) {
     if (!TDao::RespostaCompleta(consulta)) throw ErroBanco(TDao::RespostaInterrompida());
 }
 
+// A statement of the run: a cancel can stop it, and a server silent past the connection's limit
+// ends it with a text that says so, where the client library only tells of a lost connection.
+template <typename Executar>
+auto executarNaGeracao(const QSqlDatabase& conexao, CancelamentoGeracao* cancelamento, Executar executar)
+    -> decltype(executar()) {
+    QElapsedTimer relogio;
+    relogio.start();
+    try {
+        return cancelamento ? cancelamento->Vigiar(conexao, executar) : executar();
+    } catch (const ErroBanco& erro) {
+        const int limite = TDao::LimiteLeitura(conexao);
+        if (limite <= 0 || relogio.elapsed() < qint64(limite) * 1000) throw;
+        throw ErroBanco(QStringLiteral("O servidor de banco de dados ficou %1 segundos sem responder e a geração foi "
+                                       "interrompida. Se ele estiver apenas lento, aumente o tempo limite "
+                                       "(TempoLimiteSegundos em ExportacaoQuelvar.ini ou --tempo-limite na linha "
+                                       "de comando).\r\nDescrição do Erro: %2")
+                            .arg(QString::number(limite), erro.texto()));
+    }
+}
+
 // A coupon is one sale: branch and entry number.
 using Chave = std::pair<int, qint64>;
 
@@ -228,7 +254,7 @@ QHash<Chave, ItensDoCupom> lerItens(const QSqlDatabase& conexao, qint64 linhasNa
 class ArquivoExportacao {
 public:
     explicit ArquivoExportacao(const QString& caminho)
-        : m_caminho(QDir::toNativeSeparators(caminho)), m_temporario(std::in_place, caminho + QStringLiteral(".XXXXXX")) {
+        : m_caminho(QDir::toNativeSeparators(caminho)), m_temporario(std::in_place, caminho + kSufixoTemporario) {
         if (!m_temporario->open()) falhar(m_temporario->errorString());
         // Gives an unnamed temporary file its name, which the rename needs.
         m_nomeTemporario = m_temporario->fileName();
@@ -280,6 +306,14 @@ QString TDadosExportacao::PeriodoDoArquivo(bool comReceita, QDate inicio) {
     return nomeDoTipo(comReceita) + u'_' + inicio.toString(QStringLiteral("MMyyyy"));
 }
 
+bool TDadosExportacao::EhTemporarioDeExportacao(const QString& nome) {
+    // nomeArquivo() of either kind and any month, then the temporary suffix filled in.
+    static const QRegularExpression padrao(
+        QStringLiteral("^(PROMED - COM RECEITA|PROFARM - SEM RECEITA)_[0-9]{6}\\.TXT\\.[A-Za-z0-9]{%1}$")
+            .arg(kSufixoTemporario.size() - 1));
+    return padrao.match(nome).hasMatch();
+}
+
 QSqlQuery TDadosExportacao::NovaConsulta(const QSqlDatabase& conexao) {
     QSqlQuery consulta(conexao);
     consulta.setNumericalPrecisionPolicy(QSql::HighPrecision);
@@ -318,9 +352,7 @@ ExecucaoGeracao TDadosExportacao::GerarArquivo(const QSqlDatabase& conexao, cons
                                                bool comReceita, IProgresso* progresso,
                                                CancelamentoGeracao* cancelamento) {
     // Every statement runs where a cancel can reach it, and the rows are written between checks.
-    const auto vigiar = [&](auto executar) {
-        return cancelamento ? cancelamento->Vigiar(conexao, executar) : executar();
-    };
+    const auto vigiar = [&](auto executar) { return executarNaGeracao(conexao, cancelamento, executar); };
     const auto conferir = [cancelamento] {
         if (cancelamento) cancelamento->Conferir();
     };

@@ -1,6 +1,7 @@
 #include "ServicoGeracao.h"
 
 #include "CancelamentoGeracao.h"
+#include "PastaSaida.h"
 #include "UDados.h"
 #include "UDao.h"
 
@@ -12,7 +13,8 @@ namespace {
 // released however the generation ends.
 class ConexaoPropria {
 public:
-    ConexaoPropria() : m_conexao(TDadosExportacao::AbrirConexaoPropria()) {}
+    explicit ConexaoPropria(int limiteLeituraSegundos)
+        : m_conexao(TDadosExportacao::AbrirConexaoPropria(limiteLeituraSegundos)) {}
     ~ConexaoPropria() { TDao::Liberar(m_conexao); }
     ConexaoPropria(const ConexaoPropria&) = delete;
     ConexaoPropria& operator=(const ConexaoPropria&) = delete;
@@ -28,7 +30,9 @@ private:
 ResultadoGeracao ExecutarGeracao(const PedidoGeracao& pedido, IProgresso* progresso,
                                  CancelamentoGeracao* cancelamento) {
     if (cancelamento) cancelamento->Conferir();
-    const ConexaoPropria conexao;
+    // Both runs of "Ambos" under one hold of the folder, taken before anything else is tried.
+    const PastaSaida pasta(pedido.diretorio);
+    const ConexaoPropria conexao(pedido.tempoLimiteSegundos);
     ResultadoGeracao resultado;
     const auto executar = [&](bool comReceita) {
         resultado.execucoes.append(

@@ -60,9 +60,10 @@ struct ResultadoGeracao {
 };
 
 // Runs the generation on a connection of its own, opened and released here, so it may run on any
-// thread; `progresso` (may be null) is called on that thread. Errors pass unchanged; the files of
-// the runs that ended before stay written. With `cancelamento`, another thread may stop it: it
-// then raises ErroCancelado.
+// thread; `progresso` (may be null) is called on that thread. The output folder is held for the
+// whole generation (PastaSaida): a folder another generation holds is refused at once with Erro.
+// Errors pass unchanged; the files of the runs that ended before stay written. With
+// `cancelamento`, another thread may stop it: it then raises ErroCancelado.
 ResultadoGeracao ExecutarGeracao(const PedidoGeracao& pedido, IProgresso* progresso,
                                  CancelamentoGeracao* cancelamento = nullptr);
 

@@ -29,9 +29,10 @@ public:
     // (the server went away, the network dropped it) is opened once more with the same
     // settings; if that fails too, ErroBanco says so with the client library's reason.
     static void GarantirConexao();
-    // A connection of its own for a generation, with the shared one's settings, registered in
-    // (and only to be used from) the calling thread; the caller releases it with TDao::Liberar.
-    static QSqlDatabase AbrirConexaoPropria();
+    // A connection of its own for a generation, with the shared one's settings but the given
+    // silence limit, registered in (and only to be used from) the calling thread; the caller
+    // releases it with TDao::Liberar.
+    static QSqlDatabase AbrirConexaoPropria(int limiteLeituraSegundos);
     // [FilialMatriz] CodFisica of sistema_zuv.ini, cached once it is not -1.
     static int LerFilialMatriz();
 
@@ -75,5 +76,7 @@ public:
     static QString SqlCriarConfigFilial();
     // The part of a file name that tells the kind and the month: "COM RECEITA_032024".
     static QString PeriodoDoArquivo(bool comReceita, QDate inicio);
+    // Whether a file name is that of an export file being written (it is renamed once whole).
+    static bool EhTemporarioDeExportacao(const QString& nome);
     static QSqlQuery NovaConsulta(const QSqlDatabase& conexao);
 };

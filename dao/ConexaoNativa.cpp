@@ -21,11 +21,14 @@ MYSQL* manipulador(const QSqlDatabase& conexao) {
 
 ConexaoNativa IdentificarConexao(const QSqlDatabase& conexao) {
     ConexaoNativa nativa{conexao.hostName(), conexao.port(), conexao.userName(), conexao.password()};
-    if (MYSQL* mysql = manipulador(conexao)) {
-        nativa.id = mysql_thread_id(mysql);
-        nativa.soquete = qintptr(mysql_get_socket(mysql));
-    }
+    if (MYSQL* mysql = manipulador(conexao)) nativa.id = mysql_thread_id(mysql);
+    nativa.soquete = SoqueteDa(conexao);
     return nativa;
+}
+
+qintptr SoqueteDa(const QSqlDatabase& conexao) {
+    MYSQL* mysql = manipulador(conexao);
+    return mysql ? qintptr(mysql_get_socket(mysql)) : -1;
 }
 
 bool InterromperConsulta(const ConexaoNativa& alvo, int limiteSegundos) {

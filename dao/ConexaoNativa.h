@@ -18,6 +18,7 @@ struct ConexaoNativa {
 
 // Read from an open connection, on its own thread.
 ConexaoNativa IdentificarConexao(const QSqlDatabase& conexao);
+qintptr SoqueteDa(const QSqlDatabase& conexao);
 
 // Sends "KILL QUERY <id>" on a connection of its own, made with the client library alone (no Qt
 // connection registry), so any thread may call it while the target's thread is blocked in a

@@ -5,6 +5,7 @@
 #include <QHostAddress>
 #include <QList>
 #include <QPointer>
+#include <QSet>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <stdexcept>
@@ -50,9 +51,8 @@ public:
         m_disparado = false;
         m_pedido.clear();
         const auto retidos = std::exchange(m_retidos, {});
-        for (auto r = retidos.cbegin(); r != retidos.cend(); ++r) {
-            if (r.key()) r.key()->write(r.value());
-        }
+        for (auto r = retidos.cbegin(); r != retidos.cend(); ++r) r.key()->write(r.value());
+        for (QTcpSocket* programa : std::exchange(m_fechados, {})) programa->disconnectFromHost();
     }
 
     void cortarTudo() {
@@ -67,6 +67,7 @@ public:
         m_disparado = false;
         m_pedido.clear();
         m_retidos.clear();
+        m_fechados.clear();
         m_segurarTudo = false;
         m_segurando = false;
     }
@@ -92,7 +93,13 @@ private:
             connect(programa, &QTcpSocket::readyRead, this, [this, programa, servidor] { doPrograma(programa, servidor); });
             connect(servidor, &QTcpSocket::readyRead, this, [this, programa, servidor] { doServidor(programa, servidor); });
             connect(programa, &QTcpSocket::disconnected, servidor, &QTcpSocket::disconnectFromHost);
-            connect(servidor, &QTcpSocket::disconnected, programa, &QTcpSocket::disconnectFromHost);
+            // A server whose answers are held is one that went silent: its close is held too.
+            connect(servidor, &QTcpSocket::disconnected, this, [this, programa] {
+                if (m_segurarTudo || m_retidos.contains(programa))
+                    m_fechados.insert(programa);
+                else
+                    programa->disconnectFromHost();
+            });
             servidor->connectToHost(m_host, quint16(m_portaServidor));
         }
     }
@@ -152,6 +159,7 @@ private:
     QList<Par> m_pares;
     // The server's answers kept back, per program's socket.
     QHash<QTcpSocket*, QByteArray> m_retidos;
+    QSet<QTcpSocket*> m_fechados;  // the server closed while its answers were held
     bool m_segurarTudo = false;
 
     QByteArray m_pedido;
