@@ -356,6 +356,7 @@ void TFMain::GerarArquivos() {
         .diretorio = m_diretorio,
         .cnpjMatriz = m_cnpjMatriz,
         .nomeMatriz = m_nomeMatriz,
+        .tempoLimiteSegundos = ConfiguracaoExportacao::LerTempoLimiteSegundos(),
     };
     m_resultado = {};
     m_erro = nullptr;

@@ -76,10 +76,11 @@ protected:
         for (QWidget* w : QApplication::topLevelWidgets()) delete qobject_cast<TFPreviewRelatorio*>(w);
     }
 
-    static void escreverConfig(const QByteArray& cnpj, const QByteArray& nome) {
+    static void escreverConfig(const QByteArray& cnpj, const QByteArray& nome, const QByteArray& mais = {}) {
         ambiente->pasta.escreverArquivo("ExportacaoQuelvar.ini",
                                         "[CONFIG]\r\nCNPJMatriz=" + cnpj + "\r\nNomeMatriz=" + nome + "\r\nDiretorio=" +
-                                            QDir::toNativeSeparators(ambiente->saida.path()).toLocal8Bit() + "\r\n");
+                                            QDir::toNativeSeparators(ambiente->saida.path()).toLocal8Bit() + "\r\n" +
+                                            mais);
     }
     static QByteArray ler(const QString& nome) {
         QFile arquivo(QDir(ambiente->saida.path()).filePath(nome));
@@ -180,6 +181,21 @@ TEST_F(GeracaoEmCurso, CabecalhoLevaAMatrizConferidaAoGerar) {
     EXPECT_TRUE(cabecalho.contains("12345678000195")) << cabecalho.toStdString();
     EXPECT_TRUE(cabecalho.contains("Matriz Conferida")) << cabecalho.toStdString();
     EXPECT_FALSE(cabecalho.contains("11222333000181"));
+}
+
+// The server's silence limit comes from the settings file with the other choices: a server that
+// stays silent past it ends the run with an error that says so, the older files kept.
+TEST_F(GeracaoEmCurso, TempoLimiteDasConfiguracoesValeParaAGeracao) {
+    escreverConfig("12345678000195", "Matriz Conferida", "TempoLimiteSegundos=1\r\n");
+    ASSERT_TRUE(gerarAteOServidorSegurar());
+    ASSERT_TRUE(esperarFim());
+    ASSERT_EQ(Dialogos::Mostradas().size(), 1);
+    EXPECT_EQ(Dialogos::Mostradas().first().icone, Dialogos::Icone::Erro);
+    EXPECT_TRUE(Dialogos::Mostradas().first().texto.startsWith(
+        QString::fromUtf8("O servidor de banco de dados ficou 1 segundos sem responder")))
+        << Dialogos::Mostradas().first().texto.toStdString();
+    EXPECT_EQ(ler(Promed), Antigo);
+    EXPECT_EQ(ler(Profarm), Antigo);
 }
 
 }  // namespace
