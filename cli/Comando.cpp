@@ -1,9 +1,11 @@
 #include "Comando.h"
 
+#include "CancelamentoGeracao.h"
 #include "ConfiguracaoExportacao.h"
 #include "Erro.h"
 #include "plataforma/relatorio/Exportacao.h"
 #include "Geracao.h"
+#include "Interrupcao.h"
 #include "Pastas.h"
 #include "Pedido.h"
 #include "ProgressoTerminal.h"
@@ -13,11 +15,13 @@
 #include "UDados.h"
 #include "VerificacaoArquivo.h"
 #include "Cp1252.h"
+#include "Money.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
+#include <atomic>
 #include <cstdio>
 
 namespace {
@@ -46,9 +50,8 @@ bool empresaListada(int empresa) {
 }
 
 // The main window's checks before a generation, with its messages; empty when all pass.
-QString recusa(const QString& diretorio, int empresa) {
-    if (const QString motivo = RecusaConfiguracao(ConfiguracaoExportacao::LerCNPJMatriz(), diretorio);
-        !motivo.isEmpty())
+QString recusa(const QString& cnpjMatriz, const QString& diretorio, int empresa) {
+    if (const QString motivo = RecusaConfiguracao(cnpjMatriz, diretorio); !motivo.isEmpty())
         return motivo;
     if (!empresaListada(empresa)) return MensagemEmpresaNaoSelecionada();
     return {};
@@ -69,47 +72,58 @@ QString gravarRelatorio(const Pedido& pedido, const QString& diretorio, Execucao
 }
 
 int gerar(const Pedido& pedido) {
+    // Ctrl+C and SIGTERM cancel the generation as the window's Cancel button does; the exit code
+    // then tells which one came.
+    CancelamentoGeracao cancelamento;
+    std::atomic<int> codigoCancelamento{0};
+    const InterrupcaoConsole interrupcao([&](int codigo) {
+        int nenhum = 0;
+        codigoCancelamento.compare_exchange_strong(nenhum, codigo);
+        cancelamento.Cancelar();
+    });
     try {
-        TDadosExportacao::Conectar();
-    } catch (const std::exception& e) {
-        escrever(stderr, MensagemFalhaConexao(textoDe(e)));
-        return Falha;
-    }
-    try {
-        const QString diretorio = ConfiguracaoExportacao::LerDiretorio();
-        const QString motivo = recusa(diretorio, *pedido.empresa);
+        try {
+            TDadosExportacao::Conectar();
+        } catch (const Erro& e) {
+            cancelamento.Conferir();
+            escrever(stderr, MensagemFalhaConexao(e.texto()));
+            return Falha;
+        }
+        cancelamento.Conferir();
+        // The settings are read once: what was checked is what the run writes.
+        const PedidoGeracao geracao{*pedido.empresa, pedido.vendas, *pedido.porLancamento, *pedido.de, *pedido.ate,
+                                    ConfiguracaoExportacao::LerDiretorio(), pedido.relatorio.has_value(),
+                                    ConfiguracaoExportacao::LerCNPJMatriz(), ConfiguracaoExportacao::LerNomeMatriz(),
+                                    *pedido.tempoLimite};
+        const QString motivo = recusa(geracao.cnpjMatriz, geracao.diretorio, geracao.empresa);
         if (!motivo.isEmpty()) {
             escrever(stderr, motivo);
             return Recusado;
         }
         ProgressoTerminal progresso;
         ResultadoGeracao resultado =
-            ExecutarGeracao({*pedido.empresa, pedido.vendas, *pedido.porLancamento, *pedido.de, *pedido.ate, diretorio,
-                             pedido.relatorio.has_value()},
-                            ErroPadraoEhTerminal() ? &progresso : nullptr);
+            ExecutarGeracao(geracao, ErroPadraoEhTerminal() ? &progresso : nullptr, &cancelamento);
         // Only runs that found coupons get a report file: the empty PROMED report the window
         // shows after "ambos" would be a file with nothing in it.
         QStringList relatorios;
         if (pedido.relatorio) {
-            for (ExecucaoGeracao& execucao : resultado.execucoes)
-                if (execucao.cupons.quantidadeLinhas() > 0) relatorios << gravarRelatorio(pedido, diretorio, execucao);
+            for (ExecucaoGeracao& execucao : resultado.execucoes) {
+                cancelamento.Conferir();
+                if (execucao.cupons.quantidadeLinhas() > 0)
+                    relatorios << gravarRelatorio(pedido, geracao.diretorio, execucao);
+            }
         }
+        cancelamento.Conferir();
         escrever(stdout, resultado.mensagem);
         for (const QString& relatorio : relatorios) escrever(stdout, QDir::toNativeSeparators(relatorio));
         return Sucesso;
+    } catch (const ErroCancelado& e) {
+        escrever(stderr, e.texto());
+        return codigoCancelamento.load();
     } catch (const std::exception& e) {
         escrever(stderr, textoDe(e));
         return Falha;
     }
-}
-
-// Whole cents as Brazilians write money: "R$ 1.234,56".
-QString reais(qint64 centavos) {
-    const QString sinal = centavos < 0 ? QStringLiteral("-") : QString();
-    const qint64 absoluto = qAbs(centavos);
-    QString inteiros = QString::number(absoluto / 100);
-    for (qsizetype i = inteiros.size() - 3; i > 0; i -= 3) inteiros.insert(i, u'.');
-    return QStringLiteral("R$ %1%2,%3").arg(sinal, inteiros).arg(absoluto % 100, 2, 10, QLatin1Char('0'));
 }
 
 QString cnpjFormatado(const QByteArray& cnpj) {
@@ -124,7 +138,7 @@ QString resumo(const ResumoArquivo& r) {
              cp1252::decodificar(r.nome), r.geracao.toString(QStringLiteral("dd/MM/yyyy hh:mm")))
         .arg(r.cupons)
         .arg(r.itens)
-        .arg(reais(r.totalCentavos));
+        .arg(Reais(r.totalCentavos));
 }
 
 // One file: its summary when it verifies, else its problems; true when it verifies. Read as

@@ -8,7 +8,7 @@
 const char* const TextoDeUso =
     "Uso: exportacao-quelvar gerar [--empresa N] [--vendas com|sem|ambos] [--data lancamento|vencimento]\n"
     "                              [--de AAAA-MM-DD] [--ate AAAA-MM-DD] [--pasta DIR]\n"
-    "                              [--relatorio pdf|xlsx|docx|txt]\n"
+    "                              [--relatorio pdf|xlsx|docx|txt] [--tempo-limite S]\n"
     "     exportacao-quelvar verificar ARQUIVO...\n"
     "\n"
     "Gera os arquivos de exportação Quelvar como o botão \"Gerar\" da janela principal e mostra o\n"
@@ -26,11 +26,19 @@ const char* const TextoDeUso =
     "  --relatorio F grava também, ao lado de cada arquivo gerado, o relatório dos seus cupons no\n"
     "                formato F (pdf, xlsx, docx ou txt): \"Relatório PROMED - COM RECEITA_MMAAAA.F\" e\n"
     "                \"Relatório PROFARM - SEM RECEITA_MMAAAA.F\"; o caminho de cada um segue o resumo\n"
+    "  --tempo-limite S  segundos (1 a 86400) que o servidor pode ficar sem responder antes de a\n"
+    "                geração desistir (padrão: TempoLimiteSegundos de ExportacaoQuelvar.ini, ou 600)\n"
     "  --help        mostra este texto\n"
+    "\n"
+    "Uma geração por vez em cada pasta de saída: enquanto outra grava na mesma pasta (neste ou em\n"
+    "outro computador), gerar é recusado na hora. Ctrl+C ou SIGTERM cancelam a geração; os arquivos\n"
+    "anteriores ficam como estavam.\n"
     "\n"
     "Código de saída: 0 sucesso (também quando não há dados para a seleção); 1 dados de configuração,\n"
     "empresa ou período (--de depois de --ate) recusados; 2 uso incorreto (também anos fora de\n"
-    "1900 a 9999); 3 erro de conexão, de banco de dados ou de arquivo.\n"
+    "1900 a 9999); 3 erro de conexão, de banco de dados (também um servidor que não responde no\n"
+    "tempo limite) ou de arquivo, ou a pasta de saída ocupada por outra geração; 130 cancelado por\n"
+    "Ctrl+C; 143 cancelado por SIGTERM.\n"
     "\n"
     "verificar confere arquivos de exportação já gravados, antes do envio: cada registro com o seu\n"
     "tamanho e na ordem H, C seguido dos seus I, T; campos numéricos com algarismos; contagens e\n"
@@ -82,7 +90,8 @@ Pedido LerPedido(const QStringList& argumentos) {
     const QCommandLineOption ate(QStringLiteral("ate"), QString(), QStringLiteral("DATA"));
     const QCommandLineOption pasta(QStringLiteral("pasta"), QString(), QStringLiteral("DIR"));
     const QCommandLineOption relatorio(QStringLiteral("relatorio"), QString(), QStringLiteral("F"));
-    leitor.addOptions({ajuda, empresa, vendas, tipoData, de, ate, pasta, relatorio});
+    const QCommandLineOption tempoLimite(QStringLiteral("tempo-limite"), QString(), QStringLiteral("S"));
+    leitor.addOptions({ajuda, empresa, vendas, tipoData, de, ate, pasta, relatorio, tempoLimite});
 
     // The parser expects the program's name first. Asking for help wins over any other mistake.
     const bool lido = leitor.parse(QStringList{QStringLiteral("exportacao-quelvar")} + argumentos);
@@ -129,19 +138,23 @@ Pedido LerPedido(const QStringList& argumentos) {
                                                        {"docx", FormatoExportacao::Word},
                                                        {"txt", FormatoExportacao::Texto}});
     }
+    if (leitor.isSet(tempoLimite)) {
+        const QString opcao = QStringLiteral("tempo-limite");
+        pedido.tempoLimite = inteiro(opcao, leitor.value(tempoLimite));
+        if (*pedido.tempoLimite < 1 || *pedido.tempoLimite > ConfiguracaoExportacao::TempoLimiteMaximo)
+            throw ErroDeUso{QStringLiteral("--%1: de 1 a %2 segundos, não \"%3\"")
+                                .arg(opcao, QString::number(ConfiguracaoExportacao::TempoLimiteMaximo),
+                                     leitor.value(tempoLimite))};
+    }
     return pedido;
 }
 
-QString RecusaPeriodo(const Pedido& pedido) {
-    if (*pedido.de <= *pedido.ate) return {};
-    const QString formato = QStringLiteral("dd/MM/yyyy");
-    return QStringLiteral("Período inválido: a data inicial (%1) é posterior à data final (%2).")
-        .arg(pedido.de->toString(formato), pedido.ate->toString(formato));
-}
+QString RecusaPeriodo(const Pedido& pedido) { return RecusaPeriodo(*pedido.de, *pedido.ate); }
 
 Pedido ComPadroes(Pedido pedido, QDate hoje) {
     if (!pedido.empresa) pedido.empresa = ConfiguracaoExportacao::LerEmpresa();
     if (!pedido.porLancamento) pedido.porLancamento = ConfiguracaoExportacao::LerTipoData() != 1;
+    if (!pedido.tempoLimite) pedido.tempoLimite = ConfiguracaoExportacao::LerTempoLimiteSegundos();
     const auto [inicio, fim] = PeriodoMesAnterior(hoje);
     if (!pedido.de) pedido.de = inicio;
     if (!pedido.ate) pedido.ate = fim;

@@ -23,14 +23,16 @@ struct Pedido {
     std::optional<QDate> ate;
     QString pasta;
     std::optional<FormatoExportacao> relatorio;  // a report next to each file written
+    std::optional<int> tempoLimite;              // seconds the server may stay silent
 };
 
 // The arguments after the program name. Throws ErroDeUso with the reason when they do not
 // follow the usage text.
 Pedido LerPedido(const QStringList& argumentos);
 
-// The pedido with every empty choice filled as the main window fills it when it opens: company
-// and date kind from the export settings file, the previous calendar month before `hoje`.
+// The pedido with every empty choice filled as the main window fills it when it opens: company,
+// date kind and time limit from the export settings file, the previous calendar month before
+// `hoje`.
 Pedido ComPadroes(Pedido pedido, QDate hoje);
 
 // Empty when the period of a completed pedido runs forward; otherwise why it is refused. The

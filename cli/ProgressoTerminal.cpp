@@ -1,8 +1,13 @@
 #include "ProgressoTerminal.h"
 
-#include <QtGlobal>
+#include <QString>
 
 #include <cstdio>
+
+void ProgressoTerminal::DefinirEtapa(const QString& texto) {
+    std::fprintf(stderr, "%s\n", texto.toUtf8().constData());
+    std::fflush(stderr);
+}
 
 void ProgressoTerminal::DefinirMaximo(int maximo) {
     m_maximo = maximo;

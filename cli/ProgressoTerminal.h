@@ -2,9 +2,11 @@
 
 #include "IProgresso.h"
 
-// The export run's gauge as one line on standard error, rewritten in place, once per percent.
+// The export run's gauge as one line on standard error, rewritten in place, once per percent,
+// under the step it belongs to.
 class ProgressoTerminal : public IProgresso {
 public:
+    void DefinirEtapa(const QString& texto) override;
     void DefinirMaximo(int maximo) override;
     void DefinirPosicao(int posicao) override;
     void Avancar() override;

@@ -23,6 +23,10 @@ QString LerCNPJMatriz() { return lerTexto(QStringLiteral("CNPJMatriz")); }
 QString LerNomeMatriz() { return lerTexto(QStringLiteral("NomeMatriz")); }
 int LerEmpresa() { return lerInteiro(QStringLiteral("Empresa"), EmpresaPadrao); }
 int LerTipoData() { return lerInteiro(QStringLiteral("TipoData"), 0); }
+int LerTempoLimiteSegundos() {
+    const int segundos = lerInteiro(QStringLiteral("TempoLimiteSegundos"), TempoLimitePadrao);
+    return segundos < 1 ? TempoLimitePadrao : qMin(segundos, TempoLimiteMaximo);
+}
 
 void GravarDiretorio(const QString& valor) { gravarTexto(QStringLiteral("Diretorio"), valor); }
 void GravarCNPJMatriz(const QString& valor) { gravarTexto(QStringLiteral("CNPJMatriz"), valor); }

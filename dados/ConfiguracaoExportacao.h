@@ -8,6 +8,10 @@
 namespace ConfiguracaoExportacao {
 
 constexpr int EmpresaPadrao = 45911;
+// The silence a generation bears from the server: long enough for a slow build of the temporary
+// table over a big period, short enough that a scheduled run ends instead of hanging.
+constexpr int TempoLimitePadrao = 600;
+constexpr int TempoLimiteMaximo = 86400;
 
 QString Caminho();
 
@@ -16,6 +20,8 @@ QString LerCNPJMatriz();  // "" when absent
 QString LerNomeMatriz();  // "" when absent
 int LerEmpresa();         // 45911 when absent or not a whole number
 int LerTipoData();        // 0 when absent; 1 = due date, 0 = entry date
+// TempoLimiteSegundos: 600 when absent, not a whole number or below 1; at most a day.
+int LerTempoLimiteSegundos();
 
 void GravarDiretorio(const QString& valor);
 void GravarCNPJMatriz(const QString& valor);

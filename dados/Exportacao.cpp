@@ -3,7 +3,7 @@
 
 #include "UDados.h"
 
-#include "ConfiguracaoExportacao.h"
+#include "CancelamentoGeracao.h"
 #include "Cp1252.h"
 #include "Erro.h"
 #include "Pastas.h"
@@ -12,9 +12,12 @@
 #include "VerificacaoArquivo.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QMap>
+#include <QRegularExpression>
 #include <QTemporaryFile>
 #include <QSqlError>
 #include <QSqlRecord>
@@ -114,6 +117,10 @@ QString nomeArquivo(bool comReceita, QDate inicio) {
     return formato.arg(TDadosExportacao::PeriodoDoArquivo(comReceita, inicio));
 }
 
+// The export file is written under its own name and this suffix, whose X's become six random
+// letters and digits.
+const QString kSufixoTemporario = QStringLiteral(".XXXXXX");
+
 // --- reading columns: a NULL reads as 0, empty text or zero money ---
 
 qint64 inteiro64(const QVariant& valor) {
@@ -157,15 +164,39 @@ struct ColunasCupom {
           total(r.indexOf(QStringLiteral("total_cupom"))), datahora(r.indexOf(QStringLiteral("datahora"))),
           chapa(r.indexOf(QStringLiteral("chapa_cliente"))),
           documento(r.indexOf(QStringLiteral("numero_documento_fiscal"))),
-          codigo(r.indexOf(QStringLiteral("codigo_quelvar"))) {}
-    int filial, numlanc, total, datahora, chapa, documento, codigo;
+          codigo(r.indexOf(QStringLiteral("codigo_quelvar"))), nome(r.indexOf(QStringLiteral("nome_filial"))) {}
+    int filial, numlanc, total, datahora, chapa, documento, codigo, nome;
 };
+
+// A branch without a Quelvar code (no row in quelvar_config_filial, or an empty code) goes out
+// as branch 0000, which the receiver cannot tell from another: the clerk is told which ones.
+bool semCodigo(const QByteArray& registroCupom) { return registroCupom.mid(1, 4) == "0000"; }
 
 // A select whose answer was cut on the way may still "succeed" (see TDao::RespostaCompleta).
 void abrir(QSqlQuery& consulta, const QString& sql) {
     consulta.setNumericalPrecisionPolicy(QSql::HighPrecision);
     if (!consulta.exec(sql)) throw ErroBanco(consulta.lastError().text());
     if (!TDao::RespostaCompleta(consulta)) throw ErroBanco(TDao::RespostaInterrompida());
+}
+
+// A statement of the run: a cancel can stop it, and a server silent past the connection's limit
+// ends it with a text that says so, where the client library only tells of a lost connection.
+template <typename Executar>
+auto executarNaGeracao(const QSqlDatabase& conexao, CancelamentoGeracao* cancelamento, Executar executar)
+    -> decltype(executar()) {
+    QElapsedTimer relogio;
+    relogio.start();
+    try {
+        return cancelamento ? cancelamento->Vigiar(conexao, executar) : executar();
+    } catch (const ErroBanco& erro) {
+        const int limite = TDao::LimiteLeitura(conexao);
+        if (limite <= 0 || relogio.elapsed() < qint64(limite) * 1000) throw;
+        throw ErroBanco(QStringLiteral("O servidor de banco de dados ficou %1 segundos sem responder e a geração foi "
+                                       "interrompida. Se ele estiver apenas lento, aumente o tempo limite "
+                                       "(TempoLimiteSegundos em ExportacaoQuelvar.ini ou --tempo-limite na linha "
+                                       "de comando).\r\nDescrição do Erro: %2")
+                            .arg(QString::number(limite), erro.texto()));
+    }
 }
 
 // A coupon is one sale: branch and entry number.
@@ -223,11 +254,12 @@ QHash<Chave, ItensDoCupom> lerItens(const QSqlDatabase& conexao, qint64 linhasNa
 class ArquivoExportacao {
 public:
     explicit ArquivoExportacao(const QString& caminho)
-        : m_caminho(QDir::toNativeSeparators(caminho)), m_temporario(std::in_place, caminho + QStringLiteral(".XXXXXX")) {
+        : m_caminho(QDir::toNativeSeparators(caminho)), m_temporario(std::in_place, caminho + kSufixoTemporario) {
         if (!m_temporario->open()) falhar(m_temporario->errorString());
         // Gives an unnamed temporary file its name, which the rename needs.
         m_nomeTemporario = m_temporario->fileName();
     }
+    const QString& caminho() const { return m_caminho; }
     // One record and its CR LF, or several records that already carry theirs.
     void escrever(const QByteArray& registro) { escreverBytes(registro + kFimDeLinha); }
     void escreverBytes(const QByteArray& bytes) {
@@ -274,6 +306,14 @@ QString TDadosExportacao::PeriodoDoArquivo(bool comReceita, QDate inicio) {
     return nomeDoTipo(comReceita) + u'_' + inicio.toString(QStringLiteral("MMyyyy"));
 }
 
+bool TDadosExportacao::EhTemporarioDeExportacao(const QString& nome) {
+    // nomeArquivo() of either kind and any month, then the temporary suffix filled in.
+    static const QRegularExpression padrao(
+        QStringLiteral("^(PROMED - COM RECEITA|PROFARM - SEM RECEITA)_[0-9]{6}\\.TXT\\.[A-Za-z0-9]{%1}$")
+            .arg(kSufixoTemporario.size() - 1));
+    return padrao.match(nome).hasMatch();
+}
+
 QSqlQuery TDadosExportacao::NovaConsulta(const QSqlDatabase& conexao) {
     QSqlQuery consulta(conexao);
     consulta.setNumericalPrecisionPolicy(QSql::HighPrecision);
@@ -308,56 +348,80 @@ int TDadosExportacao::PrepararItens(const QSqlDatabase& conexao, bool porLancame
     return TDao::ExecutarSql(conexao, sql, true);
 }
 
-QString TDadosExportacao::GerarArquivo(const QSqlDatabase& conexao, const QString& diretorio, bool porLancamento,
-                                       QDate inicio, QDate fim, bool comReceita, int empresa, IProgresso* progresso,
-                                       TabelaDados* cupons) {
-    if (cupons) *cupons = TabelaDados();
-    const int linhas = PrepararItens(conexao, porLancamento, comReceita, inicio, fim, empresa);
+ExecucaoGeracao TDadosExportacao::GerarArquivo(const QSqlDatabase& conexao, const PedidoGeracao& pedido,
+                                               bool comReceita, IProgresso* progresso,
+                                               CancelamentoGeracao* cancelamento) {
+    // Every statement runs where a cancel can reach it, and the rows are written between checks.
+    const auto vigiar = [&](auto executar) { return executarNaGeracao(conexao, cancelamento, executar); };
+    const auto conferir = [cancelamento] {
+        if (cancelamento) cancelamento->Conferir();
+    };
+    ExecucaoGeracao execucao;
+    execucao.comReceita = comReceita;
+
+    if (progresso) progresso->DefinirEtapa(QStringLiteral("Consultando o banco de dados…"));
+    const int linhas = vigiar([&] {
+        return PrepararItens(conexao, pedido.porLancamento, comReceita, pedido.de, pedido.ate, pedido.empresa);
+    });
     // The coupon query joins the branch codes, whose table the settings window makes; a run
     // before the window was ever opened makes it the same way.
-    TDao::ExecutarSql(conexao, SqlCriarConfigFilial(), true);
+    vigiar([&] { return TDao::ExecutarSql(conexao, SqlCriarConfigFilial(), true); });
 
     // The coupon rows are read whole into the client when the query runs (a buffered result),
     // so once abrir() has accepted it an empty result is truly empty.
     QSqlQuery consulta = NovaConsulta(conexao);
-    abrir(consulta, SqlCupons());
-    if (!consulta.first()) return mensagemSemDados(comReceita);
+    vigiar([&] { abrir(consulta, SqlCupons()); });
+    if (!consulta.first()) {
+        execucao.mensagem = mensagemSemDados(comReceita);
+        return execucao;
+    }
+    const QHash<Chave, ItensDoCupom> itens = vigiar([&] { return lerItens(conexao, linhas); });
 
-    ArquivoExportacao arquivo(ComSeparadorFinal(diretorio) + nomeArquivo(comReceita, inicio));
-    arquivo.escrever(RegistroHeader(cp1252::codificar(ConfiguracaoExportacao::LerCNPJMatriz()),
-                                    cp1252::codificar(ConfiguracaoExportacao::LerNomeMatriz()),
+    if (progresso)
+        progresso->DefinirEtapa(comReceita ? QStringLiteral("Gravando PROMED…") : QStringLiteral("Gravando PROFARM…"));
+    ArquivoExportacao arquivo(ComSeparadorFinal(pedido.diretorio) + nomeArquivo(comReceita, pedido.de));
+    arquivo.escrever(RegistroHeader(cp1252::codificar(pedido.cnpjMatriz), cp1252::codificar(pedido.nomeMatriz),
                                     QDateTime::currentDateTime()));
-
-    const QHash<Chave, ItensDoCupom> itens = lerItens(conexao, linhas);
     if (progresso) {
         progresso->DefinirMaximo(consulta.size());
         progresso->DefinirPosicao(0);
     }
 
-    int contadorItens = 0;
-    int contadorCupons = 0;
-    Money total;
+    QMap<int, QString> filiaisSemCodigo;
     const ColunasCupom c(consulta.record());
     do {
+        conferir();
         // A coupon without a sale of its own (NULL branch and entry) reads as branch 0, entry 0.
-        const auto achado = itens.constFind({inteiro(consulta.value(c.filial)), inteiro64(consulta.value(c.numlanc))});
+        const int filial = inteiro(consulta.value(c.filial));
+        const auto achado = itens.constFind({filial, inteiro64(consulta.value(c.numlanc))});
         if (achado != itens.constEnd()) {
             const Money totalCupom = Money::deVariant(consulta.value(c.total));
-            arquivo.escrever(RegistroCupom(texto(consulta.value(c.codigo)), comReceita, texto(consulta.value(c.chapa)),
-                                           inteiro64(consulta.value(c.documento)),
-                                           consulta.value(c.datahora).toDateTime(), totalCupom));
-            ++contadorCupons;
-            total += totalCupom;
+            const QByteArray registro = RegistroCupom(texto(consulta.value(c.codigo)), comReceita,
+                                                      texto(consulta.value(c.chapa)),
+                                                      inteiro64(consulta.value(c.documento)),
+                                                      consulta.value(c.datahora).toDateTime(), totalCupom);
+            arquivo.escrever(registro);
+            if (semCodigo(registro))
+                filiaisSemCodigo.insert(filial,
+                                        QStringLiteral("%1 - %2").arg(filial).arg(consulta.value(c.nome).toString()));
+            ++execucao.quantidadeCupons;
+            execucao.total += totalCupom;
             arquivo.escreverBytes(achado->registros);
-            contadorItens += achado->quantidade;
+            execucao.quantidadeItens += achado->quantidade;
         }
         if (progresso) progresso->Avancar();
     } while (consulta.next());
 
     // The trailer carries the total twice, once beside each count; both are the sum of the
     // coupons written.
-    arquivo.escrever(RegistroTrailer(contadorItens, contadorCupons, total, total));
+    arquivo.escrever(
+        RegistroTrailer(execucao.quantidadeItens, execucao.quantidadeCupons, execucao.total, execucao.total));
+    // A cancel that came while the last rows went out still keeps the older file.
+    conferir();
     arquivo.concluir();
-    if (cupons) *cupons = TabelaDados::deConsulta(consulta);
-    return mensagemGerado(comReceita);
+    execucao.arquivo = arquivo.caminho();
+    execucao.filiaisSemCodigo = filiaisSemCodigo.values();
+    if (pedido.guardarCupons) execucao.cupons = TabelaDados::deConsulta(consulta);
+    execucao.mensagem = mensagemGerado(comReceita);
+    return execucao;
 }

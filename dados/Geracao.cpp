@@ -43,6 +43,13 @@ QString RecusaConfiguracao(const QString& cnpjMatriz, const QString& diretorio) 
     return {};
 }
 
+QString RecusaPeriodo(QDate de, QDate ate) {
+    if (de <= ate) return {};
+    const QString formato = QStringLiteral("dd/MM/yyyy");
+    return QStringLiteral("Período inválido: a data inicial (%1) é posterior à data final (%2).")
+        .arg(de.toString(formato), ate.toString(formato));
+}
+
 QString MensagemEmpresaNaoSelecionada() { return QStringLiteral("Selecione a Empresa desejada."); }
 
 QString MensagemFalhaConexao(const QString& erro) {

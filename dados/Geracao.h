@@ -17,6 +17,9 @@ QPair<QDate, QDate> PeriodoMesAnterior(QDate hoje);
 // platform's separator at its end.
 QString RecusaConfiguracao(const QString& cnpjMatriz, const QString& diretorio);
 
+// Refuses a period whose end comes before its start; empty when the period is usable.
+QString RecusaPeriodo(QDate de, QDate ate);
+
 // Refuses a generation whose company is not the one listed.
 QString MensagemEmpresaNaoSelecionada();
 

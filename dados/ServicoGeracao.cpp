@@ -1,5 +1,7 @@
 #include "ServicoGeracao.h"
 
+#include "CancelamentoGeracao.h"
+#include "PastaSaida.h"
 #include "UDados.h"
 #include "UDao.h"
 
@@ -11,7 +13,8 @@ namespace {
 // released however the generation ends.
 class ConexaoPropria {
 public:
-    ConexaoPropria() : m_conexao(TDadosExportacao::AbrirConexaoPropria()) {}
+    explicit ConexaoPropria(int limiteLeituraSegundos)
+        : m_conexao(TDadosExportacao::AbrirConexaoPropria(limiteLeituraSegundos)) {}
     ~ConexaoPropria() { TDao::Liberar(m_conexao); }
     ConexaoPropria(const ConexaoPropria&) = delete;
     ConexaoPropria& operator=(const ConexaoPropria&) = delete;
@@ -24,19 +27,19 @@ private:
 
 }  // namespace
 
-ResultadoGeracao ExecutarGeracao(const PedidoGeracao& pedido, IProgresso* progresso) {
-    const ConexaoPropria conexao;
+ResultadoGeracao ExecutarGeracao(const PedidoGeracao& pedido, IProgresso* progresso,
+                                 CancelamentoGeracao* cancelamento) {
+    if (cancelamento) cancelamento->Conferir();
+    // Both runs of "Ambos" under one hold of the folder, taken before anything else is tried.
+    const PastaSaida pasta(pedido.diretorio);
+    const ConexaoPropria conexao(pedido.tempoLimiteSegundos);
     ResultadoGeracao resultado;
     const auto executar = [&](bool comReceita) {
-        ExecucaoGeracao execucao;
-        execucao.comReceita = comReceita;
-        const QString mensagem =
-            TDadosExportacao::GerarArquivo(conexao.conexao(), pedido.diretorio, pedido.porLancamento, pedido.de,
-                                           pedido.ate, comReceita, pedido.empresa, progresso,
-                                           pedido.guardarCupons ? &execucao.cupons : nullptr);
+        resultado.execucoes.append(
+            TDadosExportacao::GerarArquivo(conexao.conexao(), pedido, comReceita, progresso, cancelamento));
+        ExecucaoGeracao& execucao = resultado.execucoes.last();
         execucao.mostrarRelatorio = execucao.cupons.quantidadeLinhas() > 0;
-        resultado.execucoes.append(std::move(execucao));
-        return mensagem;
+        return execucao.mensagem;
     };
 
     // "Ambos" runs the sales without prescription first; its summary puts the second run's text
@@ -48,4 +51,20 @@ ResultadoGeracao ExecutarGeracao(const PedidoGeracao& pedido, IProgresso* progre
         resultado.execucoes.last().mostrarRelatorio = pedido.guardarCupons;
     }
     return resultado;
+}
+
+QString DetalhesGeracao(const ResultadoGeracao& resultado) {
+    QStringList arquivos;
+    // Newest run first, as the summary tells them.
+    for (auto e = resultado.execucoes.crbegin(); e != resultado.execucoes.crend(); ++e) {
+        if (e->arquivo.isEmpty()) continue;
+        QString texto = QStringLiteral("Arquivo: %1\r\nCupons: %2\r\nItens: %3\r\nTotal: %4")
+                            .arg(e->arquivo, QString::number(e->quantidadeCupons),
+                                 QString::number(e->quantidadeItens), Reais(e->total.centavos()));
+        if (!e->filiaisSemCodigo.isEmpty())
+            texto += QStringLiteral("\r\nFiliais sem código Quelvar (enviadas com o código 0000): ") +
+                     e->filiaisSemCodigo.join(QStringLiteral(", "));
+        arquivos << texto;
+    }
+    return arquivos.join(QStringLiteral("\r\n\r\n"));
 }

@@ -1,11 +1,15 @@
 #pragma once
 
 #include "IProgresso.h"
+#include "Money.h"
 #include "TabelaDados.h"
 
 #include <QDate>
 #include <QList>
 #include <QString>
+#include <QStringList>
+
+class CancelamentoGeracao;
 
 // One generation as the main window runs it and the command line repeats it: one export run, or
 // for "Ambos" the run without prescription and then the one with it.
@@ -22,15 +26,32 @@ struct PedidoGeracao {
     // Keeps each run's coupon rows for its report; a generation that makes no report spares the
     // memory.
     bool guardarCupons = true;
+    // The header's head office, read by the caller with its other choices: the run reads no
+    // settings file, so what was checked is what is written.
+    QString cnpjMatriz{};
+    QString nomeMatriz{};
+    // How long the server may stay silent on the generation's connection before the run gives
+    // up; a slow build of a big period's temporary table must fit in it.
+    int tempoLimiteSegundos = 600;
 };
 
 // One export run of a generation.
 struct ExecucaoGeracao {
     bool comReceita = false;  // PROMED (with prescription) or PROFARM
+    QString mensagem;         // "Arquivo ... gerado com sucesso." or "... não gerado. ..."
     TabelaDados cupons;       // the run's coupon rows, for its report (when kept)
     // Whether the main window prepares and shows this run's report: a run that found coupons,
     // and always the second run of "Ambos" (when the rows are kept).
     bool mostrarRelatorio = false;
+    // What the file holds, for the summary's details; when no file was written, an empty path
+    // and zeros.
+    QString arquivo;  // full path, native separators
+    int quantidadeCupons = 0;
+    int quantidadeItens = 0;
+    Money total;
+    // "<id> - <nome>" of the branches whose coupons went out with code 0000, having no Quelvar
+    // code, in the order of their ids.
+    QStringList filiaisSemCodigo;
 };
 
 struct ResultadoGeracao {
@@ -39,6 +60,13 @@ struct ResultadoGeracao {
 };
 
 // Runs the generation on a connection of its own, opened and released here, so it may run on any
-// thread; `progresso` (may be null) is called on that thread. Errors pass unchanged; the files of
-// the runs that ended before stay written.
-ResultadoGeracao ExecutarGeracao(const PedidoGeracao& pedido, IProgresso* progresso);
+// thread; `progresso` (may be null) is called on that thread. The output folder is held for the
+// whole generation (PastaSaida): a folder another generation holds is refused at once with Erro.
+// Errors pass unchanged; the files of the runs that ended before stay written. With
+// `cancelamento`, another thread may stop it: it then raises ErroCancelado.
+ResultadoGeracao ExecutarGeracao(const PedidoGeracao& pedido, IProgresso* progresso,
+                                 CancelamentoGeracao* cancelamento = nullptr);
+
+// For each file written: its full path, coupons, items, total in reais, and the branches that
+// went out without a code. Lines end with CR LF; empty when no file was written.
+QString DetalhesGeracao(const ResultadoGeracao& resultado);

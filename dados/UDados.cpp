@@ -37,7 +37,9 @@ QSqlDatabase TDadosExportacao::GetConexao() {
     return QSqlDatabase::database(nomeConexao, false);
 }
 
-QSqlDatabase TDadosExportacao::AbrirConexaoPropria() { return TDao::CopiarConexao(nomeConexao); }
+QSqlDatabase TDadosExportacao::AbrirConexaoPropria(int limiteLeituraSegundos) {
+    return TDao::CopiarConexao(nomeConexao, limiteLeituraSegundos);
+}
 
 int TDadosExportacao::LerFilialMatriz() {
     if (codigoFilialMatriz != -1) return codigoFilialMatriz;

@@ -2,6 +2,7 @@
 
 #include "IProgresso.h"
 #include "Money.h"
+#include "ServicoGeracao.h"
 
 #include <QByteArray>
 #include <QDate>
@@ -12,7 +13,7 @@
 #include <memory>
 #include <span>
 
-class TabelaDados;
+class CancelamentoGeracao;
 
 // The process-wide state (the one shared connection, the head-office branch) and the export
 // engine. Never instantiated: everything is class-level.
@@ -29,9 +30,10 @@ public:
     // (the server went away, the network dropped it) is opened once more with the same
     // settings; if that fails too, ErroBanco says so with the client library's reason.
     static void GarantirConexao();
-    // A connection of its own for a generation, with the shared one's settings, registered in
-    // (and only to be used from) the calling thread; the caller releases it with TDao::Liberar.
-    static QSqlDatabase AbrirConexaoPropria();
+    // A connection of its own for a generation, with the shared one's settings but the given
+    // silence limit, registered in (and only to be used from) the calling thread; the caller
+    // releases it with TDao::Liberar.
+    static QSqlDatabase AbrirConexaoPropria(int limiteLeituraSegundos);
     // [FilialMatriz] CodFisica of sistema_zuv.ini, cached once it is not -1.
     static int LerFilialMatriz();
 
@@ -93,13 +95,12 @@ public:
     static QByteArray RepetirCaractere(char c, int quantidade);
 
     // --- export run ---
-    // Builds the file for one company, period, date kind and prescription choice on `conexao`
-    // (which holds the run's temporary table) and returns the message text. `progresso` may be
-    // null. When `cupons` is given, the coupon rows the run found are copied there for a report
-    // (none when it found nothing).
-    static QString GerarArquivo(const QSqlDatabase& conexao, const QString& diretorio, bool porLancamento,
-                                QDate inicio, QDate fim, bool comReceita, int empresa, IProgresso* progresso,
-                                TabelaDados* cupons);
+    // Builds the file of the pedido's company, period, date kind and head office, with or
+    // without prescription, on `conexao` (which holds the run's temporary table), and tells what
+    // it wrote (mostrarRelatorio is the caller's). `progresso` and `cancelamento` may be null.
+    // The coupon rows the run found are kept when the pedido asks (none when it found nothing).
+    static ExecucaoGeracao GerarArquivo(const QSqlDatabase& conexao, const PedidoGeracao& pedido, bool comReceita,
+                                        IProgresso* progresso, CancelamentoGeracao* cancelamento = nullptr);
     // Builds tmp_itens_exportacao on `conexao`; the number of lines the server put into it.
     static int PrepararItens(const QSqlDatabase& conexao, bool porLancamento, bool comReceita, QDate inicio,
                              QDate fim, int empresa);
@@ -109,5 +110,7 @@ public:
     static QString SqlCriarConfigFilial();
     // The part of a file name that tells the kind and the month: "COM RECEITA_032024".
     static QString PeriodoDoArquivo(bool comReceita, QDate inicio);
+    // Whether a file name is that of an export file being written (it is renamed once whole).
+    static bool EhTemporarioDeExportacao(const QString& nome);
     static QSqlQuery NovaConsulta(const QSqlDatabase& conexao);
 };

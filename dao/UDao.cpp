@@ -1,12 +1,15 @@
 #include "UDao.h"
 
+#include "ConexaoNativa.h"
 #include "Cp1252.h"
 #include "Erro.h"
 #include "Ini.h"
 #include "Pastas.h"
+#include "Soquete.h"
 #include "UConfiguraConexaoMyDac.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QSqlError>
 #include <QSqlRecord>
@@ -135,9 +138,33 @@ void TDao::LerConfiguracao(const QString& arquivo, const QString& secao, QString
 void TDao::Configurar(QSqlDatabase& conexao, const QString& endereco, const QString& banco, const QString& usuario,
                       const QString& senha) {
     TConfiguraConexaoMyDac::Configurar(conexao, endereco, banco, usuario, senha);
+    DefinirLimiteLeitura(conexao, LimiteLeituraPadraoSegundos);
 }
 
 namespace {
+
+const QString kOpcaoLeitura = QStringLiteral("MYSQL_OPT_READ_TIMEOUT=");
+
+}  // namespace
+
+void TDao::DefinirLimiteLeitura(QSqlDatabase& conexao, int segundos) {
+    conexao.setConnectOptions(QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=%1;%2%3;MYSQL_OPT_WRITE_TIMEOUT=%3")
+                                  .arg(QString::number(LimiteConexaoSegundos), kOpcaoLeitura, QString::number(segundos)));
+}
+
+int TDao::LimiteLeitura(const QSqlDatabase& conexao) {
+    for (const QString& opcao : conexao.connectOptions().split(u';')) {
+        if (opcao.startsWith(kOpcaoLeitura)) return opcao.mid(kOpcaoLeitura.size()).toInt();
+    }
+    return 0;
+}
+
+namespace {
+
+// A peer that vanished (cable pulled, host down) is noticed within two minutes of silence.
+constexpr int kOciosoSegundos = 60;
+constexpr int kIntervaloSegundos = 10;
+constexpr int kTentativas = 6;
 
 QString nomeNovo() { return QStringLiteral("quelvar_") + QUuid::createUuid().toString(QUuid::Id128); }
 
@@ -164,14 +191,25 @@ QSqlDatabase TDao::NovaConexao(const QString& endereco, const QString& banco, co
     });
 }
 
-QSqlDatabase TDao::CopiarConexao(const QString& nome) {
+QSqlDatabase TDao::CopiarConexao(const QString& nome, int limiteLeituraSegundos) {
     // Cloning by name is safe from any thread; the clone belongs to the thread that made it.
-    return abrirOuLiberar(QSqlDatabase::cloneDatabase(nome, nomeNovo()), [](QSqlDatabase&) {});
+    return abrirOuLiberar(QSqlDatabase::cloneDatabase(nome, nomeNovo()),
+                          [&](QSqlDatabase& c) { DefinirLimiteLeitura(c, limiteLeituraSegundos); });
 }
 
 void TDao::Abrir(QSqlDatabase& conexao) {
-    if (!conexao.open()) throw ErroBanco(conexao.lastError().text());
+    QElapsedTimer relogio;
+    relogio.start();
+    if (!conexao.open()) {
+        // The client library's text for a server that never greeted names no server at all.
+        if (relogio.elapsed() >= LimiteConexaoSegundos * 1000)
+            throw ErroBanco(QStringLiteral("O servidor de banco de dados em %1:%2 não respondeu em %3 segundos. %4")
+                                .arg(conexao.hostName(), QString::number(conexao.port()),
+                                     QString::number(LimiteConexaoSegundos), conexao.lastError().text()));
+        throw ErroBanco(conexao.lastError().text());
+    }
     AjustarModoSql(conexao);
+    ManterConexaoViva(SoqueteDa(conexao), kOciosoSegundos, kIntervaloSegundos, kTentativas);
 }
 
 void TDao::Reconectar(QSqlDatabase& conexao) {

@@ -36,18 +36,34 @@ public:
     static QString CaminhoConfiguracao(const QString& nome);
     static void LerConfiguracao(const QString& arquivo, const QString& secao, QString& endereco,
                                 QString& banco, QString& usuario, QString& senha, bool central);
+    // Host, port, database, user and password, and the time limits: connecting, and the short
+    // silence limit of a connection that serves the windows' queries.
     static void Configurar(QSqlDatabase& conexao, const QString& endereco, const QString& banco,
                            const QString& usuario, const QString& senha);
+
+    // Connecting gives up after this long; a server that takes the connection but never greets
+    // (a paused one) included.
+    static constexpr int LimiteConexaoSegundos = 15;
+    // The shared connection serves the windows' short queries on the windows' own thread: a
+    // server silent this long is given up on, so a window never freezes for longer.
+    static constexpr int LimiteLeituraPadraoSegundos = 10;
+    // How long a connection (set before it opens) waits for a silent server, on each read or
+    // write. The client library waits exactly this long once, with no retries that would
+    // multiply it.
+    static void DefinirLimiteLeitura(QSqlDatabase& conexao, int segundos);
+    static int LimiteLeitura(const QSqlDatabase& conexao);
     // A new, open connection under a connection name of its own. Throws ErroBanco with the
     // driver's text when it cannot connect (nothing is left registered then).
     static QSqlDatabase NovaConexao(const QString& endereco, const QString& banco,
                                     const QString& usuario, const QString& senha);
-    // A new, open connection with the settings of the one registered under `nome`, registered in
-    // (and only to be used from) the calling thread, which may be any. Throws ErroBanco.
-    static QSqlDatabase CopiarConexao(const QString& nome);
+    // A new, open connection with the settings of the one registered under `nome` but its own
+    // silence limit, registered in (and only to be used from) the calling thread, which may be
+    // any. Throws ErroBanco.
+    static QSqlDatabase CopiarConexao(const QString& nome, int limiteLeituraSegundos);
     // When the connection fails and the settings file is missing, the error names its path.
     static QSqlDatabase CriarConexao(const QString& arquivo, const QString& secao);
-    // Opens a configured connection and adjusts its sql_mode; throws ErroBanco.
+    // Opens a configured connection, adjusts its sql_mode and has TCP keep-alive probe a silent
+    // peer; throws ErroBanco, which names the server when it did not answer in time.
     static void Abrir(QSqlDatabase& conexao);
     // Closes and opens the connection again with the same settings (its queries stay usable;
     // the session's temporary tables are gone).

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QHash>
+#include <QList>
 #include <QPointer>
 
 class Relatorio;
@@ -15,12 +15,21 @@ public:
     RegistroPrevias(const RegistroPrevias&) = delete;
     RegistroPrevias& operator=(const RegistroPrevias&) = delete;
 
-    // Shows the report's prepared pages in its window, opening one when none is open. Raises
+    // Shows the report's prepared pages in its window, opening one when none is open, in front
+    // of the others. With more than one open they are cascaded, so every title shows. Raises
     // Erro if nothing was prepared.
     TFPreviewRelatorio* Mostrar(const Relatorio& relatorio);
     // The report's open window, or null.
     TFPreviewRelatorio* janela(const Relatorio& relatorio) const;
 
 private:
-    QHash<const Relatorio*, QPointer<TFPreviewRelatorio>> m_janelas;
+    struct Previa {
+        const Relatorio* relatorio;
+        QPointer<TFPreviewRelatorio> janela;
+    };
+
+    void Cascatear();
+
+    // In the order they were last shown.
+    QList<Previa> m_previas;
 };

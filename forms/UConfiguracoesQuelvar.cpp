@@ -90,6 +90,18 @@ class TGradeFiliais : public QTableView {
 public:
     using QTableView::QTableView;
 
+protected:
+    // Typing on a cell that cannot change (the branch's name) goes into the row's code, the
+    // column the user is here to fill.
+    bool edit(const QModelIndex& indice, EditTrigger gatilho, QEvent* evento) override {
+        if (gatilho != AnyKeyPressed || !indice.isValid() || indice.flags().testFlag(Qt::ItemIsEditable))
+            return QTableView::edit(indice, gatilho, evento);
+        const QModelIndex codigo = indice.siblingAtColumn(TCdsConfig::ColCodigo);
+        setCurrentIndex(codigo);
+        return QTableView::edit(codigo, gatilho, evento);
+    }
+
+public:
     void ConfirmarEdicao() {
         if (state() != EditingState) return;
         for (QWidget* editor : viewport()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
@@ -328,7 +340,7 @@ void TFConfiguracoesQuelvar::CarregarFiliais() {
     const QList<FilialQuelvar> filiais = ConsultarFiliais();
     cdsConfig->Esvaziar();
     for (const FilialQuelvar& filial : filiais) cdsConfig->Acrescentar(filial);
-    grade->setCurrentIndex(cdsConfig->index(0, TCdsConfig::ColFilial));
+    grade->setCurrentIndex(cdsConfig->index(0, TCdsConfig::ColCodigo));
 }
 
 void TFConfiguracoesQuelvar::btnSalvarClick() {

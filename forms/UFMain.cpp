@@ -1,6 +1,7 @@
 #include "UFMain.h"
 
 #include "Aparencia.h"
+#include "CampoData.h"
 #include "ConfiguracaoExportacao.h"
 #include "Dialogos.h"
 #include "Erro.h"
@@ -14,7 +15,6 @@
 #include <QCoreApplication>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QFrame>
 #include <QGroupBox>
 #include <QIntValidator>
@@ -28,6 +28,19 @@
 #include <QThread>
 
 static void IniciarRecursos() { Q_INIT_RESOURCE(forms); }
+
+void TFMain::ProgressoBarra::DefinirEtapa(const QString& texto) {
+    m_maximo = 0;
+    m_posicao = 0;
+    m_percentual = -1;
+    QMetaObject::invokeMethod(
+        m_barra,
+        [barra = m_barra, etapa = m_etapa, texto] {
+            etapa->setText(texto);
+            barra->setRange(0, 0);
+        },
+        Qt::QueuedConnection);
+}
 
 void TFMain::ProgressoBarra::DefinirMaximo(int maximo) {
     m_maximo = maximo;
@@ -51,8 +64,9 @@ void TFMain::ProgressoBarra::publicar() {
     m_percentual = percentual;
     QMetaObject::invokeMethod(
         m_barra,
+        // Nothing to write still reads as a step with a length, not as a busy one.
         [barra = m_barra, maximo = m_maximo, posicao = m_posicao] {
-            barra->setMaximum(maximo);
+            barra->setRange(0, qMax(maximo, 1));
             barra->setValue(posicao);
         },
         Qt::QueuedConnection);
@@ -69,7 +83,7 @@ TFMain::TFMain(QWidget* parent)
     CriarControles();
     relPromed = std::make_unique<Relatorio>(ModeloRelPromed());
     relProfarma = std::make_unique<Relatorio>(ModeloRelProfarma());
-    m_progresso = ProgressoBarra(oProgress);
+    m_progresso = ProgressoBarra(oProgress, lblEtapa);
     new PreviaDeTeclas(this, [this](int tecla) { FormKeyDown(tecla); });
 
     if (const QScreen* tela = screen())
@@ -91,6 +105,27 @@ T* Novo(QWidget* pai, const char* nome, QRect caixa, Args&&... args) {
     const int borda = moldura ? moldura->frameWidth() : 0;
     controle->setGeometry(caixa.translated(borda, borda));
     return controle;
+}
+
+// The field keeps whatever was typed: a day the calendar does not have, or a year before the
+// ERP's records (the files are named with four digits), is refused here, by name.
+QString RecusaData(const QString& qual, const CampoData& campo) {
+    const QDate data = campo.date();
+    if (!data.isValid()) return QStringLiteral("A data %1 %2 não existe.").arg(qual, campo.text());
+    if (data.year() < 1900)
+        return QStringLiteral("A data %1 %2 não é aceita: o ano deve estar entre 1900 e 9999.").arg(qual, campo.text());
+    return {};
+}
+
+// Qt lets Tab stop on the button of a group that last had the focus, which need not be the
+// checked one (the kind of date read from the settings, a button checked before the group was
+// visited): here the checked button alone takes Tab, from the start and after every change.
+void TabNoBotaoMarcado(const QList<QRadioButton*>& grupo) {
+    const auto ajustar = [grupo] {
+        for (QRadioButton* botao : grupo) botao->setFocusPolicy(botao->isChecked() ? Qt::StrongFocus : Qt::ClickFocus);
+    };
+    ajustar();
+    for (QRadioButton* botao : grupo) QObject::connect(botao, &QRadioButton::toggled, botao, ajustar);
 }
 
 }  // namespace
@@ -128,13 +163,9 @@ void TFMain::CriarControles() {
     rdDataLancamento->setChecked(true);
     rdDataVencimento = Novo<QRadioButton>(grpPeriodo, "rdDataVencimento", {163, 16, 113, 17}, "Data Vencimento");
     lblInicial = Novo<QLabel>(grpPeriodo, "lblInicial", {11, 45, 31, 13}, "Inicial:");
-    EditDe = Novo<QDateEdit>(grpPeriodo, "EditDe", {43, 41, 90, 21});
+    EditDe = Novo<CampoData>(grpPeriodo, "EditDe", {43, 41, 90, 21});
     lblFinal = Novo<QLabel>(grpPeriodo, "lblFinal", {141, 45, 26, 13}, "Final:");
-    EditAte = Novo<QDateEdit>(grpPeriodo, "EditAte", {168, 41, 90, 21});
-    for (QDateEdit* data : {EditDe, EditAte}) {
-        data->setCalendarPopup(true);
-        data->setDisplayFormat("dd/MM/yyyy");
-    }
+    EditAte = Novo<CampoData>(grpPeriodo, "EditAte", {168, 41, 90, 21});
 
     btnConfiguracoes = Novo<QPushButton>(pnlFundo, "btnConfiguracoes", {5, 209, 105, 25},
                                          QString::fromUtf8("Configurações (F9)"));
@@ -148,29 +179,33 @@ void TFMain::CriarControles() {
     lblDataBase = Novo<QLabel>(pnlFundo, "lblDataBase", {7, 260, 320, 13});
     for (QLabel* l : {lblFilial, lblDataBase}) l->setFont(FonteTahoma(7));
 
-    // Hidden but during a generation, when it covers the two lines above.
-    pnlProgress = Novo<QFrame>(pnlFundo, "pnlProgress", {5, 245, 328, 25});
+    // Hidden but during a generation, when it covers the two lines above: the step, its gauge
+    // and the way to stop.
+    pnlProgress = Novo<QFrame>(pnlFundo, "pnlProgress", {5, 244, 328, 31});
     pnlProgress->setAutoFillBackground(true);
-    oProgress = Novo<QProgressBar>(pnlProgress, "oProgress", {3, 3, 322, 19});
+    lblEtapa = Novo<QLabel>(pnlProgress, "lblEtapa", {3, 8, 140, 15});
+    lblEtapa->setFont(FonteTahoma(7));
+    oProgress = Novo<QProgressBar>(pnlProgress, "oProgress", {145, 6, 105, 19});
     oProgress->setFormat("%p%");
     oProgress->setAlignment(Qt::AlignCenter);
+    btnCancelarGeracao = Novo<QPushButton>(pnlProgress, "btnCancelarGeracao", {254, 4, 72, 23}, "Cancelar");
     pnlProgress->hide();
 
     EstiloWindowsNosGrupos(this);
 
-    setTabOrder(EditEmpresa, cmbEmpresa);
-    setTabOrder(cmbEmpresa, rdComReceita);
-    setTabOrder(rdComReceita, rdDataLancamento);
-    setTabOrder(rdDataLancamento, EditDe);
-    setTabOrder(EditDe, EditAte);
-    setTabOrder(EditAte, btnConfiguracoes);
-    setTabOrder(btnConfiguracoes, btnGerar);
-    setTabOrder(btnGerar, btnFechar);
+    // Every button of a group, side by side: Tab stops on the checked one alone, whichever it
+    // is, and the arrows move among them.
+    QWidget* const ordem[] = {EditEmpresa, cmbEmpresa, rdComReceita, rdSemReceita, rdAmbos, rdDataLancamento,
+                              rdDataVencimento, EditDe, EditAte, btnConfiguracoes, btnGerar, btnFechar};
+    for (size_t i = 1; i < std::size(ordem); ++i) setTabOrder(ordem[i - 1], ordem[i]);
+    TabNoBotaoMarcado({rdComReceita, rdSemReceita, rdAmbos});
+    TabNoBotaoMarcado({rdDataLancamento, rdDataVencimento});
 
     connect(btnGerar, &QPushButton::clicked, this, [this] { Protegido(this, [this] { btnGerarClick(); }); });
     connect(btnFechar, &QPushButton::clicked, this, [this] { btnFecharClick(); });
     connect(btnConfiguracoes, &QPushButton::clicked, this,
             [this] { Protegido(this, [this] { btnConfiguracoesClick(); }); });
+    connect(btnCancelarGeracao, &QPushButton::clicked, this, [this] { btnCancelarGeracaoClick(); });
     connect(EditEmpresa, &QLineEdit::textChanged, this, [this] { EditEmpresaChange(); });
     connect(cmbEmpresa, &QComboBox::activated, this, [this](int i) { cmbEmpresaClick(i); });
 }
@@ -234,9 +269,19 @@ void TFMain::CarregarConfiguracoes() {
         EditEmpresa->setText(empresa);
 }
 
+// The generation's own choices, whatever the controls were made to show meanwhile.
 void TFMain::SalvarConfiguracoes() {
-    ConfiguracaoExportacao::GravarEmpresa(ValorEmpresa());
-    ConfiguracaoExportacao::GravarTipoData(rdDataVencimento->isChecked() ? 1 : 0);
+    ConfiguracaoExportacao::GravarEmpresa(m_pedido.empresa);
+    ConfiguracaoExportacao::GravarTipoData(m_pedido.porLancamento ? 0 : 1);
+}
+
+// While a generation works, the choices it was started with stay on screen and cannot change;
+// the focus, moved off the disabled controls, goes back at the end.
+void TFMain::TravarEscolhas(bool travar) {
+    if (travar) m_focoAntes = focusWidget();
+    for (QWidget* controle : std::initializer_list<QWidget*>{grpEmpresa, rdgFiltro, grpPeriodo, btnConfiguracoes, btnGerar})
+        controle->setEnabled(!travar);
+    if (!travar && m_focoAntes) m_focoAntes->setFocus();
 }
 
 int TFMain::ValorEmpresa() const { return EditEmpresa->text().toInt(); }
@@ -264,6 +309,7 @@ void TFMain::cmbEmpresaClick(int indice) {
 bool TFMain::ValidarCampos() {
     m_diretorio = ConfiguracaoExportacao::LerDiretorio();
     m_cnpjMatriz = ConfiguracaoExportacao::LerCNPJMatriz();
+    m_nomeMatriz = ConfiguracaoExportacao::LerNomeMatriz();
 
     auto recusar = [this](const QString& texto, QWidget* foco) {
         Mensagem(this, texto);
@@ -273,6 +319,12 @@ bool TFMain::ValidarCampos() {
     if (const QString recusa = RecusaConfiguracao(m_cnpjMatriz, m_diretorio); !recusa.isEmpty())
         return recusar(recusa, btnConfiguracoes);
     if (EmpresaDaLinhaAtual() != ValorEmpresa()) return recusar(MensagemEmpresaNaoSelecionada(), cmbEmpresa);
+    for (const auto& [campo, qual] : {std::pair{EditDe, "inicial"}, std::pair{EditAte, "final"}}) {
+        if (const QString recusa = RecusaData(QString::fromLatin1(qual), *campo); !recusa.isEmpty())
+            return recusar(recusa, campo);
+    }
+    if (const QString recusa = RecusaPeriodo(EditDe->date(), EditAte->date()); !recusa.isEmpty())
+        return recusar(recusa, EditDe);
     return true;
 }
 
@@ -294,22 +346,33 @@ void TFMain::btnGerarClick() {
 // takes it up on the window's thread when it ends.
 void TFMain::GerarArquivos() {
     ReconectarSePreciso();
-    m_pedido = {ValorEmpresa(),
-                rdAmbos->isChecked() ? TipoVendas::Ambos
-                                     : (rdComReceita->isChecked() ? TipoVendas::ComReceita : TipoVendas::SemReceita),
-                rdDataLancamento->isChecked(),
-                EditDe->date(),
-                EditAte->date(),
-                m_diretorio};
+    m_pedido = PedidoGeracao{
+        .empresa = ValorEmpresa(),
+        .vendas = rdAmbos->isChecked() ? TipoVendas::Ambos
+                                       : (rdComReceita->isChecked() ? TipoVendas::ComReceita : TipoVendas::SemReceita),
+        .porLancamento = rdDataLancamento->isChecked(),
+        .de = EditDe->date(),
+        .ate = EditAte->date(),
+        .diretorio = m_diretorio,
+        .cnpjMatriz = m_cnpjMatriz,
+        .nomeMatriz = m_nomeMatriz,
+        .tempoLimiteSegundos = ConfiguracaoExportacao::LerTempoLimiteSegundos(),
+    };
     m_resultado = {};
     m_erro = nullptr;
+    m_cancelamento = std::make_unique<CancelamentoGeracao>();
     m_gerando = true;
-    oProgress->setValue(0);
+    TravarEscolhas(true);
+    // The run opens a connection of its own before its first step.
+    lblEtapa->setText(QStringLiteral("Conectando ao banco de dados…"));
+    oProgress->setRange(0, 0);
+    btnCancelarGeracao->setEnabled(true);
     pnlProgress->show();
+    btnCancelarGeracao->setFocus();
 
-    m_tarefa = QThread::create([this, pedido = m_pedido] {
+    m_tarefa = QThread::create([this, pedido = m_pedido, cancelamento = m_cancelamento.get()] {
         try {
-            m_resultado = ExecutarGeracao(pedido, &m_progresso);
+            m_resultado = ExecutarGeracao(pedido, &m_progresso, cancelamento);
         } catch (...) {
             m_erro = std::current_exception();
         }
@@ -319,23 +382,40 @@ void TFMain::GerarArquivos() {
     m_tarefa->start();
 }
 
+// Asks the run to stop and returns at once: the run ends on its thread and ConcluirGeracao tells
+// how. One request per generation; the button and Esc ask again in vain.
+void TFMain::btnCancelarGeracaoClick() {
+    if (!m_gerando || !m_cancelamento || m_cancelamento->Cancelado()) return;
+    m_cancelamento->Cancelar();
+    lblEtapa->setText(QStringLiteral("Cancelando…"));
+    btnCancelarGeracao->setEnabled(false);
+}
+
 // The generation's end, on the window's thread: its summary and reports, then the settings;
-// after an error, the error alone.
+// after an error, the error alone; after a cancel, the word that it was cancelled.
 void TFMain::ConcluirGeracao() {
+    const auto terminar = qScopeGuard([this] {
+        pnlProgress->hide();
+        TravarEscolhas(false);
+        m_cancelamento.reset();
+        m_gerando = false;
+        if (m_fecharAoTerminar) QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+    });
     Protegido(this, [this] {
+        if (m_erro) {
+            try {
+                std::rethrow_exception(m_erro);
+            } catch (const ErroCancelado& cancelada) {
+                Mensagem(this, cancelada.texto(), 2);
+                return;
+            }
+        }
         MostrarGeracao();
         SalvarConfiguracoes();
     });
 }
 
 void TFMain::MostrarGeracao() {
-    const auto terminar = qScopeGuard([this] {
-        pnlProgress->hide();
-        m_gerando = false;
-        if (m_fecharAoTerminar) QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
-    });
-    if (m_erro) std::rethrow_exception(m_erro);
-
     bool mostrarPromed = false;
     bool mostrarProfarma = false;
     for (const ExecucaoGeracao& execucao : std::as_const(m_resultado.execucoes)) {
@@ -343,7 +423,8 @@ void TFMain::MostrarGeracao() {
         PrepararRelatorio(execucao.comReceita ? *relPromed : *relProfarma, execucao.cupons);
         (execucao.comReceita ? mostrarPromed : mostrarProfarma) = true;
     }
-    Dialogos::Mostrar(this, m_resultado.mensagem, "Sucesso", Dialogos::Icone::Informacao);
+    Dialogos::MostrarComPasta(this, m_resultado.mensagem, "Sucesso", Dialogos::Icone::Informacao,
+                              DetalhesGeracao(m_resultado), m_pedido.diretorio);
     if (mostrarPromed) m_previas.Mostrar(*relPromed);
     if (mostrarProfarma) m_previas.Mostrar(*relProfarma);
 }
@@ -375,7 +456,13 @@ void TFMain::closeEvent(QCloseEvent* event) {
 void TFMain::FormKeyDown(int tecla) {
     switch (tecla) {
         case Qt::Key_F3: btnGerar->click(); break;
-        case Qt::Key_Escape: btnFechar->click(); break;
+        // While a run works Esc stops it, and only that: the window stays.
+        case Qt::Key_Escape:
+            if (m_gerando)
+                btnCancelarGeracaoClick();
+            else
+                btnFechar->click();
+            break;
         case Qt::Key_F9: btnConfiguracoes->click(); break;
         default: break;
     }

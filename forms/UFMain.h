@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CancelamentoGeracao.h"
 #include "Geracao.h"
 #include "IProgresso.h"
 #include "RegistroPrevias.h"
@@ -10,8 +11,8 @@
 #include <exception>
 #include <memory>
 
+class CampoData;
 class QComboBox;
-class QDateEdit;
 class QFrame;
 class QGroupBox;
 class QLabel;
@@ -46,6 +47,7 @@ private:
     void btnGerarClick();
     void btnFecharClick();
     void btnConfiguracoesClick();
+    void btnCancelarGeracaoClick();
     void EditEmpresaChange();
     void cmbEmpresaClick(int indice);
 
@@ -57,17 +59,20 @@ private:
     void MostrarConexao(bool conectado);
     void ReconectarSePreciso();
     void SalvarConfiguracoes();
+    void TravarEscolhas(bool travar);
     void PrepararRelatorio(Relatorio& relatorio, const TabelaDados& cupons);
 
     int ValorEmpresa() const;
     int EmpresaDaLinhaAtual() const;
 
-    // The gauge as the export run sees it. The run calls it on its own thread; the bar is moved
-    // on the window's thread, and only when its percentage changes, so that a month of many
-    // coupons does not flood the window with events.
+    // The gauge as the export run sees it. The run calls it on its own thread; the bar and the
+    // step's text change on the window's thread, the bar only when its percentage changes, so
+    // that a month of many coupons does not flood the window with events. A step whose length
+    // is not known yet (the server building the run's table) shows the bar busy.
     class ProgressoBarra : public IProgresso {
     public:
-        explicit ProgressoBarra(QProgressBar* barra) : m_barra(barra) {}
+        ProgressoBarra(QProgressBar* barra, QLabel* etapa) : m_barra(barra), m_etapa(etapa) {}
+        void DefinirEtapa(const QString& texto) override;
         void DefinirMaximo(int maximo) override;
         void DefinirPosicao(int posicao) override;
         void Avancar() override;
@@ -76,6 +81,7 @@ private:
         void publicar();
 
         QProgressBar* m_barra;
+        QLabel* m_etapa;
         int m_maximo = 0;
         int m_posicao = 0;
         int m_percentual = -1;
@@ -96,9 +102,9 @@ private:
     QRadioButton* rdDataLancamento = nullptr;
     QRadioButton* rdDataVencimento = nullptr;
     QLabel* lblInicial = nullptr;
-    QDateEdit* EditDe = nullptr;
+    CampoData* EditDe = nullptr;
     QLabel* lblFinal = nullptr;
-    QDateEdit* EditAte = nullptr;
+    CampoData* EditAte = nullptr;
     QPushButton* btnConfiguracoes = nullptr;
     QPushButton* btnGerar = nullptr;
     QPushButton* btnFechar = nullptr;
@@ -106,8 +112,10 @@ private:
     QLabel* lblFilial = nullptr;
     QLabel* lblDataBase = nullptr;
     QFrame* pnlProgress = nullptr;
+    QLabel* lblEtapa = nullptr;
     QProgressBar* oProgress = nullptr;
-    ProgressoBarra m_progresso{nullptr};
+    QPushButton* btnCancelarGeracao = nullptr;
+    ProgressoBarra m_progresso{nullptr, nullptr};
 
     // The company list: empresa_id and nome per row; the current row is the one last found
     // through EditEmpresa or picked in cmbEmpresa (-1 when the list is empty).
@@ -120,9 +128,12 @@ private:
 
     QString m_diretorio;
     QString m_cnpjMatriz;
+    QString m_nomeMatriz;
     // The generation under way: what it was started with (both runs and their reports keep to
     // what was validated, whatever the controls show meanwhile), its thread, and how it ended.
     PedidoGeracao m_pedido;
+    // The cancel of the generation under way, or of the last one; a new one for each.
+    std::unique_ptr<CancelamentoGeracao> m_cancelamento;
     QPointer<QThread> m_tarefa;
     ResultadoGeracao m_resultado;
     std::exception_ptr m_erro;
@@ -130,6 +141,9 @@ private:
     std::unique_ptr<Relatorio> relProfarma;
     // After the reports: its windows go first.
     RegistroPrevias m_previas;
+
+    // Where the focus was when a generation started, given back at its end.
+    QPointer<QWidget> m_focoAntes;
 
     bool m_mostrado = false;
     bool m_preparado = false;       // the show sequence ran to its end

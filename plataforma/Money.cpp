@@ -154,3 +154,11 @@ QString Money::formatar(int casas, QChar separador) const {
         texto.prepend(u'-');
     return texto;
 }
+
+QString Reais(qint64 centavos) {
+    const QString sinal = centavos < 0 ? QStringLiteral("-") : QString();
+    const quint64 absoluto = magnitude(centavos);
+    QString inteiros = QString::number(absoluto / 100);
+    for (qsizetype i = inteiros.size() - 3; i > 0; i -= 3) inteiros.insert(i, u'.');
+    return QStringLiteral("R$ %1%2,%3").arg(sinal, inteiros).arg(absoluto % 100, 2, 10, QLatin1Char('0'));
+}

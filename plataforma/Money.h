@@ -37,3 +37,7 @@ public:
 private:
     qint64 m_escalado = 0;
 };
+
+// Whole cents as Brazilians write money: "R$ 1.234,56", "R$ -0,05". Summaries show a file's
+// total this way, as its T record holds it (Money::centavos).
+QString Reais(qint64 centavos);

@@ -1,17 +1,26 @@
 #include "ProxyFalhas.h"
 
+#include <QDeadlineTimer>
+#include <QHash>
 #include <QHostAddress>
 #include <QList>
 #include <QPointer>
+#include <QSet>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <stdexcept>
+#include <utility>
 
 // Lives on the relay's thread; everything below runs there.
 class ReleFalhas : public QObject {
 public:
-    ReleFalhas(QString host, int porta, std::atomic<int>& cortes, std::atomic<qint64>& medidos)
-        : m_host(std::move(host)), m_portaServidor(porta), m_cortes(cortes), m_medidos(medidos) {}
+    // What happens once the armed piece of a statement is seen.
+    enum class Acao { Cortar, Medir, Segurar };
+
+    ReleFalhas(QString host, int porta, std::atomic<int>& cortes, std::atomic<qint64>& medidos,
+               std::atomic<bool>& segurando)
+        : m_host(std::move(host)), m_portaServidor(porta), m_cortes(cortes), m_medidos(medidos),
+          m_segurando(segurando) {}
 
     int escutar() {
         m_servidor = new QTcpServer(this);
@@ -20,15 +29,30 @@ public:
         return m_servidor->serverPort();
     }
 
-    // A negative count of bytes only measures.
-    void armar(const QByteArray& pedido, qint64 bytes, int vez) {
+    void armar(const QByteArray& pedido, Acao acao, qint64 bytes, int vez) {
         m_medidos = 0;
         m_pedido = pedido;
+        m_acao = acao;
         m_vez = vez;
         m_vistos = 0;
         m_bytes = bytes;
         m_disparado = false;
         m_ultimos.clear();
+    }
+
+    void segurarTudo() {
+        m_segurarTudo = true;
+        m_segurando = true;
+    }
+
+    void soltar() {
+        m_segurarTudo = false;
+        m_segurando = false;
+        m_disparado = false;
+        m_pedido.clear();
+        const auto retidos = std::exchange(m_retidos, {});
+        for (auto r = retidos.cbegin(); r != retidos.cend(); ++r) r.key()->write(r.value());
+        for (QTcpSocket* programa : std::exchange(m_fechados, {})) programa->disconnectFromHost();
     }
 
     void cortarTudo() {
@@ -42,6 +66,10 @@ public:
         }
         m_disparado = false;
         m_pedido.clear();
+        m_retidos.clear();
+        m_fechados.clear();
+        m_segurarTudo = false;
+        m_segurando = false;
     }
 
     bool recusar = false;
@@ -65,7 +93,13 @@ private:
             connect(programa, &QTcpSocket::readyRead, this, [this, programa, servidor] { doPrograma(programa, servidor); });
             connect(servidor, &QTcpSocket::readyRead, this, [this, programa, servidor] { doServidor(programa, servidor); });
             connect(programa, &QTcpSocket::disconnected, servidor, &QTcpSocket::disconnectFromHost);
-            connect(servidor, &QTcpSocket::disconnected, programa, &QTcpSocket::disconnectFromHost);
+            // A server whose answers are held is one that went silent: its close is held too.
+            connect(servidor, &QTcpSocket::disconnected, this, [this, programa] {
+                if (m_segurarTudo || m_retidos.contains(programa))
+                    m_fechados.insert(programa);
+                else
+                    programa->disconnectFromHost();
+            });
             servidor->connectToHost(m_host, quint16(m_portaServidor));
         }
     }
@@ -79,7 +113,10 @@ private:
         for (qsizetype i = janela.indexOf(m_pedido); i >= 0; i = janela.indexOf(m_pedido, i + 1)) {
             if (++m_vistos == m_vez) {
                 m_disparado = true;
-                if (m_bytes == 0) {
+                if (m_acao == Acao::Segurar) {
+                    m_retidos.insert(programa, {});
+                    m_segurando = true;
+                } else if (m_acao == Acao::Cortar && m_bytes == 0) {
                     servidor->flush();
                     cortarTudo();
                 }
@@ -91,11 +128,15 @@ private:
 
     void doServidor(QTcpSocket* programa, QTcpSocket* servidor) {
         QByteArray dados = servidor->readAll();
-        if (!m_disparado) {
+        if (m_segurarTudo || m_retidos.contains(programa)) {
+            m_retidos[programa] += dados;
+            return;
+        }
+        if (!m_disparado || m_acao == Acao::Segurar) {
             programa->write(dados);
             return;
         }
-        if (m_bytes < 0) {
+        if (m_acao == Acao::Medir) {
             m_medidos += dados.size();
             programa->write(dados);
             return;
@@ -113,10 +154,16 @@ private:
     const int m_portaServidor;
     std::atomic<int>& m_cortes;
     std::atomic<qint64>& m_medidos;
+    std::atomic<bool>& m_segurando;
     QTcpServer* m_servidor = nullptr;
     QList<Par> m_pares;
+    // The server's answers kept back, per program's socket.
+    QHash<QTcpSocket*, QByteArray> m_retidos;
+    QSet<QTcpSocket*> m_fechados;  // the server closed while its answers were held
+    bool m_segurarTudo = false;
 
     QByteArray m_pedido;
+    Acao m_acao = Acao::Cortar;
     int m_vez = 1;
     int m_vistos = 0;
     qint64 m_bytes = 0;
@@ -125,7 +172,7 @@ private:
 };
 
 ProxyFalhas::ProxyFalhas(const QString& host, int porta) {
-    m_rele = new ReleFalhas(host, porta, m_cortes, m_medidos);
+    m_rele = new ReleFalhas(host, porta, m_cortes, m_medidos, m_segurando);
     m_rele->moveToThread(&m_thread);
     m_thread.start();
     QMetaObject::invokeMethod(m_rele, [this] { m_porta = m_rele->escutar(); }, Qt::BlockingQueuedConnection);
@@ -144,10 +191,33 @@ ProxyFalhas::~ProxyFalhas() {
 QString ProxyFalhas::endereco() const { return QStringLiteral("127.0.0.1:%1").arg(m_porta); }
 
 void ProxyFalhas::cortarNaResposta(const QByteArray& pedido, qint64 bytes, int vez) {
-    QMetaObject::invokeMethod(m_rele, [=, this] { m_rele->armar(pedido, bytes, vez); }, Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(m_rele, [=, this] { m_rele->armar(pedido, ReleFalhas::Acao::Cortar, bytes, vez); },
+                              Qt::BlockingQueuedConnection);
 }
 
-void ProxyFalhas::medirResposta(const QByteArray& pedido) { cortarNaResposta(pedido, -1); }
+void ProxyFalhas::medirResposta(const QByteArray& pedido) {
+    QMetaObject::invokeMethod(m_rele, [=, this] { m_rele->armar(pedido, ReleFalhas::Acao::Medir, 0, 1); },
+                              Qt::BlockingQueuedConnection);
+}
+
+void ProxyFalhas::segurarResposta(const QByteArray& pedido, int vez) {
+    QMetaObject::invokeMethod(m_rele, [=, this] { m_rele->armar(pedido, ReleFalhas::Acao::Segurar, 0, vez); },
+                              Qt::BlockingQueuedConnection);
+}
+
+void ProxyFalhas::segurarTudo() {
+    QMetaObject::invokeMethod(m_rele, [this] { m_rele->segurarTudo(); }, Qt::BlockingQueuedConnection);
+}
+
+bool ProxyFalhas::segurando(int ms) const {
+    QDeadlineTimer prazo(ms);
+    while (!m_segurando.load() && !prazo.hasExpired()) QThread::msleep(10);
+    return m_segurando.load();
+}
+
+void ProxyFalhas::soltar() {
+    QMetaObject::invokeMethod(m_rele, [this] { m_rele->soltar(); }, Qt::BlockingQueuedConnection);
+}
 
 void ProxyFalhas::cortarAgora() {
     QMetaObject::invokeMethod(m_rele, [this] { m_rele->cortarTudo(); }, Qt::BlockingQueuedConnection);

@@ -9,7 +9,7 @@ class ReleFalhas;
 
 // A loopback TCP relay between the program and a database server that breaks the connection
 // where a test wants it: after a given number of bytes of the server's answer to a statement,
-// or at once. The program reaches it through sistema_zuv.ini's local=127.0.0.1:<porta()>.
+// or at once; or that holds the server's answers back, as a server that went silent. The program reaches it through sistema_zuv.ini's local=127.0.0.1:<porta()>.
 // The relay runs on a thread of its own, so the program may block on its socket meanwhile.
 class ProxyFalhas {
 public:
@@ -29,6 +29,16 @@ public:
     // the answers to it and to what follows it.
     void medirResposta(const QByteArray& pedido);
     qint64 respostaMedida() const { return m_medidos.load(); }
+    // Once the program has sent `pedido` for the `vez`-th time, the server's answers on that
+    // connection are held back (the statement still reaches the server) until released or cut.
+    void segurarResposta(const QByteArray& pedido, int vez = 1);
+    // Holds back every answer of the server from now on, on every connection, new ones included
+    // (they get no greeting): a server that is paused.
+    void segurarTudo();
+    // Whether an answer is being held back; waits up to `ms` for one to be.
+    bool segurando(int ms = 0) const;
+    // Lets everything held go through, and holds nothing more.
+    void soltar();
     // Cuts every open connection now.
     void cortarAgora();
     // While on, a new connection is accepted and dropped at once, as a server that went away.
@@ -42,4 +52,5 @@ private:
     int m_porta = 0;
     std::atomic<int> m_cortes{0};
     std::atomic<qint64> m_medidos{0};
+    std::atomic<bool> m_segurando{false};
 };

@@ -9,8 +9,13 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QFileInfo>
+#include <QSysInfo>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
 #include <gtest/gtest.h>
+#include <memory>
+#include <vector>
 
 // Readable failure messages.
 inline void PrintTo(const QString& texto, std::ostream* os) { *os << '"' << texto.toStdString() << '"'; }
@@ -125,6 +130,9 @@ TEST(Uso, HelpAndBadArguments) {
         {"gerar", "--relatorio"},
         {"gerar", "--de", "-4713-01-01"},
         {"gerar", "--ate", "1899-12-31"},
+        {"gerar", "--tempo-limite", "0"},
+        {"gerar", "--tempo-limite", "86401"},
+        {"gerar", "--tempo-limite", "dez"},
     };
     for (const auto& argumentos : erradas) {
         SCOPED_TRACE(argumentos.join(' ').toStdString());
@@ -480,6 +488,209 @@ TEST(Falhas, LostConnectionExit3AndOlderFileKept) {
         const Saida depois = ambiente.executar(c.argumentos + kMarco);
         EXPECT_EQ(depois.codigo, 0) << depois.erro.toStdString();
         EXPECT_NE(ler(ambiente.arquivo(c.arquivoAntigo)), antigo);
+    }
+}
+
+// A run left going while the relay holds it, to be signalled, raced or timed out.
+class EmCurso {
+public:
+    EmCurso(const Ambiente& ambiente, const QStringList& argumentos) {
+        m_processo.start(QStringLiteral(QUELVAR_CLI), QStringList{"gerar", "--pasta", ambiente.configuracao.caminho()} +
+                                                          argumentos);
+        EXPECT_TRUE(m_processo.waitForStarted());
+    }
+    qint64 pid() const { return m_processo.processId(); }
+    // Sent the way a shell's kill sends it.
+    void sinal(const char* nome) {
+        EXPECT_EQ(QProcess::execute("kill", {"-s", nome, QString::number(pid())}), 0) << nome;
+    }
+    void matar() { m_processo.kill(); }
+    // How it ended: a run that handled its signal still exits normally, with its code.
+    Saida fim(QProcess::ExitStatus esperado = QProcess::NormalExit) {
+        EXPECT_TRUE(m_processo.waitForFinished(120000));
+        EXPECT_EQ(m_processo.exitStatus(), esperado);
+        return {m_processo.exitCode(), QString::fromUtf8(m_processo.readAllStandardOutput()),
+                QString::fromUtf8(m_processo.readAllStandardError())};
+    }
+
+private:
+    QProcess m_processo;
+};
+
+// Nothing but the given files in the folder: no temporary file, no lock left behind.
+QStringList semOutros(QStringList nomes) {
+    nomes.sort(Qt::CaseInsensitive);
+    return nomes;
+}
+
+bool exportacaoValida(const QString& caminho) { return executar({"verificar", caminho}).codigo == 0; }
+
+struct CasoSinal {
+    const char* sinal;
+    int codigo;
+    QStringList argumentos;
+    int vez;  // which build of the temporary table is held: 2 is the second run of "ambos"
+    bool profarmNovo;
+};
+
+// Ctrl+C and SIGTERM while the server works: the generation is cancelled, the older files stay,
+// nothing of the run is left in the folder.
+TEST(Interrupcao, SignalCancelsOlderFilesKept) {
+    const CasoSinal casos[] = {
+        {"INT", 130, {"--vendas", "sem"}, 1, false},
+        {"TERM", 143, {"--vendas", "sem"}, 1, false},
+        {"TERM", 143, {"--vendas", "ambos"}, 2, true},
+    };
+    for (const CasoSinal& c : casos) {
+        SCOPED_TRACE(std::string(c.sinal) + " " + c.argumentos.join(' ').toStdString());
+        ProxyFalhas rele(ServidorTeste::host(), ServidorTeste::porta());
+        const Ambiente ambiente(kIniCompleto);
+        ambiente.configuracao.escreverSistemaZuv(fixture->nome(), {}, rele.endereco());
+        const QByteArray antigo = "H the file of the last run\r\n";
+        for (const QString& nome : {kSemMarco, kComMarco}) {
+            QFile f(ambiente.arquivo(nome));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(antigo);
+        }
+        rele.segurarResposta("create temporary table tmp_itens_exportacao", c.vez);
+        EmCurso run(ambiente, c.argumentos + kMarco);
+        ASSERT_TRUE(rele.segurando(60000));
+        run.sinal(c.sinal);
+        const Saida s = run.fim();
+        EXPECT_EQ(s.codigo, c.codigo);
+        EXPECT_EQ(s.erro, "Geração cancelada.\n");
+        EXPECT_EQ(s.saida, "");
+        EXPECT_EQ(ler(ambiente.arquivo(kComMarco)), antigo);
+        EXPECT_EQ(ler(ambiente.arquivo(kSemMarco)) == antigo, !c.profarmNovo);
+        EXPECT_EQ(ambiente.arquivos(), semOutros({kSemMarco, kComMarco}));
+    }
+}
+
+// A run killed outright leaves its lock and, had it been writing, its temporary file (only the
+// owner may read it) behind. The next run takes over the dead run's lock, removes such files of
+// any month and kind, and leaves every other file alone.
+TEST(Interrupcao, KilledRunsLeftoversGoWithTheNextRun) {
+    ProxyFalhas rele(ServidorTeste::host(), ServidorTeste::porta());
+    const Ambiente ambiente(kIniCompleto);
+    ambiente.configuracao.escreverSistemaZuv(fixture->nome(), {}, rele.endereco());
+    rele.segurarResposta("create temporary table tmp_itens_exportacao");
+    EmCurso morto(ambiente, QStringList{"--vendas", "sem"} + kMarco);
+    ASSERT_TRUE(rele.segurando(60000));
+    morto.matar();
+    morto.fim(QProcess::CrashExit);
+    rele.soltar();
+    ASSERT_TRUE(QFileInfo::exists(ambiente.arquivo("ExportacaoQuelvar.lock")));
+    // Temporary files as a run killed while writing leaves them, made the way the run makes its
+    // own.
+    QStringList deixados;
+    for (const char* nome : {"PROFARM - SEM RECEITA_032024.TXT", "PROFARM - SEM RECEITA_032024.TXT",
+                             "PROMED - COM RECEITA_122023.TXT"}) {
+        QTemporaryFile temporario(ambiente.arquivo(QString::fromLatin1(nome) + ".XXXXXX"));
+        temporario.setAutoRemove(false);
+        ASSERT_TRUE(temporario.open());
+        temporario.write("H half a file");
+        deixados << QFileInfo(temporario.fileName()).fileName();
+    }
+    const QStringList alheios = {"PROFARM - SEM RECEITA_032024.TXT.bak", "PROMED - COM RECEITA_032024.TXT.ab",
+                                 "notas.TXT.abcdef", kRelSemMarco + "pdf"};
+    for (const QString& nome : alheios) {
+        QFile f(ambiente.arquivo(nome));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    ASSERT_TRUE(ambiente.arquivos().contains(deixados.first()));
+
+    const Saida s = ambiente.executar(QStringList{"--vendas", "ambos"} + kMarco);
+    EXPECT_EQ(s.codigo, 0) << s.erro.toStdString();
+    EXPECT_EQ(ambiente.arquivos(), semOutros(alheios + QStringList{kSemMarco, kComMarco}));
+    EXPECT_TRUE(exportacaoValida(ambiente.arquivo(kSemMarco)));
+}
+
+// One generation at a time in a folder: a second one, here of another period, is refused at
+// once, names who holds the folder and writes nothing; the first one ends as it would have.
+TEST(PastaOcupada, SecondGenerationRefusedNamingTheHolder) {
+    ProxyFalhas rele(ServidorTeste::host(), ServidorTeste::porta());
+    const Ambiente ambiente(kIniCompleto);
+    ambiente.configuracao.escreverSistemaZuv(fixture->nome(), {}, rele.endereco());
+    rele.segurarResposta("create temporary table tmp_itens_exportacao");
+    EmCurso primeira(ambiente, QStringList{"--vendas", "ambos"} + kMarco);
+    ASSERT_TRUE(rele.segurando(60000));
+
+    const Saida segunda = ambiente.executar({"--vendas", "ambos", "--de", "2024-03-15", "--ate", "2024-03-31"});
+    EXPECT_EQ(segunda.codigo, 3);
+    EXPECT_EQ(segunda.saida, "");
+    EXPECT_TRUE(segunda.erro.startsWith("A pasta \"" + ambiente.pastaSaida() + "\" está ocupada por outra geração"))
+        << segunda.erro.toStdString();
+    EXPECT_TRUE(segunda.erro.contains("\"" + QSysInfo::machineHostName() + "\"")) << segunda.erro.toStdString();
+    EXPECT_TRUE(segunda.erro.contains(QStringLiteral("processo %1,").arg(primeira.pid()))) << segunda.erro.toStdString();
+    EXPECT_EQ(ambiente.arquivos(), semOutros({"ExportacaoQuelvar.lock"}));
+
+    rele.soltar();
+    const Saida s = primeira.fim();
+    EXPECT_EQ(s.codigo, 0) << s.erro.toStdString();
+    EXPECT_EQ(s.saida, kComGerado + kSemGerado);
+    EXPECT_EQ(ambiente.arquivos(), semOutros({kSemMarco, kComMarco}));
+}
+
+struct CasoSilencio {
+    const char* nome;
+    QString ini;  // ExportacaoQuelvar.ini
+    QStringList argumentos;
+    QByteArray pedido;  // the statement whose answer is held; empty: nothing comes back at all
+    QString erro;       // how stderr starts; "%1" is the relay's address
+};
+
+// A server that stops answering ends the run, however long it stays silent, with exit 3 and the
+// older file kept: connecting gives up after 15 s naming the server, the shared connection's
+// short queries after a short limit, the generation's statements after the limit given. The
+// cases run side by side, each with its own relay.
+TEST(TempoLimite, SilentServerEndsTheRunExit3) {
+    const QString conexao = QStringLiteral("Erro ao conectar com o banco de dados.\nDescrição do Erro: ");
+    const QString geracao = QStringLiteral("O servidor de banco de dados ficou 2 segundos sem responder e a geração "
+                                           "foi interrompida.");
+    const QString iniComLimite = kIniCompleto + "TempoLimiteSegundos=2\r\n";
+    const CasoSilencio casos[] = {
+        {"connecting", kIniCompleto, kMarco, {},
+         conexao + "O servidor de banco de dados em %1 não respondeu em 15 segundos. "},
+        {"the company list", kIniCompleto, kMarco, "from empresa", ""},
+        {"temporary table, option", kIniCompleto, QStringList{"--tempo-limite", "2"} + kMarco,
+         "create temporary table tmp_itens_exportacao", geracao},
+        {"temporary table, settings file", iniComLimite, kMarco, "create temporary table tmp_itens_exportacao",
+         geracao},
+        {"coupon query, option over the settings file", kIniCompleto + "TempoLimiteSegundos=900\r\n",
+         QStringList{"--tempo-limite", "2"} + kMarco, "sum(tmp.valortotal)", geracao},
+    };
+    struct Execucao {
+        std::unique_ptr<ProxyFalhas> rele;
+        std::unique_ptr<Ambiente> ambiente;
+        std::unique_ptr<EmCurso> run;
+    };
+    std::vector<Execucao> execucoes;
+    const QByteArray antigo = "H the file of the last run\r\n";
+    for (const CasoSilencio& c : casos) {
+        Execucao e{std::make_unique<ProxyFalhas>(ServidorTeste::host(), ServidorTeste::porta()),
+                   std::make_unique<Ambiente>(c.ini), nullptr};
+        e.ambiente->configuracao.escreverSistemaZuv(fixture->nome(), {}, e.rele->endereco());
+        QFile f(e.ambiente->arquivo(kComMarco));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(antigo);
+        if (c.pedido.isEmpty())
+            e.rele->segurarTudo();
+        else
+            e.rele->segurarResposta(c.pedido);
+        e.run = std::make_unique<EmCurso>(*e.ambiente, c.argumentos);
+        execucoes.push_back(std::move(e));
+    }
+    for (std::size_t i = 0; i < execucoes.size(); ++i) {
+        const CasoSilencio& c = casos[i];
+        Execucao& e = execucoes[i];
+        SCOPED_TRACE(c.nome);
+        const Saida s = e.run->fim();
+        EXPECT_TRUE(e.rele->segurando());
+        EXPECT_EQ(s.codigo, 3) << s.erro.toStdString();
+        EXPECT_EQ(s.saida, "");
+        EXPECT_TRUE(s.erro.startsWith(QString(c.erro).replace("%1", e.rele->endereco()))) << s.erro.toStdString();
+        EXPECT_EQ(ler(e.ambiente->arquivo(kComMarco)), antigo);
+        EXPECT_EQ(e.ambiente->arquivos(), semOutros({kComMarco}));
     }
 }
 

@@ -207,6 +207,41 @@ TEST_F(ConfiguracoesTeste, AbrirDuasVezesCriaATabelaUmaSoVezERecarrega) {
     EXPECT_EQ(segunda.nome()->text(), "Outra");
 }
 
+// The code is what the grid is for: Tab into the grid and type, or click a branch's name and
+// type, and the code takes the digits; the branch's name never does.
+TEST_F(ConfiguracoesTeste, DigitarNaGradeVaiParaOCodigo) {
+    Janela j;
+    j.preencherValidos();
+    const auto clicarNaCelula = [&](int linha, int coluna) {
+        const QRect celula = j.grade()->visualRect(j.filiais()->index(linha, coluna));
+        QTest::mouseClick(j.janela.windowHandle(), Qt::LeftButton, {},
+                          j.grade()->viewport()->mapTo(&j.janela, celula.center()));
+    };
+    const auto digitar = [&](const char* texto) {
+        for (const char* c = texto; *c; ++c) QTest::keyClick(j.janela.windowHandle(), *c);
+        j.tecla(Qt::Key_Return);
+    };
+
+    j.controle("ButtonDiretorio")->setFocus();
+    j.tecla(Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), j.grade());
+    digitar("12");
+    clicarNaCelula(1, 0);
+    digitar("34");
+    clicarNaCelula(2, 0);
+    j.tecla(Qt::Key_Right);
+    digitar("5");  // into the CNPJ, which can be edited too, not into the code
+
+    EXPECT_EQ(j.celula(0, 2), "12");
+    EXPECT_EQ(j.celula(1, 2), "34");
+    EXPECT_EQ(j.celula(2, 1), "5");
+    EXPECT_EQ(j.celula(2, 2), "");
+    for (int linha = 0; linha < 3; ++linha) EXPECT_TRUE(j.celula(linha, 0).contains(" - ")) << j.celula(linha, 0).toStdString();
+    j.tecla(Qt::Key_F3);
+    EXPECT_TRUE(mensagens().isEmpty()) << mensagens().join('|').toStdString();
+    EXPECT_EQ(codigos(), "1=12,2=34,5=");
+}
+
 TEST_F(ConfiguracoesTeste, CodigoGuardadoComMaisDeQuatroCaracteresApareceCortado) {
     banco().executar(CriarTabelaCodigos);
     banco().executar("INSERT INTO quelvar_config_filial VALUES (1, '123456'), (3, 'OFIC99'), (4, 'APAG')");

@@ -48,7 +48,7 @@ TEST(EstadoCompartilhado, DaPartidaAConexaoAberta) {
     QString banco_, sessao;
     bool veTemporaria = true;
     std::thread trabalho([&] {
-        QSqlDatabase propria = TDadosExportacao::AbrirConexaoPropria();
+        QSqlDatabase propria = TDadosExportacao::AbrirConexaoPropria(600);
         {
             QSqlQuery p(propria);
             if (p.exec("select database(), connection_id()") && p.next()) {

@@ -31,6 +31,28 @@ TEST(ConfiguracaoExportacao, SemArquivoValemOsPadroes) {
     EXPECT_EQ(cfg::LerNomeMatriz(), "");
 }
 
+TEST(ConfiguracaoExportacao, TempoLimiteDentroDeUmDia) {
+    const PastaConfiguracaoTeste pasta;
+    const struct {
+        QByteArray linha;
+        int segundos;
+    } casos[] = {
+        {"", 600},
+        {"TempoLimiteSegundos=30", 30},
+        {"tempolimitesegundos=$3C", 60},
+        {"TempoLimiteSegundos=0", 600},
+        {"TempoLimiteSegundos=-5", 600},
+        {"TempoLimiteSegundos=dez", 600},
+        {"TempoLimiteSegundos=86400", 86400},
+        {"TempoLimiteSegundos=999999", 86400},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.linha.toStdString());
+        pasta.escreverArquivo(Arquivo, "[CONFIG]\r\n" + c.linha + "\r\n");
+        EXPECT_EQ(cfg::LerTempoLimiteSegundos(), c.segundos);
+    }
+}
+
 TEST(ConfiguracaoExportacao, GravaELe) {
     const PastaConfiguracaoTeste pasta;
     cfg::GravarDiretorio("C:\\Quelvar\\saida\\");

@@ -35,12 +35,13 @@ int registrosDoTipo(const QByteArray& arquivo, char tipo) {
 void compararTodasAsExecucoes(const QString& banco, int minimoDeCupons) {
     usar(banco);
     QTemporaryDir pasta;
-    TabelaDados cupons;
     for (const bool porLancamento : {true, false}) {
         for (const bool comReceita : {false, true}) {
             SCOPED_TRACE(std::string(porLancamento ? "entry date" : "due date") + (comReceita ? ", with" : ", without"));
-            TDadosExportacao::GerarArquivo(TDadosExportacao::GetConexao(), pasta.path(), porLancamento,
-                                           QDate(2024, 1, 1), QDate(2024, 3, 31), comReceita, 45911, nullptr, &cupons);
+            const PedidoGeracao pedido{45911, TipoVendas::ComReceita, porLancamento, QDate(2024, 1, 1),
+                                       QDate(2024, 3, 31), pasta.path(), true, "1", "Demo"};
+            const TabelaDados cupons =
+                TDadosExportacao::GerarArquivo(TDadosExportacao::GetConexao(), pedido, comReceita, nullptr).cupons;
             QFile f(pasta.filePath(comReceita ? "PROMED - COM RECEITA_012024.TXT" : "PROFARM - SEM RECEITA_012024.TXT"));
             ASSERT_TRUE(f.open(QIODevice::ReadOnly));
             const QByteArray arquivo = f.readAll();
@@ -83,8 +84,9 @@ TEST(EquivalenciaFilialZero, NullCouponMeetsSaleZeroOfBranchZero) {
 
     // Its item stands under its own coupon and under the NULL coupon.
     QTemporaryDir pasta;
-    TDadosExportacao::GerarArquivo(TDadosExportacao::GetConexao(), pasta.path(), true, QDate(2024, 1, 1),
-                                   QDate(2024, 1, 31), false, 45911, nullptr, nullptr);
+    const PedidoGeracao pedido{45911, TipoVendas::SemReceita, true, QDate(2024, 1, 1), QDate(2024, 1, 31),
+                               pasta.path(), false, "1", "Demo"};
+    TDadosExportacao::GerarArquivo(TDadosExportacao::GetConexao(), pedido, false, nullptr);
     QFile f(pasta.filePath("PROFARM - SEM RECEITA_012024.TXT"));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll().count("\r\nIZ0000999999"), 2);
@@ -100,7 +102,6 @@ struct Preparacao {
     PastaConfiguracaoTeste configuracao;
     Preparacao() {
         configuracao.escreverSistemaZuv(inicial.nome());
-        configuracao.escreverArquivo("ExportacaoQuelvar.ini", "[CONFIG]\r\nCNPJMatriz=1\r\nNomeMatriz=Demo\r\n");
         TDadosExportacao::Conectar();
     }
 };

@@ -8,6 +8,7 @@
 #include "ServicoGeracao.h"
 #include "TabelaDados.h"
 #include "UDados.h"
+#include "VerificacaoArquivo.h"
 
 #include "Erro.h"
 
@@ -47,10 +48,20 @@ struct Gauge : IProgresso {
     QList<QString> chamadas;
     int maximo = -1;
     int posicao = -1;
+    void DefinirEtapa(const QString& texto) override { chamadas << texto; }
     void DefinirMaximo(int m) override { maximo = m; chamadas << QStringLiteral("max %1").arg(m); }
     void DefinirPosicao(int p) override { posicao = p; chamadas << QStringLiteral("pos %1").arg(p); }
     void Avancar() override { ++posicao; }
 };
+
+// The head office of the hand-made files.
+const QString kCnpj = QStringLiteral("12.345.678/0001-90");
+const QString kNome = QStringLiteral("Farmácia Quelvar Matriz");
+
+PedidoGeracao pedidoDe(const QString& pasta, TipoVendas vendas, bool porLancamento, QDate inicio, QDate fim,
+                       int empresa = 10) {
+    return {empresa, vendas, porLancamento, inicio, fim, pasta, true, kCnpj, kNome};
+}
 
 // A run on the shared connection with a gauge of its own; `cupons` are its coupon rows.
 struct Execucao {
@@ -61,10 +72,12 @@ struct Execucao {
     QDateTime depois;
 
     void gerar(const QString& pasta, bool porLancamento, QDate inicio, QDate fim, bool comReceita, int empresa = 10) {
+        const PedidoGeracao pedido = pedidoDe(pasta, TipoVendas::ComReceita, porLancamento, inicio, fim, empresa);
         antes = QDateTime::currentDateTime();
-        mensagem = TDadosExportacao::GerarArquivo(TDadosExportacao::GetConexao(), pasta, porLancamento, inicio,
-                                                  fim, comReceita, empresa, &gauge, &cupons);
+        ExecucaoGeracao execucao = TDadosExportacao::GerarArquivo(TDadosExportacao::GetConexao(), pedido, comReceita, &gauge);
         depois = QDateTime::currentDateTime();
+        mensagem = execucao.mensagem;
+        cupons = std::move(execucao.cupons);
     }
 };
 
@@ -119,7 +132,9 @@ TEST_P(ArquivoGerado, MatchesTheHandMadeFileAndTheKeyedQueries) {
 
     // The coupon rows go back to the caller, for the report.
     EXPECT_EQ(run.cupons.quantidadeLinhas(), caso.linhasCupom);
-    EXPECT_EQ(run.gauge.chamadas, (QList<QString>{QStringLiteral("max %1").arg(caso.linhasCupom), "pos 0"}));
+    EXPECT_EQ(run.gauge.chamadas,
+              (QList<QString>{"Consultando o banco de dados…", caso.comReceita ? "Gravando PROMED…" : "Gravando PROFARM…",
+                              QStringLiteral("max %1").arg(caso.linhasCupom), "pos 0"}));
     EXPECT_EQ(run.gauge.posicao, caso.linhasCupom);
 
     EXPECT_EQ(ArquivoPorCupom(TDadosExportacao::GetConexao(), run.cupons, caso.comReceita, arquivo.left(65)), arquivo);
@@ -154,7 +169,7 @@ TEST(SemCupons, MessageNoFileAndTheOlderFileUntouched) {
         EXPECT_EQ(run.mensagem, c.mensagem);
         EXPECT_EQ(ler(pasta.filePath(c.arquivo)), antigo);
         EXPECT_EQ(run.cupons.quantidadeLinhas(), 0);
-        EXPECT_TRUE(run.gauge.chamadas.isEmpty());
+        EXPECT_EQ(run.gauge.chamadas, QList<QString>{"Consultando o banco de dados…"});
     }
     EXPECT_EQ(arquivosEm(pasta.path()).size(), 2);
 
@@ -300,7 +315,7 @@ TEST(ServicoGeracao, OneOrTwoRunsInTheWindowsOrder) {
         QTemporaryDir pasta;
         Gauge gauge;
         const ResultadoGeracao r =
-            ExecutarGeracao({10, c.vendas, true, c.de, c.de.addMonths(1).addDays(-1), pasta.path()}, &gauge);
+            ExecutarGeracao(pedidoDe(pasta.path(), c.vendas, true, c.de, c.de.addMonths(1).addDays(-1)), &gauge);
         EXPECT_EQ(r.mensagem, c.mensagem);
         QList<bool> comReceita, mostrar;
         QList<int> cupons;
@@ -315,6 +330,41 @@ TEST(ServicoGeracao, OneOrTwoRunsInTheWindowsOrder) {
     }
 }
 
+// What each file holds, for the summary's details: the counts and total of its T record, and the
+// branches whose coupons went out as 0000 (branch 3 has no code row, branch 4 an empty code).
+TEST(ServicoGeracao, DetailsOfEachFileWritten) {
+    QTemporaryDir pasta;
+    const ResultadoGeracao r =
+        ExecutarGeracao(pedidoDe(pasta.path(), TipoVendas::Ambos, true, kInicioMarco, kFimMarco), nullptr);
+    ASSERT_EQ(r.execucoes.size(), 2);
+    const QString sem = QDir::toNativeSeparators(pasta.filePath(kSemMarco));
+    const QString com = QDir::toNativeSeparators(pasta.filePath(kComMarco));
+    EXPECT_EQ(DetalhesGeracao(r), "Arquivo: " + com + "\r\nCupons: 2\r\nItens: 3\r\nTotal: R$ 66,67\r\n"
+                                  "Filiais sem código Quelvar (enviadas com o código 0000): "
+                                  "3 - Loja Sem Código, 4 - Loja Código Vazio\r\n\r\n"
+                                  "Arquivo: " + sem + "\r\nCupons: 4\r\nItens: 5\r\nTotal: R$ 43,84\r\n"
+                                  "Filiais sem código Quelvar (enviadas com o código 0000): 4 - Loja Código Vazio");
+    for (const ExecucaoGeracao& e : r.execucoes) {
+        SCOPED_TRACE(e.arquivo.toStdString());
+        QFile arquivo(e.arquivo);
+        ASSERT_TRUE(arquivo.open(QIODevice::ReadOnly));
+        const ResumoArquivo resumo = VerificarArquivoExportacao(arquivo, false).resumo;
+        EXPECT_EQ(e.quantidadeCupons, resumo.cupons);
+        EXPECT_EQ(e.quantidadeItens, resumo.itens);
+        EXPECT_EQ(e.total.centavos(), resumo.totalCentavos);
+    }
+
+    // Nothing written, nothing told.
+    const ResultadoGeracao vazio =
+        ExecutarGeracao(pedidoDe(pasta.path(), TipoVendas::Ambos, true, QDate(2023, 3, 1), QDate(2023, 3, 31)), nullptr);
+    for (const ExecucaoGeracao& e : vazio.execucoes) {
+        EXPECT_EQ(e.arquivo, "");
+        EXPECT_EQ(e.quantidadeCupons, 0);
+        EXPECT_TRUE(e.filiaisSemCodigo.isEmpty());
+    }
+    EXPECT_EQ(DetalhesGeracao(vazio), "");
+}
+
 // A generation works on a connection of its own, opened and released by it: the shared session
 // keeps what it had, and a generation that makes no report keeps no coupon rows.
 TEST(ServicoGeracao, OwnConnectionAndNoRowsWhenNoReport) {
@@ -322,7 +372,7 @@ TEST(ServicoGeracao, OwnConnectionAndNoRowsWhenNoReport) {
     ASSERT_TRUE(compartilhada.exec("drop temporary table if exists tmp_itens_exportacao"));
     const QStringList conexoes = QSqlDatabase::connectionNames();
     QTemporaryDir pasta;
-    PedidoGeracao pedido{10, TipoVendas::Ambos, true, kInicioMarco, kFimMarco, pasta.path()};
+    PedidoGeracao pedido = pedidoDe(pasta.path(), TipoVendas::Ambos, true, kInicioMarco, kFimMarco);
     pedido.guardarCupons = false;
     const ResultadoGeracao r = ExecutarGeracao(pedido, nullptr);
     ASSERT_EQ(r.execucoes.size(), 2);
@@ -352,8 +402,8 @@ TEST(Permissoes, NewFileReadableByAllOlderFileKeepsItsOwn) {
 
 TEST(SemGauge, RunsHeadless) {
     QTemporaryDir pasta;
-    EXPECT_EQ(TDadosExportacao::GerarArquivo(TDadosExportacao::GetConexao(), pasta.path(), true, kInicioMarco,
-                                             kFimMarco, true, 10, nullptr, nullptr),
+    const PedidoGeracao pedido = pedidoDe(pasta.path(), TipoVendas::ComReceita, true, kInicioMarco, kFimMarco);
+    EXPECT_EQ(TDadosExportacao::GerarArquivo(TDadosExportacao::GetConexao(), pedido, true, nullptr).mensagem,
               "Arquivo \"COM RECEITA\" gerado com sucesso.");
 }
 
@@ -462,8 +512,6 @@ struct Preparacao {
         fixture.executarArquivo(QStringLiteral(QUELVAR_FIXTURES_DIR "/exportacao/fixture.sql"));
         banco = &fixture;
         configuracao.escreverSistemaZuv(fixture.nome());
-        configuracao.escreverArquivo("ExportacaoQuelvar.ini", "[CONFIG]\r\nCNPJMatriz=12.345.678/0001-90\r\n"
-                                                              "NomeMatriz=Farm\xE1" "cia Quelvar Matriz\r\n");
         TDadosExportacao::Conectar();
     }
 };

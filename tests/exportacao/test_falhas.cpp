@@ -36,8 +36,9 @@ QByteArray ler(const QString& caminho) {
 }
 
 QString gerar(const QString& pasta) {
-    return TDadosExportacao::GerarArquivo(TDadosExportacao::GetConexao(), pasta, true, QDate(2024, 1, 1),
-                                          QDate(2024, 1, 31), false, 45911, nullptr, nullptr);
+    const PedidoGeracao pedido{45911, TipoVendas::SemReceita, true, QDate(2024, 1, 1), QDate(2024, 1, 31),
+                               pasta, false, "12345678000195", "Demo"};
+    return TDadosExportacao::GerarArquivo(TDadosExportacao::GetConexao(), pedido, false, nullptr).mensagem;
 }
 
 // A folder holding the file of an earlier run.
@@ -143,8 +144,6 @@ struct Preparacao {
         rele.emplace(ServidorTeste::host(), ServidorTeste::porta());
         proxy = &*rele;
         configuracao.escreverSistemaZuv(banco.nome(), {}, rele->endereco());
-        configuracao.escreverArquivo("ExportacaoQuelvar.ini",
-                                     "[CONFIG]\r\nCNPJMatriz=12345678000195\r\nNomeMatriz=Demo\r\n");
         TDadosExportacao::Conectar();
     }
 };

@@ -23,6 +23,10 @@ const QString kMySql8 = QStringLiteral(
 
 BancoTeste* banco = nullptr;
 
+// The head office of the hand-made files.
+const QString kCnpj = QStringLiteral("12.345.678/0001-90");
+const QString kNome = QStringLiteral("Farmácia Quelvar Matriz");
+
 QByteArray ler(const QString& caminho) {
     QFile f(caminho);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
@@ -58,8 +62,9 @@ TEST_P(ModoDoServidor, SameFilesAsTheHandMadeOnes) {
     for (const Arquivo& a : arquivos) {
         SCOPED_TRACE(a.esperado);
         QTemporaryDir pasta;
-        TDadosExportacao::GerarArquivo(TDadosExportacao::GetConexao(), pasta.path(), a.porLancamento,
-                                       QDate(2024, 3, 1), QDate(2024, 3, 31), a.comReceita, 10, nullptr, nullptr);
+        const PedidoGeracao pedido{10, TipoVendas::ComReceita, a.porLancamento, QDate(2024, 3, 1), QDate(2024, 3, 31),
+                                   pasta.path(), false, kCnpj, kNome};
+        TDadosExportacao::GerarArquivo(TDadosExportacao::GetConexao(), pedido, a.comReceita, nullptr);
         const QByteArray arquivo = ler(pasta.filePath(a.comReceita ? "PROMED - COM RECEITA_032024.TXT"
                                                                    : "PROFARM - SEM RECEITA_032024.TXT"));
         const QByteArray esperado = ler(QStringLiteral(QUELVAR_FIXTURES_DIR "/exportacao/esperado/") + a.esperado);
@@ -123,8 +128,6 @@ struct Preparacao {
         fixture->executarArquivo(QStringLiteral(QUELVAR_FIXTURES_DIR "/exportacao/fixture.sql"));
         banco = &*fixture;
         configuracao.escreverSistemaZuv(fixture->nome());
-        configuracao.escreverArquivo("ExportacaoQuelvar.ini", "[CONFIG]\r\nCNPJMatriz=12.345.678/0001-90\r\n"
-                                                              "NomeMatriz=Farm\xE1" "cia Quelvar Matriz\r\n");
         TDadosExportacao::Conectar();
     }
 };

@@ -229,6 +229,21 @@ TEST(Money, SomaEComparacaoSaoExatas) {
     EXPECT_EQ(Money::deTexto(u"1.5"_qs) + Money::deTexto(u"-2.25"_qs), Money::deEscalado(-7500));
 }
 
+TEST(Money, ReaisComoOBrasileiroEscreve) {
+    struct Caso { qint64 centavos; QString esperado; };
+    const Caso casos[] = {
+        {0, u"R$ 0,00"_qs},
+        {5, u"R$ 0,05"_qs},
+        {-5, u"R$ -0,05"_qs},
+        {99999, u"R$ 999,99"_qs},
+        {100000, u"R$ 1.000,00"_qs},
+        {-123456789, u"R$ -1.234.567,89"_qs},
+        {std::numeric_limits<qint64>::min(), u"R$ -92.233.720.368.547.758,08"_qs},
+    };
+    for (const Caso& c : casos)
+        EXPECT_EQ(Reais(c.centavos), c.esperado) << c.centavos;
+}
+
 // ---------------------------------------------------------------- Text helpers
 
 TEST(Texto, SomenteNumerosGuardaSoOsDigitosAscii) {

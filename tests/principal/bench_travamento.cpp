@@ -4,13 +4,13 @@
 // the gap of the generation's end on the window's thread, which prepares the reports.
 //
 //   bench_travamento PASTA AAAA-MM-DD AAAA-MM-DD
+#include "CampoData.h"
 #include "Dialogos.h"
 #include "Pastas.h"
 #include "UDados.h"
 #include "UFMain.h"
 
 #include <QApplication>
-#include <QDateEdit>
 #include <QElapsedTimer>
 #include <QPushButton>
 #include <QRadioButton>
@@ -36,8 +36,8 @@ int main(int argc, char** argv) {
     TFMain janela;
     janela.show();
     janela.findChild<QRadioButton*>("rdAmbos")->setChecked(true);
-    janela.findChild<QDateEdit*>("EditDe")->setDate(QDate::fromString(args[2], Qt::ISODate));
-    janela.findChild<QDateEdit*>("EditAte")->setDate(QDate::fromString(args[3], Qt::ISODate));
+    janela.findChild<CampoData*>("EditDe")->setDate(QDate::fromString(args[2], Qt::ISODate));
+    janela.findChild<CampoData*>("EditAte")->setDate(QDate::fromString(args[3], Qt::ISODate));
 
     QElapsedTimer relogio;
     qint64 ultimo = 0;

@@ -1,6 +1,7 @@
 // The main window on a small ERP: what it shows when it opens, company synchronisation,
 // validation, generations with one and two runs, errors, keys.
 #include "BancoTeste.h"
+#include "CampoData.h"
 #include "Dialogos.h"
 #include "ImpressaoQt.h"
 #include "ModaisPorTecla.h"
@@ -10,8 +11,8 @@
 #include "UFMain.h"
 
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -22,6 +23,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -119,8 +121,8 @@ protected:
         return c;
     }
     void periodo(QDate de, QDate ate) {
-        controle<QDateEdit>("EditDe")->setDate(de);
-        controle<QDateEdit>("EditAte")->setDate(ate);
+        controle<CampoData>("EditDe")->setDate(de);
+        controle<CampoData>("EditAte")->setDate(ate);
     }
     // A generation works on a thread of its own: a click starts it, and it ends on the window's
     // thread with its summary, previews and settings.
@@ -134,7 +136,38 @@ protected:
         ASSERT_FALSE(janela->gerando());
     }
 
+    // Keys and clicks go in through the window system: the top-level window hands them on.
+    void tecla(Qt::Key k, Qt::KeyboardModifiers modificadores = Qt::NoModifier) {
+        QTest::keyClick(janela->windowHandle(), k, modificadores);
+    }
+    void digitar(const QString& texto) {
+        for (QChar c : texto) QTest::keyClick(janela->windowHandle(), c.toLatin1());
+    }
+    // A click inside the day (0), the month (1) or the year (2) of a date field.
+    void clicarNaSecao(CampoData* campo, int secao) {
+        const int dentro[] = {1, 4, 8};
+        for (int x = 0; x < campo->width(); ++x) {
+            const QPoint ponto(x, campo->height() / 2);
+            if (campo->cursorPositionAt(ponto) == dentro[secao]) {
+                QTest::mouseClick(janela->windowHandle(), Qt::LeftButton, {}, campo->mapTo(janela.get(), ponto));
+                return;
+            }
+        }
+        ADD_FAILURE() << "no point of the field falls in section " << secao;
+    }
+    QString focado() const {
+        const QWidget* foco = QApplication::focusWidget();
+        return foco ? foco->objectName() : QString();
+    }
+
     QStringList previewsMostrados() const { return previews.titulos; }
+    static TFPreviewRelatorio* previa(const QString& titulo) {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* p = qobject_cast<TFPreviewRelatorio*>(w);
+            if (p && p->isVisible() && p->windowTitle() == titulo) return p;
+        }
+        return nullptr;
+    }
     RegistroPreviews previews;
 
     std::unique_ptr<TFMain> janela;
@@ -171,8 +204,8 @@ TEST_F(JanelaPrincipal, AoAbrirSemArquivoDeConfiguracao) {
     EXPECT_TRUE(controle<QRadioButton>("rdDataLancamento")->isChecked());
     EXPECT_TRUE(controle<QRadioButton>("rdComReceita")->isChecked());
     const auto [de, ate] = PeriodoMesAnterior(QDate::currentDate());
-    EXPECT_EQ(controle<QDateEdit>("EditDe")->date(), de);
-    EXPECT_EQ(controle<QDateEdit>("EditAte")->date(), ate);
+    EXPECT_EQ(controle<CampoData>("EditDe")->date(), de);
+    EXPECT_EQ(controle<CampoData>("EditAte")->date(), ate);
     EXPECT_FALSE(controle<QWidget>("pnlProgress")->isVisible());
     // Deleted companies are not listed.
     EXPECT_EQ(controle<QComboBox>("cmbEmpresa")->count(), 2);
@@ -294,6 +327,47 @@ TEST_F(JanelaPrincipal, AmbosComCuponsNasDuasExecucoes) {
     EXPECT_TRUE(QFileInfo::exists(ambiente->saida.filePath("PROMED - COM RECEITA_052024.TXT")));
     EXPECT_TRUE(QFileInfo::exists(ambiente->saida.filePath("PROFARM - SEM RECEITA_052024.TXT")));
     EXPECT_TRUE(configGravada().contains("TipoData=0\r\n"));
+
+    // The two previews in cascade: the second one title bar lower and to the right, so the first
+    // one's title still shows, both within the screen.
+    const TFPreviewRelatorio* promed = previa("Relatório PROMED");
+    const TFPreviewRelatorio* profarm = previa("Relatório PROFARM");
+    ASSERT_TRUE(promed && profarm);
+    const QRect primeira = promed->frameGeometry();
+    const QRect segunda = profarm->frameGeometry();
+    EXPECT_GE(segunda.top() - primeira.top(), 15) << "the second covers the first one's title";
+    EXPECT_GT(segunda.left(), primeira.left());
+    EXPECT_EQ(segunda.size(), primeira.size());
+    const QRect tela = promed->screen()->availableGeometry();
+    EXPECT_EQ(primeira.topLeft(), tela.topLeft());
+    EXPECT_EQ(segunda.bottomRight(), tela.bottomRight());
+}
+
+// The summary's text stays as it was; behind "Mostrar detalhes" each file written, newest first,
+// with its full path, coupons, items and total, and the branches sent with code 0000; its
+// "Abrir pasta" opens the output folder.
+TEST_F(JanelaPrincipal, ResumoTrazDetalhesEAbreAPasta) {
+    ambiente->banco.executar("update quelvar_config_filial set codigo_quelvar = ''");
+    escreverConfig(configValida());
+    abrir();
+    controle<QRadioButton>("rdAmbos")->setChecked(true);
+    periodo(QDate(2024, 5, 1), QDate(2024, 5, 31));
+    Dialogos::ProximoAbrirPasta();
+    gerar();
+    ambiente->banco.executar("update quelvar_config_filial set codigo_quelvar = '7'");
+
+    ASSERT_EQ(Dialogos::Mostradas().size(), 1);
+    const Dialogos::Mensagem& resumo = Dialogos::Mostradas().first();
+    EXPECT_EQ(resumo.texto, ComGerado + "\r\n" + SemGerado);
+    const QString pasta = QDir::toNativeSeparators(ambiente->saida.path());
+    const QString semCodigo = QString::fromUtf8("\r\nFiliais sem código Quelvar (enviadas com o código 0000): 1 - Loja Centro");
+    EXPECT_EQ(resumo.detalhes,
+              "Arquivo: " + QDir::toNativeSeparators(ambiente->saida.filePath("PROMED - COM RECEITA_052024.TXT")) +
+                  "\r\nCupons: 1\r\nItens: 1\r\nTotal: R$ 10,50" + semCodigo + "\r\n\r\nArquivo: " +
+                  QDir::toNativeSeparators(ambiente->saida.filePath("PROFARM - SEM RECEITA_052024.TXT")) +
+                  "\r\nCupons: 1\r\nItens: 1\r\nTotal: R$ 20,00" + semCodigo);
+    EXPECT_EQ(resumo.pasta, pasta);
+    EXPECT_EQ(Dialogos::PastasAbertas(), QStringList{pasta});
 }
 
 TEST_F(JanelaPrincipal, AmbosSoComCuponsSemReceita) {
@@ -356,14 +430,23 @@ TEST_F(JanelaPrincipal, PedidosDuranteUmaGeracaoEsperamOFim) {
     EXPECT_FALSE(janela->isVisible());  // the close asked for during the run came after it
 }
 
-// The controls stay live while a generation works; what the user changes then must not reach the
-// second run of "Ambos" nor the choice of its report.
+// While a generation works its choices cannot be changed from the keyboard or the mouse; even
+// changed from code, they reach neither the second run of "Ambos", nor the choice of its report,
+// nor the settings saved after it. The focus goes back where it was.
 TEST_F(JanelaPrincipal, EscolhasMudadasDuranteAmbosNaoValemParaEssaGeracao) {
     escreverConfig(configValida());
     abrir();
     controle<QRadioButton>("rdAmbos")->setChecked(true);
+    controle<QRadioButton>("rdDataLancamento")->setChecked(true);
     periodo(QDate(2024, 5, 1), QDate(2024, 5, 31));
-    QTimer::singleShot(0, janela.get(), [this] {
+    controle<QWidget>("EditAte")->setFocus();
+    QStringList travados;
+    QTimer::singleShot(0, janela.get(), [this, &travados] {
+        for (const char* nome : {"EditEmpresa", "cmbEmpresa", "rdComReceita", "rdSemReceita", "rdAmbos",
+                                 "rdDataLancamento", "rdDataVencimento", "EditDe", "EditAte", "btnConfiguracoes",
+                                 "btnGerar"}) {
+            if (!controle<QWidget>(nome)->isEnabled()) travados << nome;
+        }
         controle<QLineEdit>("EditEmpresa")->setText("7");  // a company without sales
         periodo(QDate(2024, 1, 1), QDate(2024, 1, 31));
         controle<QRadioButton>("rdDataVencimento")->setChecked(true);
@@ -377,6 +460,13 @@ TEST_F(JanelaPrincipal, EscolhasMudadasDuranteAmbosNaoValemParaEssaGeracao) {
               QStringList({QString::fromUtf8("Relatório PROMED"), QString::fromUtf8("Relatório PROFARM")}));
     EXPECT_TRUE(QFileInfo::exists(ambiente->saida.filePath("PROMED - COM RECEITA_052024.TXT")));
     EXPECT_FALSE(QFileInfo::exists(ambiente->saida.filePath("PROMED - COM RECEITA_012024.TXT")));
+    EXPECT_EQ(travados.size(), 11) << "left enabled during the run: " << travados.join(", ").toStdString();
+    EXPECT_TRUE(configGravada().contains("Empresa=45911\r\n")) << configGravada().toStdString();
+    EXPECT_TRUE(configGravada().contains("TipoData=0\r\n")) << configGravada().toStdString();
+    EXPECT_TRUE(controle<QWidget>("EditEmpresa")->isEnabled());
+    EXPECT_TRUE(controle<QWidget>("btnGerar")->isEnabled());
+    // The previews are in front; the main window keeps its focus for when it comes back.
+    EXPECT_EQ(janela->focusWidget(), controle<QWidget>("EditAte"));
 }
 
 TEST_F(JanelaPrincipal, ErroAoAbrirRecusaGeracao) {
@@ -393,6 +483,211 @@ TEST_F(JanelaPrincipal, ErroAoAbrirRecusaGeracao) {
     EXPECT_EQ(Dialogos::Mostradas().first().titulo, QString::fromUtf8("Atenção"));
     EXPECT_TRUE(Dialogos::Mostradas().first().texto.contains("Feche o programa"));
     EXPECT_FALSE(QFileInfo::exists(ambiente->saida.filePath("PROMED - COM RECEITA_052024.TXT")));
+}
+
+// A date typed digit by digit stays as typed, whatever was shown before; a click picks the
+// section that the digits then replace. Dates the calendar lacks are shown as typed and refused
+// by name when Gerar is pressed; nothing is generated and the field gets the focus.
+TEST_F(JanelaPrincipal, DataDigitadaFicaComoFoiDigitada) {
+    escreverConfig(configValida());
+    abrir();
+    const struct {
+        const char* caso;
+        const char* campo;
+        QDate antes;
+        std::function<void()> entrar;
+        QString teclas;
+        QString texto;
+        QString recusa;  // empty: a date that exists
+    } casos[] = {
+        {"31122026 over November", "EditAte", QDate(2026, 11, 30), [this] { clicarNaSecao(controle<CampoData>("EditDe"), 0); tecla(Qt::Key_Tab); },
+         "31122026", "31/12/2026", ""},
+        {"31012024 over a 30-day month", "EditAte", QDate(2024, 4, 30), [this] { clicarNaSecao(controle<CampoData>("EditDe"), 0); tecla(Qt::Key_Tab); },
+         "31012024", "31/01/2024", ""},
+        {"29022024, a leap year", "EditDe", QDate(2024, 1, 31), [this] { controle<QWidget>("rdDataLancamento")->setFocus(); tecla(Qt::Key_Tab); },
+         "29022024", "29/02/2024", ""},
+        {"29022023", "EditAte", QDate(2023, 1, 31), [this] { clicarNaSecao(controle<CampoData>("EditDe"), 2); tecla(Qt::Key_Tab); },
+         "29022023", "29/02/2023", "A data final 29/02/2023 não existe."},
+        {"31042026", "EditDe", QDate(2026, 3, 31), [this] { controle<QWidget>("EditAte")->setFocus(); tecla(Qt::Key_Backtab); },
+         "31042026", "31/04/2026", "A data inicial 31/04/2026 não existe."},
+        {"a click on the month", "EditAte", QDate(2026, 11, 30), [this] { clicarNaSecao(controle<CampoData>("EditAte"), 1); },
+         "12", "30/12/2026", ""},
+        {"a click on the year", "EditAte", QDate(2026, 11, 30), [this] { clicarNaSecao(controle<CampoData>("EditAte"), 2); },
+         "2024", "30/11/2024", ""},
+        {"a click on the day, one digit", "EditDe", QDate(2026, 11, 30), [this] { clicarNaSecao(controle<CampoData>("EditDe"), 0); },
+         "5", "05/11/2026", ""},
+        {"a click on the day, then month and year", "EditDe", QDate(2026, 11, 30), [this] { clicarNaSecao(controle<CampoData>("EditDe"), 0); },
+         "31/1/2024", "31/01/2024", ""},
+        {"a click on the day of a 30-day month", "EditAte", QDate(2026, 4, 30), [this] { clicarNaSecao(controle<CampoData>("EditAte"), 0); },
+         "31", "31/04/2026", "A data final 31/04/2026 não existe."},
+        {"a year before the ERP", "EditDe", QDate(2024, 5, 1), [this] { clicarNaSecao(controle<CampoData>("EditDe"), 2); },
+         "2", "01/05/0002", "A data inicial 01/05/0002 não é aceita: o ano deve estar entre 1900 e 9999."},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.caso);
+        periodo(QDate(2024, 5, 1), QDate(2024, 5, 31));
+        auto* campo = controle<CampoData>(caso.campo);
+        campo->setDate(caso.antes);
+        caso.entrar();
+        ASSERT_EQ(focado(), caso.campo);
+        digitar(caso.teclas);
+        EXPECT_EQ(campo->text(), caso.texto);
+        EXPECT_EQ(campo->date().isValid(), caso.recusa.isEmpty() || caso.recusa.contains("1900"));
+
+        if (caso.recusa.isEmpty()) continue;
+        Dialogos::Mostradas().clear();
+        tecla(Qt::Key_F3);
+        QTest::qWait(20);
+        ASSERT_EQ(Dialogos::Mostradas().size(), 1);
+        EXPECT_EQ(Dialogos::Mostradas().first().texto, caso.recusa);
+        EXPECT_EQ(Dialogos::Mostradas().first().titulo, QString::fromUtf8("Atenção"));
+        EXPECT_FALSE(janela->gerando());
+        EXPECT_EQ(focado(), caso.campo);
+        EXPECT_EQ(campo->text(), caso.texto) << "the refused date is left as typed";
+        EXPECT_TRUE(QDir(ambiente->saida.path()).isEmpty());
+        EXPECT_FALSE(configGravada().contains("Empresa="));
+    }
+}
+
+// Up and Down step the selected section, the day and the month going round; Left, Right and
+// "/" move between the sections.
+TEST_F(JanelaPrincipal, SetasDoCampoDeData) {
+    abrir();
+    auto* campo = controle<CampoData>("EditAte");
+    const struct {
+        QDate antes;
+        QList<Qt::Key> teclas;
+        QString texto;
+    } casos[] = {
+        {QDate(2026, 11, 30), {Qt::Key_Up}, "01/11/2026"},
+        {QDate(2026, 11, 1), {Qt::Key_Down}, "30/11/2026"},
+        {QDate(2026, 12, 15), {Qt::Key_Right, Qt::Key_Up}, "15/01/2026"},
+        {QDate(2026, 1, 15), {Qt::Key_Right, Qt::Key_Down}, "15/12/2026"},
+        {QDate(2026, 1, 15), {Qt::Key_End, Qt::Key_Down, Qt::Key_Left, Qt::Key_Left, Qt::Key_Up}, "16/01/2025"},
+        {QDate(2026, 1, 31), {Qt::Key_Right, Qt::Key_Up}, "31/02/2026"},
+        {QDate(2026, 1, 15), {Qt::Key_Right, Qt::Key_Right, Qt::Key_Right, Qt::Key_Up}, "15/01/2027"},
+        {QDate(2026, 1, 15), {Qt::Key_Left, Qt::Key_Down}, "14/01/2026"},
+    };
+    for (const auto& caso : casos) {
+        campo->setDate(caso.antes);
+        controle<QWidget>("EditDe")->setFocus();
+        tecla(Qt::Key_Tab);
+        for (Qt::Key k : caso.teclas) tecla(k);
+        EXPECT_EQ(campo->text(), caso.texto) << caso.antes.toString(Qt::ISODate).toStdString();
+    }
+}
+
+// F4 opens the calendar on the date shown (or on the month typed, when the day does not exist);
+// Enter there takes the date picked, Esc closes the calendar alone.
+TEST_F(JanelaPrincipal, CalendarioDoCampoDeData) {
+    abrir();
+    auto* campo = controle<CampoData>("EditAte");
+    const auto calendario = []() -> QCalendarWidget* {
+        QWidget* popup = QApplication::activePopupWidget();
+        return popup ? popup->findChild<QCalendarWidget*>() : nullptr;
+    };
+    const struct {
+        QDate antes;
+        const char* digitado;  // typed over it first, when not empty
+        QList<Qt::Key> teclas;  // in the calendar
+        QDate aberta;
+        QString texto;
+    } casos[] = {
+        {QDate(2026, 11, 30), "", {Qt::Key_Right, Qt::Key_Return}, QDate(2026, 11, 30), "01/12/2026"},
+        {QDate(2026, 11, 30), "31042026", {Qt::Key_Return}, QDate(2026, 4, 1), "01/04/2026"},
+        {QDate(2026, 11, 30), "", {Qt::Key_Down, Qt::Key_Escape}, QDate(2026, 11, 30), "30/11/2026"},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.texto.toStdString());
+        campo->setDate(caso.antes);
+        controle<QWidget>("EditDe")->setFocus();
+        tecla(Qt::Key_Tab);
+        digitar(caso.digitado);
+        tecla(Qt::Key_F4);
+        ASSERT_NE(calendario(), nullptr) << "F4 did not open the calendar";
+        EXPECT_EQ(calendario()->selectedDate(), caso.aberta);
+        QWindow* janelaDoCalendario = QApplication::activePopupWidget()->windowHandle();
+        for (Qt::Key k : caso.teclas) QTest::keyClick(janelaDoCalendario, k);
+        QTest::qWait(20);
+        EXPECT_EQ(calendario(), nullptr) << "the calendar stayed open";
+        EXPECT_EQ(campo->text(), caso.texto);
+        EXPECT_TRUE(janela->isVisible());
+    }
+}
+
+TEST_F(JanelaPrincipal, PeriodoInvertidoEhRecusadoAntesDeGerar) {
+    escreverConfig(configValida());
+    abrir();
+    periodo(QDate(2024, 6, 1), QDate(2024, 5, 31));
+    controle<QWidget>("EditAte")->setFocus();
+    tecla(Qt::Key_F3);
+    QTest::qWait(20);
+
+    ASSERT_EQ(Dialogos::Mostradas().size(), 1);
+    EXPECT_EQ(Dialogos::Mostradas().first().texto,
+              QString::fromUtf8("Período inválido: a data inicial (01/06/2024) é posterior à data final (31/05/2024)."));
+    EXPECT_EQ(Dialogos::Mostradas().first().titulo, QString::fromUtf8("Atenção"));
+    EXPECT_FALSE(janela->gerando());
+    EXPECT_EQ(focado(), "EditDe");
+    EXPECT_TRUE(QDir(ambiente->saida.path()).isEmpty());
+    EXPECT_FALSE(configGravada().contains("Empresa="));
+    EXPECT_TRUE(previewsMostrados().isEmpty());
+
+    // One day is a period.
+    Dialogos::Mostradas().clear();
+    periodo(QDate(2024, 5, 10), QDate(2024, 5, 10));
+    tecla(Qt::Key_F3);
+    esperarGeracao();
+    ASSERT_EQ(Dialogos::Mostradas().size(), 1);
+    EXPECT_EQ(Dialogos::Mostradas().first().texto, ComGerado);
+}
+
+// Tab stops once in each group, on its checked button, whichever it is; the arrows move within a
+// group.
+TEST_F(JanelaPrincipal, OrdemDeTabulacaoNaoDependeDoBotaoMarcado) {
+    abrir();
+    const struct {
+        const char* vendas;
+        const char* tipoData;
+    } casos[] = {
+        {"rdComReceita", "rdDataLancamento"},
+        {"rdSemReceita", "rdDataVencimento"},
+        {"rdAmbos", "rdDataVencimento"},
+        {"rdAmbos", "rdDataLancamento"},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.vendas);
+        controle<QRadioButton>(caso.vendas)->setChecked(true);
+        controle<QRadioButton>(caso.tipoData)->setChecked(true);
+        const QStringList esperada{"cmbEmpresa",       caso.vendas, caso.tipoData, "EditDe",    "EditAte",
+                                   "btnConfiguracoes", "btnGerar",  "btnFechar",   "EditEmpresa"};
+        controle<QWidget>("EditEmpresa")->setFocus();
+        QStringList vista;
+        for (int i = 0; i < esperada.size(); ++i) {
+            tecla(Qt::Key_Tab);
+            vista << focado();
+        }
+        EXPECT_EQ(vista, esperada);
+        QStringList volta;
+        for (int i = 0; i < esperada.size(); ++i) {
+            tecla(Qt::Key_Backtab);
+            volta << focado();
+        }
+        QStringList inversa{esperada.rbegin() + 1, esperada.rend()};
+        inversa << "EditEmpresa";
+        EXPECT_EQ(volta, inversa);
+    }
+
+    controle<QRadioButton>("rdComReceita")->setChecked(true);
+    controle<QWidget>("rdComReceita")->setFocus();
+    tecla(Qt::Key_Right);
+    EXPECT_EQ(focado(), "rdSemReceita");
+    EXPECT_TRUE(controle<QRadioButton>("rdSemReceita")->isChecked());
+    tecla(Qt::Key_Right);
+    EXPECT_EQ(focado(), "rdAmbos");
+    EXPECT_TRUE(controle<QRadioButton>("rdAmbos")->isChecked());
+    tecla(Qt::Key_Tab);
+    EXPECT_EQ(focado(), "rdDataLancamento");
 }
 
 // Counts the key presses a control receives with a given key.

@@ -2,6 +2,7 @@
 // of the settings window, connect again instead of failing until the program restarts; when the
 // server is still away the error says so and the status line stops saying "Conectado".
 #include "BancoTeste.h"
+#include "CampoData.h"
 #include "Dialogos.h"
 #include "ImpressaoQt.h"
 #include "ProxyFalhas.h"
@@ -11,7 +12,6 @@
 #include "UFMain.h"
 
 #include <QApplication>
-#include <QDateEdit>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QLabel>
@@ -57,8 +57,8 @@ protected:
         janela->show();
         janela->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(janela.get()));
-        janela->findChild<QDateEdit*>("EditDe")->setDate(QDate(2024, 5, 1));
-        janela->findChild<QDateEdit*>("EditAte")->setDate(QDate(2024, 5, 31));
+        janela->findChild<CampoData*>("EditDe")->setDate(QDate(2024, 5, 1));
+        janela->findChild<CampoData*>("EditAte")->setDate(QDate(2024, 5, 31));
     }
     void TearDown() override {
         janela.reset();

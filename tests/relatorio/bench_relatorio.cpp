@@ -10,6 +10,7 @@
 // name, seconds, the step's peak memory above what the process held before it in bytes, and the
 // processor seconds it took (steadier than the clock on a busy machine).
 
+#include "ConfiguracaoExportacao.h"
 #include "Cp1252.h"
 #include "plataforma/relatorio/Exportacao.h"
 #include "Grade.h"
@@ -17,6 +18,7 @@
 #include "Money.h"
 #include "Pastas.h"
 #include "RelatoriosCupons.h"
+#include "ServicoGeracao.h"
 #include "TabelaDados.h"
 #include "UDados.h"
 
@@ -221,9 +223,9 @@ int main(int argc, char** argv) {
     g_saida = args[5];
     try {
         TDadosExportacao::Conectar();
-        TabelaDados cupons;
-        TDadosExportacao::GerarArquivo(TDadosExportacao::GetConexao(), g_saida, true, de, ate, true, args[2].toInt(),
-                                       nullptr, &cupons);
+        const PedidoGeracao pedido{args[2].toInt(), TipoVendas::ComReceita, true, de, ate, g_saida, true,
+                                   ConfiguracaoExportacao::LerCNPJMatriz(), ConfiguracaoExportacao::LerNomeMatriz()};
+        const TabelaDados cupons = ExecutarGeracao(pedido, nullptr).execucoes.first().cupons;
 
         Relatorio relatorio(ModeloRelPromed());
         medir("preparo", [&] { PrepararRelatorio(relatorio, de, ate, cupons); });

@@ -7,6 +7,7 @@
 #include <QDate>
 #include <QDeadlineTimer>
 #include <QFile>
+#include <QDir>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
@@ -130,6 +131,26 @@ protected:
         xdotool({"mousemove", QString::number(esquerda + 40), QString::number(topo + 70), "click", "1"});
         QThread::msleep(300);
     }
+    // From the company field, `vezes` real Tab presses.
+    void tabsDesdeAEmpresa(int vezes) const {
+        clicar(40, 70);
+        for (int i = 0; i < vezes; ++i) tecla("Tab");
+    }
+
+    // A click at a point of the main window's client area.
+    void clicar(int x, int y) const {
+        const QStringList geometria = xdotool({"search", "--onlyvisible", "--name", Principal, "getwindowgeometry",
+                                               "--shell"})
+                                          .split(u'\n');
+        int esquerda = 0, topo = 0;
+        for (const QString& linha : geometria) {
+            if (linha.startsWith("X=")) esquerda = linha.mid(2).toInt();
+            if (linha.startsWith("Y=")) topo = linha.mid(2).toInt();
+        }
+        xdotool({"mousemove", QString::number(esquerda + x), QString::number(topo + y), "click", "1"});
+        QThread::msleep(200);
+    }
+    void digitar(const QString& texto) const { xdotool({"type", "--delay", "40", texto}); }
 
     const QString Principal = QStringLiteral("^Exporta");
     ServidorX x;
@@ -183,6 +204,105 @@ TEST_F(TecladoReal, CadaTeclaAgeUmaVez) {
     tecla("Escape");
     EXPECT_TRUE(execucao.waitForFinished(10000)) << "Esc did not close the main window";
     EXPECT_EQ(execucao.exitCode(), 0);
+}
+
+// Dates typed with the keyboard, into the program's own fields: each ends as typed, whatever the
+// field showed, also after a click on one of its sections; a day the calendar lacks is refused
+// when F3 is pressed. A sale on the last day typed tells from the files which day the run used.
+TEST_F(TecladoReal, DatasDigitadasValemComoForamDigitadas) {
+    banco.executarScript(QStringLiteral(R"(
+INSERT INTO movment VALUES (2, 1, 101, 1, 1), (3, 1, 102, 1, 1);
+INSERT INTO receber (filial_id, numlanc, movment_id, clientes_id, produto_id, empresa_id, datahora, vencimento,
+                     quantidade, valor, valortotal, crm, num_ecf, amort, apagado) VALUES
+  (1, 101, 2, 1, 1, 45911, '2031-12-31 10:00:00', '2031-12-31', 1, 10.5, 10.5, '1234', 56, 0, 'N'),
+  (1, 102, 3, 1, 1, 45911, '2024-02-29 10:00:00', '2024-02-29', 1, 10.5, 10.5, '1234', 57, 0, 'N');
+INSERT INTO venda_receita (movment_id, filial_id, apagado) VALUES (2, 1, 'N'), (3, 1, 'N');
+)"));
+    configurar(true);
+    iniciar();
+    const auto arquivo = [this](const char* mesAno) {
+        return saida.filePath(QStringLiteral("PROMED - COM RECEITA_%1.TXT").arg(mesAno));
+    };
+    // A window just shown takes the keyboard once the program has made it active, a moment
+    // later on a busy machine.
+    const auto assentar = [] { QThread::msleep(300); };
+    // The summary, then the preview, each closed with its key; what went wrong, or empty.
+    const auto gerou = [&]() -> std::string {
+        tecla("F3");
+        if (!esperar("^Sucesso$", 1)) return janelas("^Aten") ? "refused" : "no summary";
+        assentar();
+        tecla("Return");
+        if (!esperar("^Relat", 1)) return "no preview";
+        assentar();
+        tecla("Escape");
+        if (!esperar("^Relat", 0)) return "the preview stayed";
+        assentar();
+        return "";
+    };
+    const auto recusou = [&]() -> std::string {
+        tecla("F3");
+        if (!esperar("^Aten", 1)) return janelas("^Sucesso$") ? "generated" : "no warning";
+        assentar();
+        tecla("Return");
+        if (!esperar("^Aten", 0)) return "the warning stayed";
+        assentar();
+        return "";
+    };
+    // Inside the "Final" field: its day, month and year.
+    const int finalY = 189, finalDia = 183, finalMes = 199, finalAno = 218;
+
+    {
+        SCOPED_TRACE("31122031 over November");
+        tabsDesdeAEmpresa(4);
+        digitar("01122031");
+        tecla("Tab");
+        digitar("30112031");
+        tecla("shift+Tab");
+        tecla("Tab");
+        digitar("31122031");
+        ASSERT_EQ(gerou(), "");
+        EXPECT_TRUE(QFile::remove(arquivo("122031"))) << "the 31st was left out";
+    }
+    {
+        SCOPED_TRACE("a click on the month, then two digits");
+        tabsDesdeAEmpresa(5);
+        digitar("31102031");
+        clicar(finalMes, finalY);
+        digitar("12");
+        ASSERT_EQ(gerou(), "");
+        EXPECT_TRUE(QFile::remove(arquivo("122031"))) << "the month typed after the click was not taken";
+    }
+    {
+        SCOPED_TRACE("a click on the day and on the year");
+        tabsDesdeAEmpresa(5);
+        digitar("01012030");
+        clicar(finalDia, finalY);
+        digitar("31");
+        clicar(finalAno, finalY);
+        digitar("2031");
+        clicar(finalMes, finalY);
+        digitar("12");
+        ASSERT_EQ(gerou(), "");
+        EXPECT_TRUE(QFile::remove(arquivo("122031")));
+    }
+    {
+        SCOPED_TRACE("29022024");
+        tabsDesdeAEmpresa(4);
+        digitar("01022024");
+        tecla("Tab");
+        digitar("29022024");
+        ASSERT_EQ(gerou(), "");
+        EXPECT_TRUE(QFile::remove(arquivo("022024")));
+    }
+    for (const char* inexistente : {"29022023", "31042026"}) {
+        SCOPED_TRACE(inexistente);
+        tabsDesdeAEmpresa(4);
+        digitar(QString::fromLatin1(inexistente).replace(0, 2, "01"));
+        tecla("Tab");
+        digitar(QString::fromLatin1(inexistente));
+        ASSERT_EQ(recusou(), "");
+    }
+    EXPECT_TRUE(QDir(saida.path()).isEmpty()) << "a refused date wrote a file";
 }
 
 }  // namespace
