@@ -4,11 +4,14 @@
 #include "Texto.h"
 
 #include <QCoreApplication>
+#include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QStringList>
+#include <QUrl>
 
 namespace {
 
@@ -19,6 +22,8 @@ struct Simulacao {
     QStringList arquivos;
     QStringList propostos;
     QList<bool> confirmacoes;
+    int abrirPasta = 0;
+    QStringList pastasAbertas;
 };
 
 Simulacao& simulacao() {
@@ -48,15 +53,45 @@ QMessageBox::Icon IconeDaCaixa(Dialogos::Icone icone) {
     return QMessageBox::NoIcon;
 }
 
+// The folder may have gone since the box was built; a file manager asked for a missing folder
+// fails quietly on some systems, so that case is told here.
+void AbrirPasta(QWidget* pai, const QString& pasta) {
+    const QString nativa = QDir::toNativeSeparators(pasta);
+    bool aberta = QFileInfo(pasta).isDir();
+    if (aberta && simulacao().ligada) simulacao().pastasAbertas.append(nativa);
+    else if (aberta) aberta = QDesktopServices::openUrl(QUrl::fromLocalFile(pasta));
+    if (!aberta)
+        Dialogos::Mostrar(pai, QStringLiteral("Não foi possível abrir a pasta %1.").arg(nativa), QStringLiteral("Erro"),
+                          Dialogos::Icone::Erro);
+}
+
 }  // namespace
 
 void Dialogos::Mostrar(QWidget* pai, const QString& texto, const QString& titulo, Icone icone) {
     if (simulacao().ligada) {
-        simulacao().mostradas.append({texto, titulo, icone});
+        simulacao().mostradas.append({texto, titulo, icone, {}, {}});
         return;
     }
     QMessageBox caixa(IconeDaCaixa(icone), titulo, texto, QMessageBox::Ok, pai);
     caixa.exec();
+}
+
+void Dialogos::MostrarComPasta(QWidget* pai, const QString& texto, const QString& titulo, Icone icone,
+                               const QString& detalhes, const QString& pasta) {
+    bool abrir = false;
+    if (simulacao().ligada) {
+        simulacao().mostradas.append({texto, titulo, icone, detalhes, pasta});
+        abrir = simulacao().abrirPasta > 0;
+        if (abrir) --simulacao().abrirPasta;
+    } else {
+        QMessageBox caixa(IconeDaCaixa(icone), titulo, texto, QMessageBox::Ok, pai);
+        caixa.setDetailedText(detalhes);
+        QPushButton* botaoPasta = caixa.addButton(QStringLiteral("Abrir pasta"), QMessageBox::ActionRole);
+        caixa.setDefaultButton(QMessageBox::Ok);
+        caixa.exec();
+        abrir = caixa.clickedButton() == botaoPasta;
+    }
+    if (abrir) AbrirPasta(pai, pasta);
 }
 
 QString Dialogos::EscolherPasta(QWidget* pai, const QString& instrucao) {
@@ -82,7 +117,7 @@ QString Dialogos::EscolherArquivoParaSalvar(QWidget* pai, const QString& titulo,
 
 bool Dialogos::Confirmar(QWidget* pai, const QString& texto, const QString& titulo) {
     if (simulacao().ligada) {
-        simulacao().mostradas.append({texto, titulo, Icone::Pergunta});
+        simulacao().mostradas.append({texto, titulo, Icone::Pergunta, {}, {}});
         return !simulacao().confirmacoes.isEmpty() && simulacao().confirmacoes.takeFirst();
     }
     QMessageBox caixa(QMessageBox::Question, titulo, texto, QMessageBox::Yes | QMessageBox::No, pai);
@@ -105,6 +140,10 @@ void Dialogos::ProximoArquivo(const QString& caminho) { simulacao().arquivos.app
 const QStringList& Dialogos::ArquivosPropostos() { return simulacao().propostos; }
 
 void Dialogos::ProximaConfirmacao(bool sim) { simulacao().confirmacoes.append(sim); }
+
+void Dialogos::ProximoAbrirPasta() { ++simulacao().abrirPasta; }
+
+const QStringList& Dialogos::PastasAbertas() { return simulacao().pastasAbertas; }
 
 void Mensagem(QWidget* pai, const QString& texto, int tipo, const QString& titulo) {
     const auto legenda = [&](const QString& padrao) {

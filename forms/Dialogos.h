@@ -19,10 +19,16 @@ public:
         QString texto;
         QString titulo;
         Icone icone;
+        QString detalhes;  // behind "Mostrar detalhes"; empty when the box has none
+        QString pasta;     // the folder its "Abrir pasta" button offers; empty when none
     };
 
     // A message box with a single OK button.
     static void Mostrar(QWidget* pai, const QString& texto, const QString& titulo, Icone icone);
+    // A message box with OK, the detailed text behind "Mostrar detalhes" and an "Abrir pasta"
+    // button that opens `pasta` in the system's file manager.
+    static void MostrarComPasta(QWidget* pai, const QString& texto, const QString& titulo, Icone icone,
+                                const QString& detalhes, const QString& pasta);
     // A folder chooser showing the instruction text; "" when cancelled.
     static QString EscolherPasta(QWidget* pai, const QString& instrucao);
     // A save-file chooser proposing `nome`; "" when cancelled. It opens in the folder of the last
@@ -44,6 +50,10 @@ public:
     // The next answer to Confirmar; with none preloaded the answer is Não. Questions are
     // recorded in Mostradas with the Pergunta icon.
     static void ProximaConfirmacao(bool sim);
+    // The next message with a folder is answered with "Abrir pasta" instead of OK.
+    static void ProximoAbrirPasta();
+    // The folders that would have opened, in order.
+    static const QStringList& PastasAbertas();
 };
 
 // The windows' message helper: kind 0 "Atenção" + warning, 1 "Erro" + error, 2 "Informação" +

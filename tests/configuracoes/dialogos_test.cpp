@@ -1,8 +1,16 @@
 #include "Dialogos.h"
 #include "Erro.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QDir>
 #include <QFileInfo>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QWindow>
 #include <gtest/gtest.h>
 #include <stdexcept>
 
@@ -138,6 +146,77 @@ TEST_F(DialogosTeste, LigarASimulacaoDeNovoComecaDoZero) {
     Dialogos::Simular(true);
     EXPECT_TRUE(Dialogos::Mostradas().isEmpty());
     EXPECT_EQ(Dialogos::EscolherPasta(nullptr, "Escolha"), "");
+}
+
+TEST_F(DialogosTeste, MensagemComPastaAbreAPastaSoQuandoPedidoEAvisaQuandoElaSumiu) {
+    QTemporaryDir existente;
+    ASSERT_TRUE(existente.isValid());
+    const QString sumida = existente.filePath("apagada");
+    const struct {
+        const char* nome;
+        bool pedeAbrir;
+        QString pasta;
+        QStringList abertas;
+        QString erro;  // the second message shown, if any
+    } casos[] = {
+        {"OK", false, existente.path(), {}, ""},
+        {"Abrir pasta", true, existente.path(), {QDir::toNativeSeparators(existente.path())}, ""},
+        {"OK, pasta sumida", false, sumida, {}, ""},
+        {"Abrir pasta sumida", true, sumida, {},
+         QString("Não foi possível abrir a pasta %1.").arg(QDir::toNativeSeparators(sumida))},
+    };
+    for (const auto& caso : casos) {
+        Dialogos::Simular(true);
+        if (caso.pedeAbrir) Dialogos::ProximoAbrirPasta();
+        Dialogos::MostrarComPasta(nullptr, "Concluído", "Sucesso", Dialogos::Icone::Informacao, "arquivo: x\n", caso.pasta);
+        EXPECT_EQ(Dialogos::PastasAbertas(), caso.abertas) << caso.nome;
+        ASSERT_EQ(Dialogos::Mostradas().size(), caso.erro.isEmpty() ? 1 : 2) << caso.nome;
+        const Dialogos::Mensagem& m = Dialogos::Mostradas().first();
+        EXPECT_EQ(m.texto, "Concluído");
+        EXPECT_EQ(m.titulo, "Sucesso");
+        EXPECT_EQ(m.icone, Dialogos::Icone::Informacao);
+        EXPECT_EQ(m.detalhes, "arquivo: x\n");
+        EXPECT_EQ(m.pasta, caso.pasta);
+        if (!caso.erro.isEmpty()) {
+            EXPECT_EQ(Dialogos::Mostradas().last().texto, caso.erro) << caso.nome;
+            EXPECT_EQ(Dialogos::Mostradas().last().icone, Dialogos::Icone::Erro);
+        }
+    }
+}
+
+TEST_F(DialogosTeste, OPedidoDeAbrirAPastaValeParaUmaMensagemSo) {
+    QTemporaryDir pasta;
+    ASSERT_TRUE(pasta.isValid());
+    Dialogos::ProximoAbrirPasta();
+    Dialogos::MostrarComPasta(nullptr, "um", "Sucesso", Dialogos::Icone::Informacao, "", pasta.path());
+    Dialogos::MostrarComPasta(nullptr, "dois", "Sucesso", Dialogos::Icone::Informacao, "", pasta.path());
+    EXPECT_EQ(Dialogos::PastasAbertas().size(), 1);
+}
+
+// The real box, answered with Return on its own window: it carries the details and the folder
+// button, and OK stays the default, so Return never opens a folder.
+TEST_F(DialogosTeste, ACaixaRealTrazOsDetalhesEOBotaoDaPastaEEnterEhOK) {
+    Dialogos::Simular(false);
+    QString detalhes;
+    QStringList botoes;
+    bool okPadrao = false;
+    QTimer relogio;
+    QObject::connect(&relogio, &QTimer::timeout, [&] {
+        auto* caixa = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!caixa || !caixa->isVisible() || !caixa->windowHandle()) return;
+        relogio.stop();
+        detalhes = caixa->detailedText();
+        for (QAbstractButton* b : caixa->buttons()) botoes << b->text();
+        okPadrao = caixa->defaultButton() == caixa->button(QMessageBox::Ok);
+        QTest::keyClick(caixa->windowHandle(), Qt::Key_Return);
+    });
+    relogio.start(5);
+    QTemporaryDir pasta;
+    ASSERT_TRUE(pasta.isValid());
+    Dialogos::MostrarComPasta(nullptr, "Concluído", "Sucesso", Dialogos::Icone::Informacao, "linha 1\nlinha 2", pasta.path());
+    EXPECT_EQ(detalhes, "linha 1\nlinha 2");
+    EXPECT_TRUE(botoes.contains("Abrir pasta")) << botoes.join(", ").toStdString();
+    EXPECT_TRUE(okPadrao);
 }
 
 }  // namespace
