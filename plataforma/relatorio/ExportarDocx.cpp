@@ -64,7 +64,7 @@ private:
 
     // Text as QXmlStreamWriter writes it: markup characters escaped, and the control characters
     // XML cannot hold left out.
-    void texto(const QString& t) {
+    void texto(QStringView t) {
         const QByteArray utf8 = t.toUtf8();
         const bool simples = std::all_of(utf8.begin(), utf8.end(), [](char c) {
             return uchar(c) >= 0x20 && c != '<' && c != '>' && c != '&' && c != '"';
@@ -105,7 +105,10 @@ private:
                               : R"(<w:bottom w:val="single" w:sz="4" w:space="0" w:color="000000"/>)";
     }
 
-    void paragrafo(const ItemPagina* item, bool regraAbaixo) {
+    // The cell's lines as the page shows them, each ended by a break of our own, so that no
+    // reader wraps them otherwise.
+    void paragrafo(const CelulaGrade* celula, bool regraAbaixo) {
+        const ItemPagina* item = celula ? celula->item : nullptr;
         escrever("<w:p><w:pPr>");
         if (m_quebrarAntes) {
             escrever("<w:pageBreakBefore/>");
@@ -117,15 +120,25 @@ private:
         if (item)
             alinhamento(item->alinhamento);
         escrever("</w:pPr>");
-        if (item && !item->texto.isEmpty()) {
+        if (celula && !celula->texto.isEmpty()) {
             escrever(R"(<w:r><w:rPr><w:rFonts w:ascii="Arial" w:hAnsi="Arial" w:cs="Arial"/>)");
             if (item->fonte.negrito)
                 escrever("<w:b/>");
             escrever(R"(<w:sz w:val=")");
             numero(meiosPontos(item->fonte.alturaPixels));
-            escrever(R"("/></w:rPr><w:t xml:space="preserve">)");
-            texto(item->texto);
-            escrever("</w:t></w:r>");
+            escrever(R"("/></w:rPr>)");
+            for (qsizetype inicio = 0; inicio <= celula->texto.size();) {
+                qsizetype fim = celula->texto.indexOf(u'\n', inicio);
+                if (fim < 0)
+                    fim = celula->texto.size();
+                if (inicio > 0)
+                    escrever("<w:br/>");
+                escrever(R"(<w:t xml:space="preserve">)");
+                texto(QStringView(celula->texto).mid(inicio, fim - inicio));
+                escrever("</w:t>");
+                inicio = fim + 1;
+            }
+            escrever("</w:r>");
         }
         escrever("</w:p>");
     }
@@ -140,7 +153,7 @@ private:
             }
             for (const CelulaGrade& celula : linha.celulas) {
                 if (!celula.item->dependePagina)
-                    paragrafo(celula.item, linha.regraAbaixo);
+                    paragrafo(&celula, linha.regraAbaixo);
             }
         }
         // A page without header lines still needs a paragraph to start its sheet.
@@ -150,7 +163,8 @@ private:
             escreverTabela(tabela);
     }
 
-    void escreverCelula(const LinhaGrade& linha, int primeira, int ultima, const ItemPagina* item) {
+    void escreverCelula(const LinhaGrade& linha, int primeira, int ultima, const CelulaGrade* celula) {
+        const ItemPagina* item = celula ? celula->item : nullptr;
         double largura = 0;
         for (int c = primeira; c <= ultima; ++c)
             largura += m_grade.larguras()[c];
@@ -173,7 +187,7 @@ private:
         if (item && (item->alinhamento & Qt::AlignVCenter))
             escrever(R"(<w:vAlign w:val="center"/>)");
         escrever("</w:tcPr>");
-        paragrafo(item, false);
+        paragrafo(celula, false);
         escrever("</w:tc>");
     }
 
@@ -191,7 +205,7 @@ private:
         for (const CelulaGrade& celula : linha.celulas) {
             for (; coluna < celula.primeira; ++coluna)
                 escreverCelula(linha, coluna, coluna, nullptr);
-            escreverCelula(linha, celula.primeira, celula.ultima, celula.item);
+            escreverCelula(linha, celula.primeira, celula.ultima, &celula);
             coluna = celula.ultima + 1;
         }
         for (; coluna < m_grade.larguras().size(); ++coluna)
