@@ -13,6 +13,7 @@
 #include <charconv>
 #include <iterator>
 #include <cstring>
+#include <exception>
 #include <memory>
 
 namespace {
@@ -30,7 +31,8 @@ int meiosPontos(int pixels) { return 2 * qRound(pixels * 72.0 / kUnidadesPorPole
 // QXmlStreamWriter would spend most of the time looking up the namespace of every tag.
 class Documento {
 public:
-    explicit Documento(const RelatorioPreparado& relatorio) : m_relatorio(relatorio), m_grade(relatorio) {}
+    Documento(const RelatorioPreparado& relatorio, ContagemPaginas& paginas)
+        : m_relatorio(relatorio), m_grade(relatorio), m_paginas(paginas) {}
 
     // The next piece of the XML, or nothing once the document is complete.
     QByteArray proximo() {
@@ -44,6 +46,7 @@ public:
             // rows, the next page starting on a new sheet. One table of every row makes a big
             // month too slow for office suites to lay out.
             escreverPagina(m_grade.pagina(m_pagina), m_pagina > 0);
+            m_paginas.feita();
         } else if (m_pagina == m_grade.quantidadePaginas()) {
             escreverSecao();
             escrever("</w:body></w:document>");
@@ -249,6 +252,7 @@ private:
 
     const RelatorioPreparado& m_relatorio;
     const Grade m_grade;
+    ContagemPaginas& m_paginas;
     int m_pagina = -1;  // -1: the opening still to write
     QByteArray m_xml;
     bool m_quebrarAntes = false;  // the next paragraph starts a new sheet
@@ -312,13 +316,15 @@ const char kRelacoes[] =
     falhaZip(&erro);
 }
 
-// Hands libzip the document's XML piece by piece as it compresses it.
+// Hands libzip the document's XML piece by piece as it compresses it. An exception may not pass
+// through libzip: it is kept here and raised again once libzip has given up.
 struct LeituraDocumento {
     Documento& documento;
     QByteArray pedaco;
     qsizetype lidos = 0;
     bool fim = false;
     zip_error_t erro;
+    std::exception_ptr excecao;
 };
 
 zip_int64_t lerDocumento(void* estado, void* dados, zip_uint64_t tamanho, zip_source_cmd_t comando) {
@@ -346,6 +352,10 @@ zip_int64_t lerDocumento(void* estado, void* dados, zip_uint64_t tamanho, zip_so
             }
         } catch (const std::bad_alloc&) {
             zip_error_set(&leitura->erro, ZIP_ER_MEMORY, 0);
+            return -1;
+        } catch (...) {
+            leitura->excecao = std::current_exception();
+            zip_error_set(&leitura->erro, ZIP_ER_INTERNAL, 0);
             return -1;
         }
         return zip_int64_t(escritos);
@@ -389,11 +399,16 @@ QByteArray compactar(const QList<std::pair<const char*, QByteArray>>& partes, co
     zip_source_keep(destino);  // closing the archive releases it once; it is read afterwards
     for (const auto& [nome, bytes] : partes)
         adicionar(arquivo, nome, zip_source_buffer(arquivo, bytes.constData(), zip_uint64_t(bytes.size()), 0));
-    LeituraDocumento leitura{documento, {}, 0, false, {}};
+    LeituraDocumento leitura{documento, {}, 0, false, {}, {}};
     zip_error_init(&leitura.erro);
     adicionar(arquivo, nomeDocumento, zip_source_function(arquivo, lerDocumento, &leitura));
-    if (zip_close(arquivo) < 0)
+    if (zip_close(arquivo) < 0) {
+        if (leitura.excecao) {
+            zip_discard(arquivo);
+            std::rethrow_exception(leitura.excecao);
+        }
         falhaArquivo(arquivo);
+    }
 
     zip_stat_t estado;
     if (zip_source_stat(destino, &estado) < 0 || zip_source_open(destino) < 0)
@@ -408,8 +423,8 @@ QByteArray compactar(const QList<std::pair<const char*, QByteArray>>& partes, co
 
 }  // namespace
 
-void GerarDocx(const RelatorioPreparado& relatorio, QIODevice& destino) {
-    Documento documento(relatorio);
+void GerarDocx(const RelatorioPreparado& relatorio, QIODevice& destino, ContagemPaginas& paginas) {
+    Documento documento(relatorio, paginas);
     destino.write(compactar(
         {
             {"[Content_Types].xml", QByteArray(kTiposConteudo)},

@@ -149,7 +149,7 @@ void anteciparTextos(const PaginaPreparada& pagina) {
 
 // The grid is walked twice, for the widths and then for the rows, rather than kept: a big
 // month's rows would take more memory than the second walk takes time.
-void GerarTexto(const RelatorioPreparado& relatorio, QIODevice& destino) {
+void GerarTexto(const RelatorioPreparado& relatorio, QIODevice& destino, ContagemPaginas& paginas) {
     const Grade grade(relatorio);
     const Colunas colunas(grade);
     // Written a block at a time, so the file is never held whole.
@@ -168,6 +168,7 @@ void GerarTexto(const RelatorioPreparado& relatorio, QIODevice& destino) {
             }
             usado = escreverLinha(bloco.data() + usado, linha, colunas) - bloco.constData();
         });
+        paginas.feita();
     }
     if (usado > 0)
         destino.write(bloco.constData(), usado);

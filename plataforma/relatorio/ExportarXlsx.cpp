@@ -138,12 +138,13 @@ public:
         if (!m_livro)
             throw Erro(QStringLiteral("Não foi possível criar a planilha."));
     }
+    // A sheet not closed is left unwritten: the export failed or was stopped.
     ~Planilha() {
         if (m_livro)
-            workbook_close(m_livro);
+            lxw_workbook_free(m_livro);
     }
 
-    void escrever(const RelatorioPreparado& relatorio) {
+    void escrever(const RelatorioPreparado& relatorio, ContagemPaginas& paginas) {
         const QByteArray titulo = relatorio.titulo.toUtf8();
         lxw_doc_properties propriedades{};
         propriedades.title = const_cast<char*>(titulo.constData());
@@ -165,6 +166,7 @@ public:
                 quebras.push_back(m_linha);
             }
             grade.paraCadaLinha(p, [&](const LinhaGrade& linha) { escreverLinha(linha); });
+            paginas.feita();
         }
         marcarQuebras(quebras);
     }
@@ -317,7 +319,7 @@ private:
 
 }  // namespace
 
-void GerarXlsx(const RelatorioPreparado& relatorio, QIODevice& destino) {
+void GerarXlsx(const RelatorioPreparado& relatorio, QIODevice& destino, ContagemPaginas& paginas) {
     // The library writes to a path; the bytes then go on to their destination.
     QTemporaryDir pasta;
     if (!pasta.isValid())
@@ -325,7 +327,7 @@ void GerarXlsx(const RelatorioPreparado& relatorio, QIODevice& destino) {
     const QString caminho = pasta.filePath(QStringLiteral("relatorio.xlsx"));
     {
         Planilha planilha(caminho);
-        planilha.escrever(relatorio);
+        planilha.escrever(relatorio, paginas);
         planilha.fechar();
     }
     QFile arquivo(caminho);

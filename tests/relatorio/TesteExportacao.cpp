@@ -508,6 +508,45 @@ TEST_F(Exportacao, FalhaDizOCaminhoENaoDeixaArquivo) {
     EXPECT_EQ(QDir(pasta.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
 }
 
+// Records what an export tells of its pages, and stops it after a given page (-1: never).
+struct PararNaPagina : AndamentoExportacao {
+    explicit PararNaPagina(int pagina) : pagina(pagina) {}
+    bool parar(int feitas, int total) override {
+        vistos.append({feitas, total});
+        return feitas == pagina;
+    }
+    int pagina;
+    QList<std::pair<int, int>> vistos;
+};
+
+// Every format tells each page as it is written, and stops when told to: before the first page
+// or in the middle, the old file stays as it was and nothing is left beside it.
+TEST_F(Exportacao, CadaFormatoContaAsPaginasEParaQuandoPedido) {
+    for (FormatoExportacao formato :
+         {FormatoExportacao::Pdf, FormatoExportacao::Excel, FormatoExportacao::Word, FormatoExportacao::Texto}) {
+        const QString caminho = pasta.filePath("anterior." + ExtensaoArquivo(formato));
+        for (int pagina : {0, 1, 2}) {
+            QFile anterior(caminho);
+            ASSERT_TRUE(anterior.open(QIODevice::WriteOnly));
+            anterior.write("conteúdo anterior");
+            anterior.close();
+            PararNaPagina andamento(pagina);
+            EXPECT_THROW(ExportarRelatorio(*preparado, formato, caminho, &andamento), ExportacaoCancelada) << caminho.toStdString();
+            QList<std::pair<int, int>> esperados;
+            for (int p = 0; p <= pagina; ++p)
+                esperados.append({p, 3});
+            EXPECT_EQ(andamento.vistos, esperados) << caminho.toStdString();
+            ASSERT_TRUE(anterior.open(QIODevice::ReadOnly));
+            EXPECT_EQ(anterior.readAll(), QByteArray("conteúdo anterior")) << caminho.toStdString() << " stopped at " << pagina;
+            EXPECT_EQ(QDir(pasta.path()).entryList(QDir::Files | QDir::Hidden), QStringList({QFileInfo(caminho).fileName()}));
+        }
+        PararNaPagina ateOFim(-1);
+        ExportarRelatorio(*preparado, formato, caminho, &ateOFim);
+        EXPECT_EQ(ateOFim.vistos, (QList<std::pair<int, int>>{{0, 3}, {1, 3}, {2, 3}, {3, 3}})) << caminho.toStdString();
+        QFile::remove(caminho);
+    }
+}
+
 // A small file system of its own, mounted for the test and taken away after it; needs the right
 // to mount (CI runs as root), otherwise the test is skipped.
 class DiscoPequeno {
