@@ -1,3 +1,4 @@
+#include "Aparencia.h"
 #include "BancoTeste.h"
 #include "Dialogos.h"
 #include "Erro.h"
@@ -10,6 +11,10 @@
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
+#include <QFileDialog>
+#include <QFileSystemModel>
+#include <QTimer>
+#include <QTreeView>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QToolBar>
@@ -507,6 +512,50 @@ TEST_F(Previa, OpcoesDaPreviaEscondemOsComandosAusentes) {
         janela->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+}
+
+// Qt's own save chooser, as the export opens it, writes the files' dates and sizes in Portuguese
+// even where the system speaks English (as this test's does, LANG=C).
+TEST(SeletorDeArquivo, DatasETamanhosEmPortugues) {
+    const QLocale anterior;
+    QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));  // as the program's start does
+    DatasEmPortuguesNosSeletoresDeArquivo();
+    QTemporaryDir pasta;
+    QFile arquivo(pasta.filePath("relatorio.pdf"));
+    ASSERT_TRUE(arquivo.open(QIODevice::WriteOnly));
+    arquivo.write(QByteArray(1536, 'x'));
+    arquivo.close();
+    ASSERT_TRUE(arquivo.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(arquivo.setFileTime(QDateTime(QDate(2024, 12, 12), QTime(10, 30)), QFileDevice::FileModificationTime));
+    arquivo.close();
+
+    // Read from the chooser's list once it shows the file, then closed with Esc.
+    QString data, tamanho;
+    QTimer::singleShot(0, [&] {
+        QFileDialog* seletor = nullptr;
+        if (!QTest::qWaitFor([&] { return (seletor = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())); }))
+            return;
+        if (const auto* lista = seletor->findChild<QTreeView*>("treeView")) {
+            const QAbstractItemModel* modelo = lista->model();
+            QModelIndex linha;
+            const bool achou = QTest::qWaitFor([&] {
+                for (int i = 0; i < modelo->rowCount(lista->rootIndex()) && !linha.isValid(); ++i) {
+                    if (modelo->index(i, 0, lista->rootIndex()).data().toString() == "relatorio.pdf")
+                        linha = modelo->index(i, 0, lista->rootIndex());
+                }
+                return linha.isValid();
+            });
+            if (achou) {
+                data = linha.siblingAtColumn(3).data().toString();
+                tamanho = linha.siblingAtColumn(1).data().toString();
+            }
+        }
+        QTest::keyClick(seletor->windowHandle(), Qt::Key_Escape);
+    });
+    Dialogos::EscolherArquivoParaSalvar(nullptr, "Exportar para PDF", pasta.path(), "x.pdf", "Arquivo PDF (*.pdf)");
+    QLocale::setDefault(anterior);
+    EXPECT_EQ(data, "12/12/2024 10:30");
+    EXPECT_EQ(tamanho, "1,50 KiB");
 }
 
 }  // namespace
