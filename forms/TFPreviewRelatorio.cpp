@@ -266,6 +266,7 @@ void TFPreviewRelatorio::montarBarra() {
     lblPagina = new QLabel(this);
     lblPagina->setObjectName(QStringLiteral("lblPagina"));
     lblPagina->setContentsMargins(8, 0, 8, 0);
+    lblPagina->setAlignment(Qt::AlignCenter);
     QAction* rotulo = m_barra->addWidget(lblPagina);
     QAction* proxima = acao(QStringLiteral("Próxima"), QKeySequence(), [this] { irParaPagina(m_pagina + 1); });
     QAction* ultima = acao(QStringLiteral("Última"), QKeySequence(), [this] { irParaPagina(totalPaginas() - 1); });
