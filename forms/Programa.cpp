@@ -1,5 +1,6 @@
 #include "Programa.h"
 
+#include "Aparencia.h"
 #include "Dialogos.h"
 #include "Erro.h"
 #include "Geracao.h"
@@ -9,6 +10,7 @@
 #include <QApplication>
 
 int ExecutarPrograma() {
+    DatasEmPortuguesNosSeletoresDeArquivo();
     try {
         TDadosExportacao::Conectar();
     } catch (const Erro& erro) {

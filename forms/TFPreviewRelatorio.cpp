@@ -6,9 +6,8 @@
 #include "Pintor.h"
 
 #include <QAction>
-#include <algorithm>
-#include <iterator>
-#include <QApplication>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -17,12 +16,20 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
+#include <QProgressBar>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QShortcut>
 #include <QStyle>
+#include <QThread>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+
+#include <algorithm>
+#include <atomic>
+#include <iterator>
 
 namespace {
 
@@ -44,13 +51,76 @@ const TipoArquivo kTipos[] = {
     {FormatoExportacao::Texto, "Texto", "Arquivo de texto (*.txt)"},
 };
 
-// Restores the normal cursor however the export ends.
-struct CursorEspera {
-    CursorEspera() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~CursorEspera() { QApplication::restoreOverrideCursor(); }
-};
+const TipoArquivo& tipoDe(FormatoExportacao formato) {
+    return *std::find_if(std::begin(kTipos), std::end(kTipos), [formato](const TipoArquivo& t) { return t.formato == formato; });
+}
+
+QString tituloExportacao(FormatoExportacao formato) {
+    return QStringLiteral("Exportar para %1").arg(QString::fromLatin1(tipoDe(formato).nome));
+}
+
+// The kind a chosen name asks for by its extension; PDF, the first offered, for any other.
+FormatoExportacao formatoDoNome(const QString& caminho) {
+    const QString extensao = QFileInfo(caminho).suffix();
+    for (const TipoArquivo& tipo : kTipos) {
+        if (extensao.compare(ExtensaoArquivo(tipo.formato), Qt::CaseInsensitive) == 0)
+            return tipo.formato;
+    }
+    return FormatoExportacao::Pdf;
+}
 
 }  // namespace
+
+// The pages done of all and "Cancelar"; Esc and the title bar's close box cancel too. A dialog of
+// our own rather than QProgressDialog, which runs the event loop from inside setValue.
+class DialogoAndamento : public QDialog {
+public:
+    DialogoAndamento(QWidget* pai, const QString& titulo) : QDialog(pai) {
+        setWindowTitle(titulo);
+        setWindowModality(Qt::WindowModal);
+        auto* layout = new QVBoxLayout(this);
+        m_texto = new QLabel(this);
+        m_texto->setObjectName(QStringLiteral("lblAndamento"));
+        m_barra = new QProgressBar(this);
+        auto* botoes = new QDialogButtonBox(this);
+        QPushButton* cancelar = botoes->addButton(QStringLiteral("Cancelar"), QDialogButtonBox::RejectRole);
+        cancelar->setObjectName(QStringLiteral("btnCancelar"));
+        connect(botoes, &QDialogButtonBox::rejected, this, &QDialog::reject);
+        layout->addWidget(m_texto);
+        layout->addWidget(m_barra);
+        layout->addWidget(botoes);
+        setMinimumWidth(fontMetrics().averageCharWidth() * 50);
+    }
+
+    void mostrar(int feitas, int total) {
+        m_barra->setRange(0, total);
+        m_barra->setValue(feitas);
+        m_texto->setText(QStringLiteral("Exportando o relatório: página %1 de %2").arg(feitas).arg(total));
+    }
+
+private:
+    QLabel* m_texto;
+    QProgressBar* m_barra;
+};
+
+// An export running on a thread of its own. That thread writes the pages done and, once it ends,
+// the outcome; the window reads the pages as they go and the outcome after the thread ended.
+struct TFPreviewRelatorio::Exportacao : AndamentoExportacao {
+    FormatoExportacao formato;
+    QString caminho;
+    std::atomic<int> feitas{0};
+    std::atomic<int> total{0};
+    std::atomic<bool> cancelar{false};
+    bool cancelada = false;
+    QString erro;
+    std::unique_ptr<QThread> thread;
+
+    bool parar(int paginasFeitas, int paginas) override {
+        feitas = paginasFeitas;
+        total = paginas;
+        return cancelar;
+    }
+};
 
 // The page being shown, on a grey margin, with the search hits marked under the text.
 class FolhaPagina : public QWidget {
@@ -141,7 +211,14 @@ void TFPreviewRelatorio::montarBarra() {
     botaoExportar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     botaoExportar->setPopupMode(QToolButton::InstantPopup);
     botaoExportar->setMenu(menuExportar);
-    m_acoesExportar = {m_barra->addWidget(botaoExportar), m_barra->addSeparator()};
+    // Ctrl+S, wherever the focus is: a chooser of every kind.
+    auto* qualquer = new QAction(QStringLiteral("Exportar..."), this);
+    qualquer->setObjectName(QStringLiteral("actExportar"));
+    qualquer->setShortcut(QKeySequence::Save);
+    connect(qualquer, &QAction::triggered, this, [this] { ExportarEmQualquerFormato(); });
+    addAction(qualquer);
+    botaoExportar->setToolTip(QStringLiteral("Exportar (%1)").arg(qualquer->shortcut().toString(QKeySequence::NativeText)));
+    m_acoesExportar = {m_barra->addWidget(botaoExportar), m_barra->addSeparator(), qualquer};
 
     auto acao = [this](const QString& texto, const QKeySequence& tecla, auto alvo) {
         QAction* a = m_barra->addAction(texto);
@@ -151,20 +228,36 @@ void TFPreviewRelatorio::montarBarra() {
         connect(a, &QAction::triggered, this, alvo);
         return a;
     };
+    // The zoom commands in a menu of their own, so the bar fits a screen scaled to 200 %; their
+    // keys work from the window while the menu is closed.
+    auto* menuZoom = new QMenu(this);
+    auto zoom = [&](const QString& texto, const QKeySequence& tecla, auto alvo) {
+        QAction* a = menuZoom->addAction(texto);
+        a->setShortcut(tecla);
+        connect(a, &QAction::triggered, this, alvo);
+        addAction(a);
+        return a;
+    };
+    auto* botaoZoom = new QToolButton(this);
+    botaoZoom->setText(QStringLiteral("Zoom"));
+    botaoZoom->setPopupMode(QToolButton::InstantPopup);
+    botaoZoom->setMenu(menuZoom);
     m_acoesZoom = {
-        acao(QStringLiteral("Aumentar"), QKeySequence::ZoomIn,
+        m_barra->addWidget(botaoZoom),
+        zoom(QStringLiteral("Aumentar"), QKeySequence::ZoomIn,
              [this] { definirZoom(ModoZoom::Fixo, std::min(m_zoom * kPassoZoom, kZoomMaximo)); }),
-        acao(QStringLiteral("Diminuir"), QKeySequence::ZoomOut,
+        zoom(QStringLiteral("Diminuir"), QKeySequence::ZoomOut,
              [this] { definirZoom(ModoZoom::Fixo, std::max(m_zoom / kPassoZoom, kZoomMinimo)); }),
-        acao(QStringLiteral("Página inteira"), QKeySequence(), [this] { definirZoom(ModoZoom::PaginaInteira, m_zoom); }),
-        acao(QStringLiteral("Largura da página"), QKeySequence(), [this] { definirZoom(ModoZoom::LarguraPagina, m_zoom); }),
-        acao(QStringLiteral("Tela cheia"), QKeySequence(Qt::Key_F11), [this] { alternarTelaCheia(); }),
+        zoom(QStringLiteral("Página inteira"), QKeySequence(), [this] { definirZoom(ModoZoom::PaginaInteira, m_zoom); }),
+        zoom(QStringLiteral("Largura da página"), QKeySequence(), [this] { definirZoom(ModoZoom::LarguraPagina, m_zoom); }),
+        zoom(QStringLiteral("Tela cheia"), QKeySequence(Qt::Key_F11), [this] { alternarTelaCheia(); }),
         m_barra->addSeparator(),
     };
     m_localizar = acao(QStringLiteral("Localizar"), QKeySequence::Find, [this] {
         pnlLocalizar->show();
         EditLocalizar->setFocus();
         EditLocalizar->selectAll();
+        indexar();  // the texts are gathered while the first word is typed
     });
     m_localizar->setIcon(estilo->standardIcon(QStyle::SP_FileDialogContentsView));
 
@@ -173,6 +266,7 @@ void TFPreviewRelatorio::montarBarra() {
     lblPagina = new QLabel(this);
     lblPagina->setObjectName(QStringLiteral("lblPagina"));
     lblPagina->setContentsMargins(8, 0, 8, 0);
+    lblPagina->setAlignment(Qt::AlignCenter);
     QAction* rotulo = m_barra->addWidget(lblPagina);
     QAction* proxima = acao(QStringLiteral("Próxima"), QKeySequence(), [this] { irParaPagina(m_pagina + 1); });
     QAction* ultima = acao(QStringLiteral("Última"), QKeySequence(), [this] { irParaPagina(totalPaginas() - 1); });
@@ -188,6 +282,19 @@ void TFPreviewRelatorio::montarBarra() {
     m_barra->addSeparator();
     QAction* fechar = acao(QStringLiteral("Fechar"), QKeySequence(), [this] { close(); });
     fechar->setIcon(estilo->standardIcon(QStyle::SP_DialogCloseButton));
+    m_botoesComNome = {botaoExportar, qobject_cast<QToolButton*>(m_barra->widgetForAction(m_localizar)),
+                       qobject_cast<QToolButton*>(m_barra->widgetForAction(fechar))};
+}
+
+// A screen scaled to 150 or 200 % leaves the window few of its own pixels: when the bar would not
+// show every command, the commands with an icon show it alone, their names staying as tooltips.
+void TFPreviewRelatorio::ajustarBarra() {
+    for (Qt::ToolButtonStyle estilo : {Qt::ToolButtonTextBesideIcon, Qt::ToolButtonIconOnly}) {
+        for (QToolButton* botao : std::as_const(m_botoesComNome))
+            botao->setToolButtonStyle(estilo);
+        if (m_barra->sizeHint().width() <= width())
+            return;
+    }
 }
 
 void TFPreviewRelatorio::montarLocalizar() {
@@ -239,9 +346,19 @@ void TFPreviewRelatorio::montarAtalhos() {
     naJanela(QKeySequence(Qt::Key_Escape), [this] { fecharOuVoltar(); });
 }
 
+TFPreviewRelatorio::~TFPreviewRelatorio() {
+    if (m_exportacao) {
+        m_exportacao->cancelar = true;
+        m_exportacao->thread->wait();
+    }
+    if (m_indexacao)
+        m_indexacao->wait();
+}
+
 void TFPreviewRelatorio::definirPaginas(std::shared_ptr<const RelatorioPreparado> relatorio,
                                         const OpcoesPrevia& opcoes) {
     m_relatorio = std::move(relatorio);
+    m_indice.reset();
     setWindowTitle(m_relatorio->titulo);
     setWindowModality(opcoes.modal ? Qt::ApplicationModal : Qt::NonModal);
     for (QAction* a : m_acoesExportar)
@@ -256,8 +373,13 @@ void TFPreviewRelatorio::definirPaginas(std::shared_ptr<const RelatorioPreparado
     m_pagina = 0;
     m_modoZoom = ModoZoom::Fixo;
     m_zoom = 1.0;
-    Localizar(EditLocalizar->text());
+    // As wide as its widest text, so the bar does not shift from page to page.
+    const QString maisLargo = QStringLiteral("Página %1 de %1").arg(totalPaginas());
+    lblPagina->setMinimumWidth(lblPagina->fontMetrics().horizontalAdvance(maisLargo) + lblPagina->contentsMargins().left() +
+                               lblPagina->contentsMargins().right());
+    Localizar(m_procurado);
     atualizar();
+    ajustarBarra();
 }
 
 int TFPreviewRelatorio::totalPaginas() const { return m_relatorio ? int(m_relatorio->paginas.size()) : 0; }
@@ -291,6 +413,7 @@ void TFPreviewRelatorio::ajustarZoom() {
 
 void TFPreviewRelatorio::resizeEvent(QResizeEvent* evento) {
     QMainWindow::resizeEvent(evento);
+    ajustarBarra();
     if (m_modoZoom != ModoZoom::Fixo) {
         ajustarZoom();
         atualizar();
@@ -316,26 +439,53 @@ void TFPreviewRelatorio::atualizar() {
         const QRect alvo = m_folha->paraTela(m_achados[m_achado].caixa);
         m_rolagem->ensureVisible(alvo.center().x(), alvo.center().y(), alvo.width() / 2 + 20, alvo.height() / 2 + 20);
     }
-    if (m_achados.isEmpty())
-        lblAchados->setText(EditLocalizar->text().isEmpty() ? QString() : QStringLiteral("Nada encontrado"));
+    if (procurando())
+        lblAchados->setText(QStringLiteral("Procurando..."));
+    else if (m_achados.isEmpty())
+        lblAchados->setText(m_procurado.trimmed().isEmpty() ? QString() : QStringLiteral("Nada encontrado"));
     else
         lblAchados->setText(QStringLiteral("%1 de %2").arg(m_achado + 1).arg(m_achados.size()));
 }
 
+bool TFPreviewRelatorio::procurando() const { return !m_indice && !m_procurado.trimmed().isEmpty(); }
+
+// The report's texts as its pages show them, gathered on a thread of their own: a big month's
+// take longer than a key may keep the window waiting.
+void TFPreviewRelatorio::indexar() {
+    if (m_indice || m_indexacao || !m_relatorio)
+        return;
+    auto feito = std::make_shared<std::shared_ptr<const IndiceBusca>>();
+    m_indiceFeito = feito;
+    m_indexacao.reset(QThread::create([feito, relatorio = m_relatorio] {
+        try {
+            *feito = std::make_shared<const IndiceBusca>(relatorio);
+        } catch (const std::exception&) {
+            // Left empty: the search then finds nothing rather than ending the program.
+        }
+    }));
+    connect(m_indexacao.get(), &QThread::finished, this, &TFPreviewRelatorio::indiceFeito);
+    m_indexacao->start();
+}
+
+void TFPreviewRelatorio::indiceFeito() {
+    m_indexacao->wait();
+    m_indexacao.reset();
+    std::shared_ptr<const IndiceBusca> indice = std::move(*m_indiceFeito);
+    if (indice && indice->relatorio() == m_relatorio.get())
+        m_indice = std::move(indice);
+    else if (indice)
+        indexar();  // other pages came in the meantime
+    Localizar(m_procurado);
+}
+
 void TFPreviewRelatorio::Localizar(const QString& texto) {
+    m_procurado = texto;
     m_achados.clear();
     m_achado = -1;
-    const QString procurado = texto.trimmed();
-    if (m_relatorio && !procurado.isEmpty()) {
-        for (int p = 0; p < m_relatorio->paginas.size(); ++p) {
-            for (const FaixaPagina& faixa : m_relatorio->paginas[p].faixas) {
-                for (const ItemPagina& item : faixa.itens) {
-                    if (TextoMostrado(item).contains(procurado, Qt::CaseInsensitive))
-                        m_achados.append({p, item.caixa});
-                }
-            }
-        }
-    }
+    if (m_indice)
+        m_achados = m_indice->procurar(texto);
+    else if (!texto.trimmed().isEmpty())
+        indexar();
     // Start from the page in view, so a search does not jump back to the first page.
     for (int i = 0; i < m_achados.size() && m_achado < 0; ++i) {
         if (m_achados[i].pagina >= m_pagina)
@@ -376,32 +526,109 @@ void TFPreviewRelatorio::fecharOuVoltar() {
     }
 }
 
+// The chosen file's path, with the proposed name's extension when it has none; "" when cancelled. A
+// refused replacement goes back to the chooser, on the name the user had picked.
+QString TFPreviewRelatorio::escolherArquivo(const QString& titulo, const QString& nome, const QString& filtros) {
+    const QString saida = ConfiguracaoExportacao::LerDiretorio();
+    const QString pasta = !saida.trimmed().isEmpty() && QFileInfo(saida).isDir() ? saida : QDir::homePath();
+    QString proposto = nome;
+    for (;;) {
+        QString caminho = Dialogos::EscolherArquivoParaSalvar(this, titulo, pasta, proposto, filtros);
+        if (caminho.isEmpty())
+            return {};
+        if (QFileInfo(caminho).suffix().isEmpty())
+            caminho += u'.' + QFileInfo(proposto).suffix();
+        if (!QFileInfo::exists(caminho) ||
+            Dialogos::Confirmar(this,
+                                QStringLiteral("O arquivo \"%1\" já existe.\nDeseja substituí-lo?")
+                                    .arg(QDir::toNativeSeparators(caminho)),
+                                titulo))
+            return caminho;
+        proposto = QFileInfo(caminho).fileName();
+    }
+}
+
 void TFPreviewRelatorio::Exportar(FormatoExportacao formato) {
     Protegido(this, [&] {
-        const auto tipo = std::find_if(std::begin(kTipos), std::end(kTipos),
-                                       [formato](const TipoArquivo& t) { return t.formato == formato; });
-        const QString titulo = QStringLiteral("Exportar para %1").arg(tipo->nome);
-        const QString extensao = ExtensaoArquivo(formato);
-        const QString saida = ConfiguracaoExportacao::LerDiretorio();
-        const QString pasta = !saida.trimmed().isEmpty() && QFileInfo(saida).isDir() ? saida : QDir::homePath();
-        QString nome = m_relatorio->nomeArquivo + u'.' + extensao;
-        QString caminho;
-        // A refused replacement goes back to the chooser, on the name the user had picked.
-        for (;;) {
-            caminho = Dialogos::EscolherArquivoParaSalvar(this, titulo, pasta, nome, QString::fromUtf8(tipo->filtro));
-            if (caminho.isEmpty())
-                return;
-            if (QFileInfo(caminho).suffix().isEmpty())
-                caminho += u'.' + extensao;
-            if (!QFileInfo::exists(caminho) ||
-                Dialogos::Confirmar(this,
-                                    QStringLiteral("O arquivo \"%1\" já existe.\nDeseja substituí-lo?")
-                                        .arg(QDir::toNativeSeparators(caminho)),
-                                    titulo))
-                break;
-            nome = QFileInfo(caminho).fileName();
-        }
-        CursorEspera espera;
-        ExportarRelatorio(*m_relatorio, formato, caminho);
+        if (exportando())
+            return;
+        const QString caminho = escolherArquivo(tituloExportacao(formato),
+                                                m_relatorio->nomeArquivo + u'.' + ExtensaoArquivo(formato),
+                                                QString::fromUtf8(tipoDe(formato).filtro));
+        if (!caminho.isEmpty())
+            iniciarExportacao(formato, caminho);
     });
+}
+
+void TFPreviewRelatorio::ExportarEmQualquerFormato() {
+    Protegido(this, [&] {
+        if (exportando())
+            return;
+        QStringList filtros;
+        for (const TipoArquivo& tipo : kTipos)
+            filtros << QString::fromUtf8(tipo.filtro);
+        const QString caminho = escolherArquivo(QStringLiteral("Exportar"),
+                                                m_relatorio->nomeArquivo + u'.' + ExtensaoArquivo(FormatoExportacao::Pdf),
+                                                filtros.join(QStringLiteral(";;")));
+        if (!caminho.isEmpty())
+            iniciarExportacao(formatoDoNome(caminho), caminho);
+    });
+}
+
+void TFPreviewRelatorio::iniciarExportacao(FormatoExportacao formato, const QString& caminho) {
+    m_exportacao = std::make_unique<Exportacao>();
+    Exportacao* exportacao = m_exportacao.get();
+    exportacao->formato = formato;
+    exportacao->caminho = caminho;
+    exportacao->total = totalPaginas();
+    exportacao->thread.reset(QThread::create([exportacao, relatorio = m_relatorio] {
+        try {
+            ExportarRelatorio(*relatorio, exportacao->formato, exportacao->caminho, exportacao);
+        } catch (const ExportacaoCancelada&) {
+            exportacao->cancelada = true;
+        } catch (const Erro& erro) {
+            exportacao->erro = erro.texto();
+        } catch (const std::exception& erro) {
+            exportacao->erro = QString::fromUtf8(erro.what());
+        }
+    }));
+    connect(exportacao->thread.get(), &QThread::finished, this, &TFPreviewRelatorio::exportacaoTerminada);
+    for (QAction* a : m_acoesExportar)
+        a->setEnabled(false);
+
+    auto* andamento = new DialogoAndamento(this, tituloExportacao(formato));
+    m_andamento = andamento;
+    connect(andamento, &QDialog::rejected, this, [exportacao] { exportacao->cancelar = true; });
+    auto* tique = new QTimer(andamento);
+    connect(tique, &QTimer::timeout, this, &TFPreviewRelatorio::mostrarAndamento);
+    tique->start(100);
+    mostrarAndamento();
+    andamento->open();
+    exportacao->thread->start();
+}
+
+void TFPreviewRelatorio::mostrarAndamento() {
+    if (m_andamento && m_exportacao)
+        m_andamento->mostrar(m_exportacao->feitas, m_exportacao->total);
+}
+
+void TFPreviewRelatorio::exportacaoTerminada() {
+    const std::unique_ptr<Exportacao> exportacao = std::move(m_exportacao);
+    exportacao->thread->wait();
+    if (m_andamento) {
+        m_andamento->accept();
+        m_andamento->deleteLater();
+    }
+    for (QAction* a : m_acoesExportar)
+        a->setEnabled(true);
+    if (exportacao->cancelada)
+        return;
+    if (!exportacao->erro.isEmpty()) {
+        MostrarErro(this, exportacao->erro);
+        return;
+    }
+    const QString nativo = QDir::toNativeSeparators(exportacao->caminho);
+    Dialogos::MostrarComPasta(this, QStringLiteral("Relatório exportado para o arquivo:\n%1").arg(nativo),
+                              tituloExportacao(exportacao->formato), Dialogos::Icone::Informacao, QString(),
+                              QFileInfo(exportacao->caminho).absolutePath());
 }

@@ -2,6 +2,7 @@
 
 #include "Erro.h"
 #include "Formatos.h"
+#include "Relatorio.h"
 
 #include <QDir>
 #include <QSaveFile>
@@ -36,6 +37,20 @@ private:
 
 }  // namespace
 
+ContagemPaginas::ContagemPaginas(AndamentoExportacao* andamento, int total) : m_andamento(andamento), m_total(total) {
+    perguntar();
+}
+
+void ContagemPaginas::feita() {
+    ++m_feitas;
+    perguntar();
+}
+
+void ContagemPaginas::perguntar() const {
+    if (m_andamento && m_andamento->parar(m_feitas, m_total))
+        throw ExportacaoCancelada();
+}
+
 QString ExtensaoArquivo(FormatoExportacao formato) {
     switch (formato) {
     case FormatoExportacao::Pdf:
@@ -50,7 +65,9 @@ QString ExtensaoArquivo(FormatoExportacao formato) {
     Q_UNREACHABLE();
 }
 
-void ExportarRelatorio(const RelatorioPreparado& relatorio, FormatoExportacao formato, const QString& caminho) {
+void ExportarRelatorio(const RelatorioPreparado& relatorio, FormatoExportacao formato, const QString& caminho,
+                       AndamentoExportacao* andamento) {
+    ContagemPaginas paginas(andamento, int(relatorio.paginas.size()));
     QSaveFile arquivo(caminho);
     Destino destino(arquivo);
     const auto falha = [&](const QString& motivo) {
@@ -61,16 +78,16 @@ void ExportarRelatorio(const RelatorioPreparado& relatorio, FormatoExportacao fo
         throw falha(arquivo.errorString());
     switch (formato) {
     case FormatoExportacao::Pdf:
-        GerarPdf(relatorio, destino);
+        GerarPdf(relatorio, destino, paginas);
         break;
     case FormatoExportacao::Excel:
-        GerarXlsx(relatorio, destino);
+        GerarXlsx(relatorio, destino, paginas);
         break;
     case FormatoExportacao::Word:
-        GerarDocx(relatorio, destino);
+        GerarDocx(relatorio, destino, paginas);
         break;
     case FormatoExportacao::Texto:
-        GerarTexto(relatorio, destino);
+        GerarTexto(relatorio, destino, paginas);
         break;
     }
     if (!destino.erro().isEmpty() || !arquivo.commit())

@@ -13,6 +13,7 @@
 #include <charconv>
 #include <iterator>
 #include <cstring>
+#include <exception>
 #include <memory>
 
 namespace {
@@ -30,7 +31,8 @@ int meiosPontos(int pixels) { return 2 * qRound(pixels * 72.0 / kUnidadesPorPole
 // QXmlStreamWriter would spend most of the time looking up the namespace of every tag.
 class Documento {
 public:
-    explicit Documento(const RelatorioPreparado& relatorio) : m_relatorio(relatorio), m_grade(relatorio) {}
+    Documento(const RelatorioPreparado& relatorio, ContagemPaginas& paginas)
+        : m_relatorio(relatorio), m_grade(relatorio), m_paginas(paginas) {}
 
     // The next piece of the XML, or nothing once the document is complete.
     QByteArray proximo() {
@@ -44,6 +46,7 @@ public:
             // rows, the next page starting on a new sheet. One table of every row makes a big
             // month too slow for office suites to lay out.
             escreverPagina(m_grade.pagina(m_pagina), m_pagina > 0);
+            m_paginas.feita();
         } else if (m_pagina == m_grade.quantidadePaginas()) {
             escreverSecao();
             escrever("</w:body></w:document>");
@@ -64,7 +67,7 @@ private:
 
     // Text as QXmlStreamWriter writes it: markup characters escaped, and the control characters
     // XML cannot hold left out.
-    void texto(const QString& t) {
+    void texto(QStringView t) {
         const QByteArray utf8 = t.toUtf8();
         const bool simples = std::all_of(utf8.begin(), utf8.end(), [](char c) {
             return uchar(c) >= 0x20 && c != '<' && c != '>' && c != '&' && c != '"';
@@ -105,7 +108,10 @@ private:
                               : R"(<w:bottom w:val="single" w:sz="4" w:space="0" w:color="000000"/>)";
     }
 
-    void paragrafo(const ItemPagina* item, bool regraAbaixo) {
+    // The cell's lines as the page shows them, each ended by a break of our own, so that no
+    // reader wraps them otherwise.
+    void paragrafo(const CelulaGrade* celula, bool regraAbaixo) {
+        const ItemPagina* item = celula ? celula->item : nullptr;
         escrever("<w:p><w:pPr>");
         if (m_quebrarAntes) {
             escrever("<w:pageBreakBefore/>");
@@ -117,15 +123,25 @@ private:
         if (item)
             alinhamento(item->alinhamento);
         escrever("</w:pPr>");
-        if (item && !item->texto.isEmpty()) {
+        if (celula && !celula->texto.isEmpty()) {
             escrever(R"(<w:r><w:rPr><w:rFonts w:ascii="Arial" w:hAnsi="Arial" w:cs="Arial"/>)");
             if (item->fonte.negrito)
                 escrever("<w:b/>");
             escrever(R"(<w:sz w:val=")");
             numero(meiosPontos(item->fonte.alturaPixels));
-            escrever(R"("/></w:rPr><w:t xml:space="preserve">)");
-            texto(item->texto);
-            escrever("</w:t></w:r>");
+            escrever(R"("/></w:rPr>)");
+            for (qsizetype inicio = 0; inicio <= celula->texto.size();) {
+                qsizetype fim = celula->texto.indexOf(u'\n', inicio);
+                if (fim < 0)
+                    fim = celula->texto.size();
+                if (inicio > 0)
+                    escrever("<w:br/>");
+                escrever(R"(<w:t xml:space="preserve">)");
+                texto(QStringView(celula->texto).mid(inicio, fim - inicio));
+                escrever("</w:t>");
+                inicio = fim + 1;
+            }
+            escrever("</w:r>");
         }
         escrever("</w:p>");
     }
@@ -140,7 +156,7 @@ private:
             }
             for (const CelulaGrade& celula : linha.celulas) {
                 if (!celula.item->dependePagina)
-                    paragrafo(celula.item, linha.regraAbaixo);
+                    paragrafo(&celula, linha.regraAbaixo);
             }
         }
         // A page without header lines still needs a paragraph to start its sheet.
@@ -150,7 +166,8 @@ private:
             escreverTabela(tabela);
     }
 
-    void escreverCelula(const LinhaGrade& linha, int primeira, int ultima, const ItemPagina* item) {
+    void escreverCelula(const LinhaGrade& linha, int primeira, int ultima, const CelulaGrade* celula) {
+        const ItemPagina* item = celula ? celula->item : nullptr;
         double largura = 0;
         for (int c = primeira; c <= ultima; ++c)
             largura += m_grade.larguras()[c];
@@ -173,7 +190,7 @@ private:
         if (item && (item->alinhamento & Qt::AlignVCenter))
             escrever(R"(<w:vAlign w:val="center"/>)");
         escrever("</w:tcPr>");
-        paragrafo(item, false);
+        paragrafo(celula, false);
         escrever("</w:tc>");
     }
 
@@ -191,7 +208,7 @@ private:
         for (const CelulaGrade& celula : linha.celulas) {
             for (; coluna < celula.primeira; ++coluna)
                 escreverCelula(linha, coluna, coluna, nullptr);
-            escreverCelula(linha, celula.primeira, celula.ultima, celula.item);
+            escreverCelula(linha, celula.primeira, celula.ultima, &celula);
             coluna = celula.ultima + 1;
         }
         for (; coluna < m_grade.larguras().size(); ++coluna)
@@ -235,6 +252,7 @@ private:
 
     const RelatorioPreparado& m_relatorio;
     const Grade m_grade;
+    ContagemPaginas& m_paginas;
     int m_pagina = -1;  // -1: the opening still to write
     QByteArray m_xml;
     bool m_quebrarAntes = false;  // the next paragraph starts a new sheet
@@ -298,13 +316,15 @@ const char kRelacoes[] =
     falhaZip(&erro);
 }
 
-// Hands libzip the document's XML piece by piece as it compresses it.
+// Hands libzip the document's XML piece by piece as it compresses it. An exception may not pass
+// through libzip: it is kept here and raised again once libzip has given up.
 struct LeituraDocumento {
     Documento& documento;
     QByteArray pedaco;
     qsizetype lidos = 0;
     bool fim = false;
     zip_error_t erro;
+    std::exception_ptr excecao;
 };
 
 zip_int64_t lerDocumento(void* estado, void* dados, zip_uint64_t tamanho, zip_source_cmd_t comando) {
@@ -332,6 +352,10 @@ zip_int64_t lerDocumento(void* estado, void* dados, zip_uint64_t tamanho, zip_so
             }
         } catch (const std::bad_alloc&) {
             zip_error_set(&leitura->erro, ZIP_ER_MEMORY, 0);
+            return -1;
+        } catch (...) {
+            leitura->excecao = std::current_exception();
+            zip_error_set(&leitura->erro, ZIP_ER_INTERNAL, 0);
             return -1;
         }
         return zip_int64_t(escritos);
@@ -375,11 +399,16 @@ QByteArray compactar(const QList<std::pair<const char*, QByteArray>>& partes, co
     zip_source_keep(destino);  // closing the archive releases it once; it is read afterwards
     for (const auto& [nome, bytes] : partes)
         adicionar(arquivo, nome, zip_source_buffer(arquivo, bytes.constData(), zip_uint64_t(bytes.size()), 0));
-    LeituraDocumento leitura{documento, {}, 0, false, {}};
+    LeituraDocumento leitura{documento, {}, 0, false, {}, {}};
     zip_error_init(&leitura.erro);
     adicionar(arquivo, nomeDocumento, zip_source_function(arquivo, lerDocumento, &leitura));
-    if (zip_close(arquivo) < 0)
+    if (zip_close(arquivo) < 0) {
+        if (leitura.excecao) {
+            zip_discard(arquivo);
+            std::rethrow_exception(leitura.excecao);
+        }
         falhaArquivo(arquivo);
+    }
 
     zip_stat_t estado;
     if (zip_source_stat(destino, &estado) < 0 || zip_source_open(destino) < 0)
@@ -394,8 +423,8 @@ QByteArray compactar(const QList<std::pair<const char*, QByteArray>>& partes, co
 
 }  // namespace
 
-void GerarDocx(const RelatorioPreparado& relatorio, QIODevice& destino) {
-    Documento documento(relatorio);
+void GerarDocx(const RelatorioPreparado& relatorio, QIODevice& destino, ContagemPaginas& paginas) {
+    Documento documento(relatorio, paginas);
     destino.write(compactar(
         {
             {"[Content_Types].xml", QByteArray(kTiposConteudo)},

@@ -82,7 +82,7 @@ QByteArray autorEAssunto(const Cauda& pdf, const QString& titulo) {
 
 }  // namespace
 
-void GerarPdf(const RelatorioPreparado& relatorio, QIODevice& destino) {
+void GerarPdf(const RelatorioPreparado& relatorio, QIODevice& destino, ContagemPaginas& paginas) {
     Cauda cauda(destino);
     {
         QPdfWriter pdf(&cauda);
@@ -97,6 +97,7 @@ void GerarPdf(const RelatorioPreparado& relatorio, QIODevice& destino) {
             if (i > 0)
                 pdf.newPage();
             DesenharPagina(pintor, relatorio.paginas[i]);
+            paginas.feita();
         }
     }
     destino.write(autorEAssunto(cauda, relatorio.titulo));

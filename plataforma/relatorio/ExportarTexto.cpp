@@ -14,11 +14,10 @@ namespace {
 
 constexpr int kEspacoEntreColunas = 2;
 
-int tamanho(const CelulaGrade& celula) { return int(celula.item->texto.size()); }
+int tamanho(const CelulaGrade& celula) { return int(celula.texto.size()); }
 
 bool temCaractere(const CelulaGrade& celula) {
-    const QString& texto = celula.item->texto;
-    return std::any_of(texto.begin(), texto.end(), [](QChar c) { return !c.isSpace(); });
+    return std::any_of(celula.texto.begin(), celula.texto.end(), [](QChar c) { return !c.isSpace(); });
 }
 
 // Fixed character columns: each as wide as its longest text; a text over several columns
@@ -91,7 +90,8 @@ private:
     std::vector<int> m_inicio;
 };
 
-// Line breaks inside a text would break the row: they become blanks.
+// A text the page shows on several lines, or one with line breaks of its own, would break the
+// row: each break becomes a blank.
 void quebrasEmBranco(char* inicio, char* fim) {
     for (const char quebra : {'\r', '\n'}) {
         for (char* c = inicio; (c = static_cast<char*>(std::memchr(c, quebra, size_t(fim - c)))) != nullptr;)
@@ -104,7 +104,7 @@ void quebrasEmBranco(char* inicio, char* fim) {
 qsizetype limiteDaLinha(const LinhaGrade& linha, const Colunas& colunas) {
     qsizetype limite = 2 * qsizetype(colunas.total()) + 2;
     for (const CelulaGrade& celula : linha.celulas)
-        limite += celula.item->texto.size();
+        limite += celula.texto.size();
     return limite;
 }
 
@@ -116,7 +116,7 @@ char* escreverLinha(char* destino, const LinhaGrade& linha, const Colunas& colun
     char* const inicioLinha = destino;
     qsizetype posicao = 0;
     for (const CelulaGrade& celula : linha.celulas) {
-        const QString& texto = celula.item->texto;
+        const QString& texto = celula.texto;
         const int sobra = std::max(0, colunas.largura(celula.primeira, celula.ultima) - int(texto.size()));
         const Qt::Alignment a = celula.item->alinhamento;
         const int esquerda = a & Qt::AlignRight ? sobra : a & Qt::AlignHCenter ? sobra / 2 : 0;
@@ -149,7 +149,7 @@ void anteciparTextos(const PaginaPreparada& pagina) {
 
 // The grid is walked twice, for the widths and then for the rows, rather than kept: a big
 // month's rows would take more memory than the second walk takes time.
-void GerarTexto(const RelatorioPreparado& relatorio, QIODevice& destino) {
+void GerarTexto(const RelatorioPreparado& relatorio, QIODevice& destino, ContagemPaginas& paginas) {
     const Grade grade(relatorio);
     const Colunas colunas(grade);
     // Written a block at a time, so the file is never held whole.
@@ -168,6 +168,7 @@ void GerarTexto(const RelatorioPreparado& relatorio, QIODevice& destino) {
             }
             usado = escreverLinha(bloco.data() + usado, linha, colunas) - bloco.constData();
         });
+        paginas.feita();
     }
     if (usado > 0)
         destino.write(bloco.constData(), usado);

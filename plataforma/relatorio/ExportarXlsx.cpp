@@ -63,38 +63,62 @@ struct ValorCelula {
     QString formato;
 };
 
-ValorCelula::Tipo tipoDe(const ItemPagina& item) {
-    const QVariant& v = item.valor;
+// The page shows the whole value, or a date whose box cuts its time away (the date alone, then),
+// or some other part of its text, which the cell then holds as text.
+enum class Mostra { Valor, SoAData, Parte };
+
+Mostra oQueMostra(const CelulaGrade& celula) {
+    const ItemPagina& item = *celula.item;
+    if (celula.texto == item.texto.trimmed())
+        return Mostra::Valor;
+    if (item.valor.typeId() == QMetaType::QDateTime && item.formato.isEmpty() &&
+        celula.texto == TextoDoValor(item.valor.toDate(), {}))
+        return Mostra::SoAData;
+    return Mostra::Parte;
+}
+
+ValorCelula::Tipo tipoDe(const CelulaGrade& celula) {
+    const QVariant& v = celula.item->valor;
     if (!v.isValid() || v.isNull())
         return ValorCelula::Tipo::Texto;
-    if (!item.formato.isEmpty() || ehInteiro(v))
+    switch (oQueMostra(celula)) {
+    case Mostra::Parte:
+        return ValorCelula::Tipo::Texto;
+    case Mostra::SoAData:
+        return ValorCelula::Tipo::Data;
+    case Mostra::Valor:
+        break;
+    }
+    if (!celula.item->formato.isEmpty() || ehInteiro(v))
         return ValorCelula::Tipo::Numero;
     if (v.typeId() == QMetaType::QDateTime || v.typeId() == QMetaType::QDate)
         return ValorCelula::Tipo::Data;
     return ValorCelula::Tipo::Texto;
 }
 
-ValorCelula classificar(const ItemPagina& item) {
+ValorCelula classificar(const CelulaGrade& celula) {
+    const ItemPagina& item = *celula.item;
     const QVariant& v = item.valor;
-    ValorCelula c;
-    if (!v.isValid() || v.isNull())
-        return c;
-    if (!item.formato.isEmpty()) {
-        c = {ValorCelula::Tipo::Numero, Money::deVariant(v).escalado() / 10000.0, {}, formatoNumero(item.formato)};
-    } else if (v.typeId() == QMetaType::QDateTime || v.typeId() == QMetaType::QDate) {
-        const QDateTime momento = v.toDateTime();
-        const bool soData = v.typeId() == QMetaType::QDate || momento.time() == QTime(0, 0);
-        c = {ValorCelula::Tipo::Data, 0, momento, soData ? QStringLiteral("dd/mm/yyyy") : QStringLiteral("dd/mm/yyyy hh:mm:ss")};
-    } else if (ehInteiro(v)) {
-        c = {ValorCelula::Tipo::Numero, v.toDouble(), {}, QStringLiteral("0")};
+    switch (tipoDe(celula)) {
+    case ValorCelula::Tipo::Texto:
+        return {};
+    case ValorCelula::Tipo::Numero:
+        if (!item.formato.isEmpty())
+            return {ValorCelula::Tipo::Numero, Money::deVariant(v).escalado() / 10000.0, {}, formatoNumero(item.formato)};
+        return {ValorCelula::Tipo::Numero, v.toDouble(), {}, QStringLiteral("0")};
+    case ValorCelula::Tipo::Data:
+        break;
     }
-    return c;
+    // A date shown without its time keeps only the date, as a copy of the page would.
+    const QDateTime momento = oQueMostra(celula) == Mostra::SoAData ? QDateTime(v.toDate(), QTime(0, 0)) : v.toDateTime();
+    const bool soData = v.typeId() == QMetaType::QDate || momento.time() == QTime(0, 0);
+    return {ValorCelula::Tipo::Data, 0, momento, soData ? QStringLiteral("dd/mm/yyyy") : QStringLiteral("dd/mm/yyyy hh:mm:ss")};
 }
 
 // A number does not wrap in a sheet: a column too narrow for it shows ###. Arial's digits are
 // 0.556 of the font's height wide, and digits are its widest characters in a number or date.
-double larguraDoValor(const ItemPagina& item) {
-    return item.texto.size() * 0.556 * item.fonte.alturaPixels + 6;
+double larguraDoValor(const CelulaGrade& celula) {
+    return celula.texto.size() * 0.556 * celula.item->fonte.alturaPixels + 6;
 }
 
 // A sheet name may not hold []:*?/\ and is at most 31 characters long.
@@ -114,12 +138,13 @@ public:
         if (!m_livro)
             throw Erro(QStringLiteral("Não foi possível criar a planilha."));
     }
+    // A sheet not closed is left unwritten: the export failed or was stopped.
     ~Planilha() {
         if (m_livro)
-            workbook_close(m_livro);
+            lxw_workbook_free(m_livro);
     }
 
-    void escrever(const RelatorioPreparado& relatorio) {
+    void escrever(const RelatorioPreparado& relatorio, ContagemPaginas& paginas) {
         const QByteArray titulo = relatorio.titulo.toUtf8();
         lxw_doc_properties propriedades{};
         propriedades.title = const_cast<char*>(titulo.constData());
@@ -141,6 +166,7 @@ public:
                 quebras.push_back(m_linha);
             }
             grade.paraCadaLinha(p, [&](const LinhaGrade& linha) { escreverLinha(linha); });
+            paginas.feita();
         }
         marcarQuebras(quebras);
     }
@@ -194,8 +220,8 @@ private:
         for (int p = 0; p < grade.quantidadePaginas(); ++p) {
             grade.paraCadaLinha(p, [&](const LinhaGrade& linha) {
                 for (const CelulaGrade& celula : linha.celulas) {
-                    if (celula.primeira == celula.ultima && tipoDe(*celula.item) != ValorCelula::Tipo::Texto)
-                        larguras[celula.primeira] = std::max(larguras[celula.primeira], larguraDoValor(*celula.item));
+                    if (celula.primeira == celula.ultima && tipoDe(celula) != ValorCelula::Tipo::Texto)
+                        larguras[celula.primeira] = std::max(larguras[celula.primeira], larguraDoValor(celula));
                 }
             });
         }
@@ -257,7 +283,7 @@ private:
     void escreverCelula(const CelulaGrade& celula, const LinhaGrade& linha) {
         const ItemPagina& item = *celula.item;
         const lxw_col_t coluna = lxw_col_t(celula.primeira);
-        const ValorCelula valor = classificar(item);
+        const ValorCelula valor = classificar(celula);
         lxw_format* f = formato(&item, valor.formato, linha);
 
         if (celula.ultima > celula.primeira)
@@ -274,8 +300,8 @@ private:
             break;
         }
         case ValorCelula::Tipo::Texto:
-            if (!item.texto.isEmpty())
-                verificar(worksheet_write_string(m_folha, m_linha, coluna, item.texto.toUtf8().constData(), f));
+            if (!celula.texto.isEmpty())
+                verificar(worksheet_write_string(m_folha, m_linha, coluna, celula.texto.toUtf8().constData(), f));
             else if (celula.ultima == celula.primeira)
                 verificar(worksheet_write_blank(m_folha, m_linha, coluna, f));
             break;
@@ -293,7 +319,7 @@ private:
 
 }  // namespace
 
-void GerarXlsx(const RelatorioPreparado& relatorio, QIODevice& destino) {
+void GerarXlsx(const RelatorioPreparado& relatorio, QIODevice& destino, ContagemPaginas& paginas) {
     // The library writes to a path; the bytes then go on to their destination.
     QTemporaryDir pasta;
     if (!pasta.isValid())
@@ -301,7 +327,7 @@ void GerarXlsx(const RelatorioPreparado& relatorio, QIODevice& destino) {
     const QString caminho = pasta.filePath(QStringLiteral("relatorio.xlsx"));
     {
         Planilha planilha(caminho);
-        planilha.escrever(relatorio);
+        planilha.escrever(relatorio, paginas);
         planilha.fechar();
     }
     QFile arquivo(caminho);

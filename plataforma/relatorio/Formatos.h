@@ -1,15 +1,32 @@
 #pragma once
 
+#include "Exportacao.h"
+
 class QIODevice;
 struct RelatorioPreparado;
+
+// The exports' side of AndamentoExportacao: each export counts its pages here as it writes them,
+// and a stop asked for ends it with ExportacaoCancelada.
+class ContagemPaginas {
+public:
+    ContagemPaginas(AndamentoExportacao* andamento, int total);
+    void feita();
+
+private:
+    void perguntar() const;
+
+    AndamentoExportacao* m_andamento;
+    int m_total;
+    int m_feitas = 0;
+};
 
 // Each export file's content written to the device as it is made, so a big month is never held
 // whole; ExportarRelatorio hands them the file that replaces the old one once complete. A write
 // that fails is left for the device to report.
-void GerarPdf(const RelatorioPreparado& relatorio, QIODevice& destino);
-void GerarXlsx(const RelatorioPreparado& relatorio, QIODevice& destino);
-void GerarDocx(const RelatorioPreparado& relatorio, QIODevice& destino);
-void GerarTexto(const RelatorioPreparado& relatorio, QIODevice& destino);
+void GerarPdf(const RelatorioPreparado& relatorio, QIODevice& destino, ContagemPaginas& paginas);
+void GerarXlsx(const RelatorioPreparado& relatorio, QIODevice& destino, ContagemPaginas& paginas);
+void GerarDocx(const RelatorioPreparado& relatorio, QIODevice& destino, ContagemPaginas& paginas);
+void GerarTexto(const RelatorioPreparado& relatorio, QIODevice& destino, ContagemPaginas& paginas);
 
 // Name written into the metadata of every exported document.
 inline constexpr char kNomePrograma[] = "ExportacaoQuelvar";

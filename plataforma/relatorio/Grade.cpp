@@ -68,7 +68,7 @@ QList<LinhaGrade> linhasDaFaixa(const FaixaPagina& faixa, const QList<ColunaRela
         }
         LinhaEmMontagem& atual = linhas.last();
         atual.base = std::max(atual.base, item->caixa.bottom());
-        atual.linha.celulas.append({primeira, ultima, item});
+        atual.linha.celulas.append({primeira, ultima, item, {}});
     }
     if (linhas.isEmpty())
         return {};

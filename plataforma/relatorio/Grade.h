@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Pintor.h"
 #include "Relatorio.h"
 
 #include <QList>
@@ -10,11 +11,14 @@
 
 // The prepared pages laid out on the columns of the data band, for the exports that write a
 // table (Excel, Word, text) rather than draw the page: each band becomes one or more rows, each
-// text a cell over the columns it covers.
+// text a cell over the columns it covers, holding what the page shows of it.
 struct CelulaGrade {
     int primeira = 0;
     int ultima = 0;
     const ItemPagina* item = nullptr;  // in the prepared pages, which outlive the grid
+    // The lines of the item's text its box shows, one per line: a cell never holds what the
+    // page cuts away, which a table's row would show below or spill into the next row.
+    QString texto;
 };
 
 struct LinhaGrade {
@@ -47,8 +51,10 @@ public:
             for (const LinhaGrade& doMolde : molde.linhas) {
                 atual = doMolde;
                 // Each cell points at the item of the same place in this band.
-                for (CelulaGrade& celula : atual.celulas)
+                for (CelulaGrade& celula : atual.celulas) {
                     celula.item = faixa.itens.constData() + (celula.item - molde.faixa->itens.constData());
+                    celula.texto = m_mostrados.de(*celula.item);
+                }
                 linha(std::as_const(atual));
             }
         }
@@ -73,4 +79,5 @@ private:
     QList<ColunaRelatorio> m_colunas;
     QList<double> m_larguras;
     mutable std::array<Molde, 4> m_moldes;  // by TipoBanda
+    mutable TextosMostrados m_mostrados;
 };

@@ -3,14 +3,20 @@
 #include "Relatorio.h"
 
 #include <QFont>
+#include <QFontInfo>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPen>
 #include <QStringList>
+#include <QTextBoundaryFinder>
 #include <QTextLayout>
 #include <QVarLengthArray>
 
 #include <algorithm>
+#include <array>
+#include <cmath>
+#include <limits>
+#include <vector>
 
 namespace {
 
@@ -72,10 +78,14 @@ struct TextoNaCaixa {
     int linhas = 0;  // how many of its first lines are shown
 };
 
+QRectF areaDoTexto(const QRectF& caixa) {
+    return caixa.adjusted(kFolgaHorizontal, kFolgaVertical, -kFolgaHorizontal, -kFolgaVertical);
+}
+
 void dispor(TextoNaCaixa& t, const ItemPagina& item, const QFont& font) {
     QString texto = item.texto;
     texto.replace(u'\n', QChar::LineSeparator);
-    const QRectF area = item.caixa.adjusted(kFolgaHorizontal, kFolgaVertical, -kFolgaHorizontal, -kFolgaVertical);
+    const QRectF area = areaDoTexto(item.caixa);
     QTextOption opcao(item.alinhamento & Qt::AlignHorizontal_Mask);
     // A word wider than the box breaks where the box ends instead of running out of it.
     opcao.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
@@ -123,7 +133,7 @@ void dispor(TextoNaCaixa& t, const ItemPagina& item, const QFont& font) {
 void desenharTexto(QPainter& pintor, const ItemPagina& item, Fontes& fontes) {
     const Fontes::Medida& medida = fontes.de(item.fonte);
     pintor.setPen(Qt::black);
-    const QRectF area = item.caixa.adjusted(kFolgaHorizontal, kFolgaVertical, -kFolgaHorizontal, -kFolgaVertical);
+    const QRectF area = areaDoTexto(item.caixa);
     if (cabeSemCorte(item.texto, area, medida)) {
         // A trailing blank counts, so a right-aligned "Página 1 de 3 " keeps its gap at the edge.
         pintor.setFont(medida.fonte);
@@ -154,17 +164,186 @@ void desenharRegra(QPainter& pintor, const ItemPagina& item) {
     pintor.restore();
 }
 
-}  // namespace
-
-QString TextoMostrado(const ItemPagina& item) {
+QString mostrado(const ItemPagina& item, const QFont& font) {
     TextoNaCaixa t;
-    dispor(t, item, fonte(item.fonte));
+    dispor(t, item, font);
     QStringList linhas;
     for (int i = 0; i < t.linhas; ++i) {
         const QTextLine linha = t.layout.lineAt(i);
         linhas << t.layout.text().mid(linha.textStart(), linha.textLength()).trimmed();
     }
     return linhas.join(u'\n');
+}
+
+// A line's last glyph may reach past its advance, which the layout counts, by up to a tenth of
+// the font's height in Arial; what the widths of characters and pairs leave out of a line's
+// width (rounding) is far less than a hundredth of it.
+constexpr double kAlcanceDoUltimo = 0.2;
+constexpr double kArredondamento = 0.02;
+
+// What the quick way knows of one font: the width of each character of the code page's range,
+// how each pair of them draws closer or apart (kerning), and how many lines a box of a given
+// height shows.
+struct MedidasTexto {
+    FonteRelatorio chave;
+    QFont font;
+    QFontMetricsF metricas;
+    // Fonts whose shaping is no more than pairs of characters; any other is always laid out.
+    bool conhecida = false;
+    double alcanceDoUltimo = 0;
+    double arredondamento = 0;
+    std::array<float, 256> larguras{};  // 0: a character left to the layout
+    std::vector<float> pares;           // by first * 256 + second; NaN until measured
+
+    struct Linhas {
+        double altura;
+        Qt::Alignment vertical;
+        int quantas;
+    };
+    std::vector<Linhas> linhas;
+
+    explicit MedidasTexto(const FonteRelatorio& f)
+        : chave(f), font(fonte(f)), metricas(font), pares(256 * 256, std::numeric_limits<float>::quiet_NaN()) {
+        const QString familia = QFontInfo(font).family();
+        conhecida = familia == u"Arial" || familia == u"Liberation Sans";
+        alcanceDoUltimo = kAlcanceDoUltimo * f.alturaPixels;
+        arredondamento = kArredondamento * f.alturaPixels;
+        for (char16_t c = 0x20; c < 0x100; ++c) {
+            // Controls break or hide; the soft hyphen shows only where a line breaks at it.
+            if (c < 0x7F || (c >= 0xA0 && c != 0xAD))
+                larguras[c] = float(metricas.horizontalAdvance(QChar(c)));
+        }
+    }
+
+    // Measured the first time the pair is met: a report holds few of them.
+    float par(char16_t primeiro, char16_t segundo) {
+        float& ajuste = pares[primeiro * 256 + segundo];
+        if (std::isnan(ajuste)) {
+            const QChar dois[] = {QChar(primeiro), QChar(segundo)};
+            ajuste = float(metricas.horizontalAdvance(QString(dois, 2)) - larguras[primeiro] - larguras[segundo]);
+        }
+        return ajuste;
+    }
+};
+
+// The lines a box shows depend only on the font, the box's height and the vertical alignment,
+// so they are counted once for each, on as many short lines as could ever fit.
+int linhasQueCabem(MedidasTexto& m, const ItemPagina& item) {
+    const Qt::Alignment vertical = item.alinhamento & Qt::AlignVertical_Mask;
+    for (const MedidasTexto::Linhas& l : m.linhas) {
+        if (l.altura == item.caixa.height() && l.vertical == vertical)
+            return l.quantas;
+    }
+    ItemPagina amostra;
+    amostra.caixa = QRectF(0, 0, item.caixa.width(), item.caixa.height());
+    amostra.alinhamento = item.alinhamento;
+    const int muitas = int(item.caixa.height() / (QFontMetricsF(m.font).height() / 2)) + 2;
+    amostra.texto = QStringList(muitas, QStringLiteral("x")).join(u'\n');
+    TextoNaCaixa t;
+    dispor(t, amostra, m.font);
+    m.linhas.push_back({item.caixa.height(), vertical, t.linhas});
+    return t.linhas;
+}
+
+}  // namespace
+
+QString TextoMostrado(const ItemPagina& item) { return mostrado(item, fonte(item.fonte)); }
+
+class TextosMostrados::Fontes {
+public:
+    MedidasTexto& de(const FonteRelatorio& f) {
+        for (MedidasTexto& m : m_medidas) {
+            if (m.chave.alturaPixels == f.alturaPixels && m.chave.negrito == f.negrito)
+                return m;
+        }
+        return m_medidas.emplace_back(f);
+    }
+
+private:
+    std::vector<MedidasTexto> m_medidas;
+};
+
+TextosMostrados::TextosMostrados() : m_fontes(std::make_unique<Fontes>()) {}
+
+TextosMostrados::~TextosMostrados() = default;
+
+// Breaks the text into lines as the layout does, at the places a line may break, while each
+// choice is clear by more than the margins; a text close to its box's edge, or with a character
+// the widths do not cover, is laid out after all.
+QString TextosMostrados::de(const ItemPagina& item) {
+    const QString& texto = item.texto;
+    if (texto.isEmpty())
+        return {};
+    MedidasTexto& m = m_fontes->de(item.fonte);
+    if (!m.conhecida || texto.front().isSpace())
+        return mostrado(item, m.font);
+    const int cabem = linhasQueCabem(m, item);
+    if (cabem == 0)
+        return {};
+
+    // The width of the text before each position, and what the pair ending there adds to it.
+    const qsizetype tamanho = texto.size();
+    QVarLengthArray<double, 64> ate(tamanho + 1);
+    QVarLengthArray<float, 64> ajuste(tamanho + 1);
+    ate[0] = 0;
+    ajuste[0] = 0;
+    for (qsizetype i = 0; i < tamanho; ++i) {
+        const char16_t c = texto[i].unicode();
+        const float largura = c < 0x100 ? m.larguras[c] : 0;
+        if (largura <= 0)
+            return mostrado(item, m.font);
+        ajuste[i] = i > 0 ? m.par(texto[i - 1].unicode(), c) : 0;
+        ate[i + 1] = ate[i] + ajuste[i] + largura;
+    }
+    // A line that starts at `de` loses the pair it would have made with what came before.
+    const auto larguraEntre = [&](qsizetype de, qsizetype para) { return ate[para] - ate[de] - ajuste[de]; };
+    const double limite = areaDoTexto(item.caixa).width();
+    if (larguraEntre(0, tamanho) + m.alcanceDoUltimo <= limite)
+        return texto.trimmed();
+
+    // Where a line may break, as the layout sees it: after a run of blanks, and wherever the
+    // rules of line breaking allow it inside a word (after a hyphen, say).
+    QVarLengthArray<bool, 64> quebraAntes(tamanho + 1);
+    std::fill(quebraAntes.begin(), quebraAntes.end(), false);
+    QTextBoundaryFinder regras(QTextBoundaryFinder::Line, texto);
+    for (qsizetype p = regras.toNextBoundary(); p > 0; p = regras.toNextBoundary())
+        quebraAntes[p] = true;
+    for (qsizetype p = 1; p < tamanho; ++p)
+        quebraAntes[p] = quebraAntes[p] || (texto[p - 1] == u' ' && texto[p] != u' ');
+    quebraAntes[tamanho] = true;
+
+    QString resultado;
+    int mostradas = 0;
+    qsizetype inicio = 0;  // of the line being filled
+    qsizetype fim = 0;     // of what it holds so far, its trailing blanks included
+    auto fecharLinha = [&] {
+        if (mostradas++ > 0)
+            resultado += u'\n';
+        resultado += QStringView(texto).mid(inicio, fim - inicio).trimmed();
+        inicio = fim;
+    };
+    while (fim < tamanho) {
+        qsizetype proxima = fim + 1;
+        while (!quebraAntes[proxima])
+            ++proxima;
+        // The next piece, up to where the line may break; its trailing blanks count only once
+        // something follows them on the line.
+        qsizetype conteudo = proxima;
+        while (conteudo > fim && texto[conteudo - 1] == u' ')
+            --conteudo;
+        const double largura = larguraEntre(inicio, conteudo);
+        if (largura + m.alcanceDoUltimo <= limite) {
+            fim = proxima;
+            continue;
+        }
+        if (fim == inicio || largura - m.arredondamento <= limite)
+            return mostrado(item, m.font);  // a word wider than the line, or too close to call
+        fecharLinha();
+        if (mostradas == cabem)
+            return resultado;
+    }
+    fecharLinha();
+    return resultado;
 }
 
 void DesenharPagina(QPainter& pintor, const PaginaPreparada& pagina) {

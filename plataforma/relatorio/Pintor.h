@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <memory>
+
 class QPainter;
 struct ItemPagina;
 struct PaginaPreparada;
@@ -12,5 +14,24 @@ struct PaginaPreparada;
 void DesenharPagina(QPainter& pintor, const PaginaPreparada& pagina);
 
 // The part of a text item the page shows: the lines of its wrapped text that fit its box, one per
-// line. Lines the box would cut away are not drawn, so a search on the page looks here.
+// line, each without its outer blanks. Lines the box would cut away are not drawn, so the search
+// and every export look here.
 QString TextoMostrado(const ItemPagina& item);
+
+// TextoMostrado for the many items of a report. Laying out every text costs seconds on a big
+// month; most texts are seen to fit, or where their lines break, from the widths of their
+// characters alone, and only the ones close to their box's edge are laid out. One per thread:
+// it keeps each font's measures.
+class TextosMostrados {
+public:
+    TextosMostrados();
+    ~TextosMostrados();
+    TextosMostrados(const TextosMostrados&) = delete;
+    TextosMostrados& operator=(const TextosMostrados&) = delete;
+
+    QString de(const ItemPagina& item);
+
+private:
+    class Fontes;
+    std::unique_ptr<Fontes> m_fontes;
+};

@@ -1,6 +1,8 @@
+#include "Aparencia.h"
 #include "BancoTeste.h"
 #include "Dialogos.h"
 #include "Erro.h"
+#include "ImpressaoQt.h"
 #include "RegistroPrevias.h"
 #include "RelatoriosCupons.h"
 #include "TFPreviewRelatorio.h"
@@ -8,6 +10,14 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
+#include <QFileDialog>
+#include <QFileSystemModel>
+#include <QTimer>
+#include <QTreeView>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QToolBar>
 #include <QDateTime>
 #include <QFileInfo>
 #include <QDir>
@@ -58,6 +68,35 @@ protected:
         }
         ADD_FAILURE() << "no action " << texto.toStdString();
         return nullptr;
+    }
+
+    // Keys typed on the window, as a keyboard types them, into whatever has the focus.
+    static void digitar(QWidget* janela, const QString& texto) {
+        for (QChar c : texto)
+            QTest::sendKeyEvent(QTest::Click, janela->windowHandle(), Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
+
+    static bool esperarBusca(TFPreviewRelatorio* janela) {
+        return QTest::qWaitFor([&] { return !janela->procurando(); }, 20000);
+    }
+
+    // Until the export ends and its progress window is gone, the preview active again as the
+    // window system makes it once a window it owns closes.
+    static bool esperarExportacao(TFPreviewRelatorio* janela) {
+        if (!QTest::qWaitFor([&] { return !janela->exportando(); }, 60000))
+            return false;
+        janela->activateWindow();
+        return QTest::qWaitForWindowActive(janela);
+    }
+
+    // The messages shown, but for the questions asked before a file is replaced.
+    static QList<Dialogos::Mensagem> avisos() {
+        QList<Dialogos::Mensagem> lista;
+        for (const Dialogos::Mensagem& m : Dialogos::Mostradas()) {
+            if (m.icone != Dialogos::Icone::Pergunta)
+                lista.append(m);
+        }
+        return lista;
     }
 
     static int janelasAbertas() {
@@ -163,8 +202,11 @@ TEST_F(Previa, LocalizarMarcaOsAchadosEPercorreComEnterEF3) {
     ASSERT_TRUE(campo->isVisible());
     EXPECT_TRUE(campo->hasFocus());
 
-    // BENEFICIÁRIO 1, 10 to 19, 100 and 101, whatever the case of the letters typed.
-    campo->setText(QStringLiteral("beneficiário 1"));
+    // BENEFICIÁRIO 1, 10 to 19, 100 and 101, whatever the case of the letters typed; the hits
+    // come once the report's texts are gathered.
+    digitar(janela, QStringLiteral("beneficiário 1"));
+    EXPECT_EQ(campo->text(), "beneficiário 1");
+    ASSERT_TRUE(esperarBusca(janela));
     EXPECT_EQ(janela->quantidadeAchados(), 13);
     EXPECT_EQ(achados->text(), "1 de 13");
 
@@ -194,6 +236,19 @@ TEST_F(Previa, LocalizarMarcaOsAchadosEPercorreComEnterEF3) {
     EXPECT_EQ(janela->quantidadeAchados(), 0);
     janela->Localizar("01/05/2024");
     EXPECT_EQ(janela->quantidadeAchados(), 101 + 3);  // each coupon, and the period on each page
+}
+
+// Accents count no more than case: typed without them, or with others, the same names are found.
+TEST_F(Previa, LocalizarIgnoraAcentos) {
+    TFPreviewRelatorio* janela = mostrar(101);
+    QTest::keyClick(janela->windowHandle(), Qt::Key_F, Qt::ControlModifier);
+    digitar(janela, QStringLiteral("BENEFICIARIO 10"));
+    ASSERT_TRUE(esperarBusca(janela));
+    EXPECT_EQ(janela->quantidadeAchados(), 3);  // 10, 100 and 101
+    for (const char* texto : {"benefíciário 10", "BÊNÉFÍCÍÀRÍÔ 10", "  beneficiario 10  "}) {
+        janela->Localizar(QString::fromUtf8(texto));
+        EXPECT_EQ(janela->quantidadeAchados(), 3) << texto;
+    }
 }
 
 TEST_F(Previa, EscFechaABuscaDepoisAJanela) {
@@ -243,13 +298,56 @@ TEST_F(Previa, ExportaParaOArquivoEscolhido) {
         {"actExportarExcel", "sem-extensao", "sem-extensao.xlsx", "PK"},  // the kind's extension is added
     };
     for (const Caso& c : casos) {
+        Dialogos::Mostradas().clear();
         Dialogos::ProximoArquivo(pasta.filePath(c.escolhido));
         acao(janela, c.acao)->trigger();
+        ASSERT_TRUE(esperarExportacao(janela));
+        QFile arquivo(pasta.filePath(c.gravado));
+        ASSERT_TRUE(arquivo.open(QIODevice::ReadOnly)) << c.gravado;
+        EXPECT_TRUE(arquivo.readAll().startsWith(c.inicio)) << c.gravado;
+        // The end names the file and offers its folder.
+        ASSERT_EQ(Dialogos::Mostradas().size(), 1) << c.gravado;
+        const Dialogos::Mensagem m = Dialogos::Mostradas().first();
+        EXPECT_EQ(m.icone, Dialogos::Icone::Informacao);
+        EXPECT_EQ(m.texto, "Relatório exportado para o arquivo:\n" + QDir::toNativeSeparators(pasta.filePath(c.gravado)));
+        EXPECT_EQ(QDir(m.pasta), QDir(pasta.path()));
+    }
+}
+
+// Ctrl+S from the preview, whatever has the focus, opens one chooser of every kind, proposing a
+// PDF; the extension of the name chosen picks the kind written.
+TEST_F(Previa, CtrlSAbreUmaEscolhaDeArquivoDeQualquerFormato) {
+    TFPreviewRelatorio* janela = mostrar(3);
+    QTest::keyClick(janela->windowHandle(), Qt::Key_S, Qt::ControlModifier);  // no answer: cancelled
+    ASSERT_EQ(Dialogos::ArquivosPropostos().size(), 1);
+    EXPECT_TRUE(Dialogos::ArquivosPropostos().first().endsWith(relatorio.preparado()->nomeArquivo + ".pdf"))
+        << Dialogos::ArquivosPropostos().first().toStdString();
+    QTest::keyClick(janela->windowHandle(), Qt::Key_F, Qt::ControlModifier);
+    ASSERT_TRUE(janela->findChild<QLineEdit*>("EditLocalizar")->hasFocus());
+    QTest::keyClick(janela->windowHandle(), Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(Dialogos::ArquivosPropostos().size(), 2);
+    EXPECT_TRUE(QDir(pasta.path()).isEmpty());
+
+    struct Caso {
+        const char* escolhido;
+        const char* gravado;
+        QByteArray inicio;
+    };
+    const Caso casos[] = {
+        {"r.xlsx", "r.xlsx", "PK"},
+        {"r.TXT", "r.TXT", "                         "},
+        {"r.docx", "r.docx", "PK"},
+        {"r", "r.pdf", "%PDF"},
+    };
+    for (const Caso& c : casos) {
+        Dialogos::ProximoArquivo(pasta.filePath(c.escolhido));
+        QTest::keyClick(janela->windowHandle(), Qt::Key_S, Qt::ControlModifier);
+        ASSERT_TRUE(esperarExportacao(janela));
         QFile arquivo(pasta.filePath(c.gravado));
         ASSERT_TRUE(arquivo.open(QIODevice::ReadOnly)) << c.gravado;
         EXPECT_TRUE(arquivo.readAll().startsWith(c.inicio)) << c.gravado;
     }
-    EXPECT_TRUE(Dialogos::Mostradas().isEmpty());
+    EXPECT_EQ(Dialogos::ArquivosPropostos().size(), 2 + 4);
 }
 
 // The chooser starts in the output folder of the export settings, then in the folder last used
@@ -268,6 +366,7 @@ TEST_F(Previa, ExportacaoComecaNaPastaDeSaidaLembraAUltimaEPerguntaAntesDeSubsti
 
     Dialogos::ProximoArquivo(outra.filePath("a.pdf"));
     janela->Exportar(FormatoExportacao::Pdf);
+    ASSERT_TRUE(esperarExportacao(janela));
     ASSERT_TRUE(QFile::exists(outra.filePath("a.pdf")));
 
     // a.pdf exists: Não goes back to the chooser (on a.pdf, in that folder), then b.pdf is new.
@@ -277,6 +376,7 @@ TEST_F(Previa, ExportacaoComecaNaPastaDeSaidaLembraAUltimaEPerguntaAntesDeSubsti
     const QDateTime antes = QFileInfo(outra.filePath("a.pdf")).lastModified();
     QTest::qWait(20);
     janela->Exportar(FormatoExportacao::Pdf);
+    ASSERT_TRUE(esperarExportacao(janela));
     EXPECT_TRUE(QFile::exists(outra.filePath("b.pdf")));
     EXPECT_EQ(QFileInfo(outra.filePath("a.pdf")).lastModified(), antes) << "a Não must leave the file alone";
 
@@ -285,14 +385,18 @@ TEST_F(Previa, ExportacaoComecaNaPastaDeSaidaLembraAUltimaEPerguntaAntesDeSubsti
     Dialogos::ProximoArquivo(outra.filePath("a"));
     Dialogos::ProximaConfirmacao(true);
     janela->Exportar(FormatoExportacao::Pdf);
+    ASSERT_TRUE(esperarExportacao(janela));
     EXPECT_GT(QFileInfo(outra.filePath("a.pdf")).size(), 0);
 
     EXPECT_EQ(Dialogos::ArquivosPropostos(),
               (QStringList{nativo(saida, nome), nativo(outra, nome), nativo(outra, "a.pdf"), nativo(outra, nome)}));
     const QString pergunta =
         QStringLiteral("O arquivo \"%1\" já existe.\nDeseja substituí-lo?").arg(nativo(outra, "a.pdf"));
-    ASSERT_EQ(Dialogos::Mostradas().size(), 2);
+    EXPECT_EQ(avisos().size(), 3);  // the end of each export
+    ASSERT_EQ(Dialogos::Mostradas().size() - avisos().size(), 2);
     for (const Dialogos::Mensagem& m : Dialogos::Mostradas()) {
+        if (m.icone != Dialogos::Icone::Pergunta)
+            continue;
         EXPECT_EQ(m.texto, pergunta);
         EXPECT_EQ(m.titulo, "Exportar para PDF");
         EXPECT_EQ(m.icone, Dialogos::Icone::Pergunta);
@@ -306,11 +410,78 @@ TEST_F(Previa, ExportacaoCanceladaNaoGravaNada) {
     EXPECT_TRUE(Dialogos::Mostradas().isEmpty());
 }
 
+// 75,000 coupons: 1,501 pages, as many as a big month's, whose PDF takes seconds.
+constexpr int kCuponsDeUmMesGrande = 75000;
+
+// The export runs while the window shows its pages done of all; "Cancelar", clicked on the
+// progress window, stops it: the older file stays byte for byte, nothing is left beside it, and
+// no message says it was written.
+TEST_F(Previa, CancelarAExportacaoPelaJanelaMantemOArquivoAnterior) {
+    TFPreviewRelatorio* janela = mostrar(kCuponsDeUmMesGrande);
+    const QString caminho = pasta.filePath("r.pdf");
+    const QByteArray anterior = "%PDF-1.4 anterior\n" + QByteArray(5000, 'x');
+    {
+        QFile arquivo(caminho);
+        ASSERT_TRUE(arquivo.open(QIODevice::WriteOnly));
+        arquivo.write(anterior);
+    }
+    Dialogos::ProximoArquivo(caminho);
+    Dialogos::ProximaConfirmacao(true);
+    QTest::keyClick(janela->windowHandle(), Qt::Key_S, Qt::ControlModifier);
+    ASSERT_TRUE(janela->exportando());
+
+    QPointer<QDialog> andamento = janela->findChild<QDialog*>();
+    ASSERT_TRUE(andamento);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(andamento));
+    EXPECT_EQ(andamento->windowTitle(), "Exportar para PDF");
+    auto* rotulo = andamento->findChild<QLabel*>("lblAndamento");
+    const QRegularExpression paginas(QStringLiteral("página \\d+ de %1").arg(janela->totalPaginas()));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return rotulo->text().contains(paginas); })) << rotulo->text().toStdString();
+    auto* cancelar = andamento->findChild<QPushButton*>("btnCancelar");
+    ASSERT_EQ(cancelar->text(), "Cancelar");
+    QTest::mouseClick(andamento->windowHandle(), Qt::LeftButton, {}, cancelar->mapTo(andamento, cancelar->rect().center()));
+    ASSERT_TRUE(esperarExportacao(janela));
+
+    QFile arquivo(caminho);
+    ASSERT_TRUE(arquivo.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(arquivo.readAll() == anterior);
+    EXPECT_EQ(QDir(pasta.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"r.pdf"}));
+    EXPECT_TRUE(avisos().isEmpty());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(andamento.isNull());
+}
+
+// Scaled to 150 % or 200 %, a screen 1280 pixels wide leaves the maximised window 853 or 640 of
+// its own: every command of the bar still shows, none behind the bar's "»".
+TEST_F(Previa, BarraCabeNaTelaComEscalaDe150E200PorCento) {
+    TFPreviewRelatorio* janela = mostrar(kCuponsDeUmMesGrande);
+    janela->irParaPagina(janela->totalPaginas() - 1);
+    auto* barra = janela->findChild<QToolBar*>();
+    for (double escala : {1.0, 1.5, 2.0}) {
+        janela->showNormal();
+        janela->resize(int(1280 / escala), int(1024 / escala));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return janela->width() == int(1280 / escala); }));
+        QCoreApplication::processEvents();
+        const QWidget* mais = barra->findChild<QWidget*>("qt_toolbar_ext_button");
+        EXPECT_TRUE(!mais || !mais->isVisible()) << escala;
+        for (QAction* a : barra->actions()) {
+            if (!a->isVisible() || a->isSeparator())
+                continue;
+            const QWidget* comando = barra->widgetForAction(a);
+            ASSERT_TRUE(comando) << a->text().toStdString();
+            EXPECT_TRUE(comando->isVisible() && barra->rect().contains(comando->geometry()))
+                << a->text().toStdString() << " at " << escala;
+        }
+        EXPECT_EQ(rotulo(janela), QStringLiteral("Página %1 de %1").arg(janela->totalPaginas()));
+    }
+}
+
 TEST_F(Previa, FalhaAoExportarMostraOErroSemDeixarArquivo) {
     TFPreviewRelatorio* janela = mostrar(3);
     const QString caminho = pasta.filePath("nao-existe/r.pdf");
     Dialogos::ProximoArquivo(caminho);
     janela->Exportar(FormatoExportacao::Pdf);
+    ASSERT_TRUE(esperarExportacao(janela));
     ASSERT_EQ(Dialogos::Mostradas().size(), 1);
     const Dialogos::Mensagem m = Dialogos::Mostradas().first();
     EXPECT_EQ(m.icone, Dialogos::Icone::Erro);
@@ -341,6 +512,50 @@ TEST_F(Previa, OpcoesDaPreviaEscondemOsComandosAusentes) {
         janela->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+}
+
+// Qt's own save chooser, as the export opens it, writes the files' dates and sizes in Portuguese
+// even where the system speaks English (as this test's does, LANG=C).
+TEST(SeletorDeArquivo, DatasETamanhosEmPortugues) {
+    const QLocale anterior;
+    QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));  // as the program's start does
+    DatasEmPortuguesNosSeletoresDeArquivo();
+    QTemporaryDir pasta;
+    QFile arquivo(pasta.filePath("relatorio.pdf"));
+    ASSERT_TRUE(arquivo.open(QIODevice::WriteOnly));
+    arquivo.write(QByteArray(1536, 'x'));
+    arquivo.close();
+    ASSERT_TRUE(arquivo.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(arquivo.setFileTime(QDateTime(QDate(2024, 12, 12), QTime(10, 30)), QFileDevice::FileModificationTime));
+    arquivo.close();
+
+    // Read from the chooser's list once it shows the file, then closed with Esc.
+    QString data, tamanho;
+    QTimer::singleShot(0, [&] {
+        QFileDialog* seletor = nullptr;
+        if (!QTest::qWaitFor([&] { return (seletor = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())); }))
+            return;
+        if (const auto* lista = seletor->findChild<QTreeView*>("treeView")) {
+            const QAbstractItemModel* modelo = lista->model();
+            QModelIndex linha;
+            const bool achou = QTest::qWaitFor([&] {
+                for (int i = 0; i < modelo->rowCount(lista->rootIndex()) && !linha.isValid(); ++i) {
+                    if (modelo->index(i, 0, lista->rootIndex()).data().toString() == "relatorio.pdf")
+                        linha = modelo->index(i, 0, lista->rootIndex());
+                }
+                return linha.isValid();
+            });
+            if (achou) {
+                data = linha.siblingAtColumn(3).data().toString();
+                tamanho = linha.siblingAtColumn(1).data().toString();
+            }
+        }
+        QTest::keyClick(seletor->windowHandle(), Qt::Key_Escape);
+    });
+    Dialogos::EscolherArquivoParaSalvar(nullptr, "Exportar para PDF", pasta.path(), "x.pdf", "Arquivo PDF (*.pdf)");
+    QLocale::setDefault(anterior);
+    EXPECT_EQ(data, "12/12/2024 10:30");
+    EXPECT_EQ(tamanho, "1,50 KiB");
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "ApoioRelatorio.h"
 #include "Cp1252.h"
 #include "Erro.h"
+#include "ImpressaoQt.h"
 #include "plataforma/relatorio/Exportacao.h"
 #include "RelatoriosCupons.h"
 
@@ -19,6 +20,9 @@ namespace {
 const QString kPeriodo = QStringLiteral("Período: 01/05/2024 até 31/05/2024");
 const QStringList kTitulos = {"Matrícula beneficiário", "Nome beneficiário", "Filial farmácia",
                               "Número documento fiscal", "Data compra", "Valor compra"};
+// The same titles on the lines their boxes show them.
+const QStringList kTitulosEmLinhas = {"Matrícula beneficiário", "Nome beneficiário", "Filial\nfarmácia",
+                                      "Número\ndocumento fiscal", "Data compra", "Valor compra"};
 
 // 101 coupons (three pages): three with special texts and values, then 98 of 1.25.
 TabelaDados cuponsDeTresPaginas() {
@@ -161,10 +165,10 @@ TEST_F(Exportacao, XlsxGuardaNumerosEDatasComFormatoERepeteOsCabecalhosPorPagina
     for (int p = 0; p < 3; ++p) {
         const int l = inicioPagina[p];
         EXPECT_EQ(celulas.value(QStringLiteral("B%1").arg(l)).texto, "Relatório PROMED") << p;
-        EXPECT_EQ(celulas.value(QStringLiteral("E%1").arg(l)).texto, QStringLiteral("Página %1 de 3 ").arg(p + 1)) << p;
+        EXPECT_EQ(celulas.value(QStringLiteral("E%1").arg(l)).texto, QStringLiteral("Página %1 de 3").arg(p + 1)) << p;
         EXPECT_EQ(celulas.value(QStringLiteral("B%1").arg(l + 1)).texto, kPeriodo) << p;
         for (int c = 0; c < 6; ++c)
-            EXPECT_EQ(celulas.value(QStringLiteral("%1%2").arg(QChar(u'A' + c)).arg(l + 2)).texto, kTitulos[c]) << p;
+            EXPECT_EQ(celulas.value(QStringLiteral("%1%2").arg(QChar(u'A' + c)).arg(l + 2)).texto, kTitulosEmLinhas[c]) << p;
     }
 
     const CelulaXlsx chapa = celulas.value("A4");
@@ -173,9 +177,10 @@ TEST_F(Exportacao, XlsxGuardaNumerosEDatasComFormatoERepeteOsCabecalhosPorPagina
     EXPECT_EQ(celulas.value("C4").texto, "0042");
     EXPECT_FALSE(celulas.contains("C5"));  // branch without a code
     EXPECT_EQ(celulas.value("D4").numero, "555");
+    // The box shows the date and cuts the time away: the cell holds the date alone.
     const CelulaXlsx data = celulas.value("E4");
-    EXPECT_NEAR(data.numero.toDouble(), serialExcel(QDateTime(QDate(2024, 5, 2), QTime(9, 15, 30))), 1e-6);
-    EXPECT_EQ(data.formato, "dd/mm/yyyy hh:mm:ss");
+    EXPECT_NEAR(data.numero.toDouble(), serialExcel(QDateTime(QDate(2024, 5, 2), QTime(0, 0))), 1e-6);
+    EXPECT_EQ(data.formato, "dd/mm/yyyy");
     EXPECT_EQ(celulas.value("E5").formato, "dd/mm/yyyy");  // midnight, shown as a date alone
     for (const auto& [ref, valor] : {std::pair{"F4", 10.5}, {"F5", 20.0}, {"F6", 0.25}}) {
         EXPECT_DOUBLE_EQ(celulas.value(ref).numero.toDouble(), valor) << ref;
@@ -203,7 +208,7 @@ TEST_F(Exportacao, XlsxGuardaNumerosEDatasComFormatoERepeteOsCabecalhosPorPagina
     ASSERT_EQ(pixels.size(), 6);
     QFont arial("Arial");
     arial.setPixelSize(11);
-    EXPECT_GE(pixels[4], QFontMetricsF(arial).horizontalAdvance("02/05/2024 09:15:30"));
+    EXPECT_GE(pixels[4], QFontMetricsF(arial).horizontalAdvance("02/05/2024"));
     EXPECT_GE(pixels[5], QFontMetricsF(arial).horizontalAdvance("153,25"));
     EXPECT_TRUE(folha.contains(R"(<pageSetUpPr fitToPage="1"/>)"));
     const auto ajuste = QRegularExpression(R"re(<pageSetup [^>]*/>)re").match(folha);
@@ -257,6 +262,8 @@ QList<PaginaDocx> lerDocx(const QByteArray& xml) {
                 texto.clear();
             else if (nome == u"t")
                 texto += r.readElementText();
+            else if (nome == u"br")
+                texto += u'\n';
         } else if (r.isEndElement()) {
             if (nome == u"tbl") {
                 --nivelTabela;
@@ -286,12 +293,12 @@ TEST_F(Exportacao, DocxTemAsPaginasDoRelatorioCadaUmaComCabecalhoETabelaPropria)
         EXPECT_EQ(d.paragrafos, QStringList({"Relatório PROMED", kPeriodo})) << p;
         EXPECT_EQ(d.colunasGrade, 6) << p;
         ASSERT_EQ(d.linhas.size(), linhasDaPagina[p]) << p;
-        EXPECT_EQ(d.linhas[0], kTitulos) << p;
+        EXPECT_EQ(d.linhas[0], kTitulosEmLinhas) << p;
         EXPECT_EQ(d.linhasCabecalho.count(true), 1) << p;
         EXPECT_TRUE(d.linhasCabecalho[0]) << p;
     }
     EXPECT_FALSE(QString::fromUtf8(xml).contains("Página"));  // Word numbers its own pages
-    EXPECT_EQ(paginas[0].linhas[1], QStringList({"00012345", "MARIA D'ÁVILA & CONCEIÇÃO <1>", "0042", "555", "02/05/2024 09:15:30", "10,50"}));
+    EXPECT_EQ(paginas[0].linhas[1], QStringList({"00012345", "MARIA D'ÁVILA & CONCEIÇÃO <1>", "0042", "555", "02/05/2024", "10,50"}));
     EXPECT_EQ(paginas[0].linhas[2], QStringList({"00067890", "JOSÉ", "", "556", "03/05/2024", "20,00"}));
     EXPECT_EQ(paginas[1].linhas[1].first(), "90000047");  // the first row of the report's second page
     EXPECT_EQ(paginas[2].linhas[1].first(), "90000097");
@@ -335,17 +342,21 @@ TEST_F(Exportacao, TextoEmCp1252ComCrLfColunasAlinhadasESemLinhasVazias) {
     EXPECT_TRUE(linhas.last().endsWith(" 153,25"));
     EXPECT_EQ(linhas.last().size(), fimValor);
     EXPECT_TRUE(linhas.last().trimmed().startsWith("Totalização"));
+    // "Data compra" shows the date; the time its box cuts away is not in the file.
+    for (const char* hora : {"09:15:30", "18:00:01", "10:00:00"})
+        EXPECT_FALSE(bytes.contains(hora)) << hora;
 }
 
-// A report of one row of column titles over one data band, a text per column side by side.
-ModeloRelatorio modeloDeColunas(const QStringList& titulos) {
+// A report of one row of column titles over one data band, a text per column side by side in
+// boxes of the given size (18 units high show one line of text, 30 two).
+ModeloRelatorio modeloDeColunas(const QStringList& titulos, QSizeF tamanho) {
     ModeloRelatorio modelo;
     modelo.titulo = "T";
     modelo.nomeDados = "d";
-    modelo.cabecalhoColunas.altura = 20;
-    modelo.dados.altura = 20;
+    modelo.cabecalhoColunas.altura = tamanho.height() + 2;
+    modelo.dados.altura = tamanho.height() + 2;
     for (int i = 0; i < titulos.size(); ++i) {
-        const QRectF caixa(i * 100.0, 0, 90, 18);
+        const QRectF caixa(QPointF(i * (tamanho.width() + 10), 0), tamanho);
         modelo.cabecalhoColunas.objetos << ObjetoRelatorio::texto(caixa, titulos[i], {11, false}, Qt::AlignLeft);
         modelo.dados.objetos << ObjetoRelatorio::texto(caixa, QStringLiteral("[d.\"c%1\"]").arg(i), {11, false},
                                                        Qt::AlignLeft);
@@ -353,13 +364,13 @@ ModeloRelatorio modeloDeColunas(const QStringList& titulos) {
     return modelo;
 }
 
-QByteArray exportarTexto(const QStringList& titulos, const QList<QVariantList>& linhas) {
+QByteArray exportarTexto(const QStringList& titulos, const QList<QVariantList>& linhas, QSizeF caixa = {90, 18}) {
     QStringList campos;
     for (int i = 0; i < titulos.size(); ++i)
         campos << QStringLiteral("c%1").arg(i);
     QTemporaryDir pasta;
     const QString caminho = pasta.filePath("t.txt");
-    ExportarRelatorio(PrepararPaginas(modeloDeColunas(titulos), TabelaDados(campos, linhas), {}),
+    ExportarRelatorio(PrepararPaginas(modeloDeColunas(titulos, caixa), TabelaDados(campos, linhas), {}),
                       FormatoExportacao::Texto, caminho);
     QFile arquivo(caminho);
     return arquivo.open(QIODevice::ReadOnly) ? arquivo.readAll() : QByteArray();
@@ -373,14 +384,23 @@ TEST(ExportacaoTexto, ColunaSempreVaziaESuprimida) {
                          "xxxxx  y\r\n"));
 }
 
-// ERP texts carry line breaks, which would split a row: each becomes a blank. A character the
-// code page lacks is one '?', even beyond the BMP.
+// ERP texts carry line breaks, which would split a row: a box two lines high shows both lines,
+// and the row joins them with a blank. A character the code page lacks is one '?', even beyond
+// the BMP.
 TEST(ExportacaoTexto, QuebrasDeLinhaDoTextoViramBrancos) {
-    EXPECT_EQ(exportarTexto({"T1", "T2"}, {{"a\r\nb", "x"}, {"c\nd", u"\U0001F600z"_qs}, {"e\rf", "\n"}}),
-              QByteArray("T1    T2\r\n"
-                         "a  b  x\r\n"
-                         "c d   ?z\r\n"
+    EXPECT_EQ(exportarTexto({"T1", "T2"}, {{"a\r\nb", "x"}, {"c\nd", u"\U0001F600z"_qs}, {"e\rf", "\n"}}, {90, 30}),
+              QByteArray("T1   T2\r\n"
+                         "a b  x\r\n"
+                         "c d  ?z\r\n"
                          "e f\r\n"));
+}
+
+// A row holds what the page shows, no more: a box one line high shows the first line of a text
+// with a break, and a date whose time its box cuts away shows the date alone.
+TEST(ExportacaoTexto, SoOQueACaixaMostra) {
+    EXPECT_EQ(exportarTexto({"T1", "T2"}, {{"primeira\nsegunda", QDateTime(QDate(2024, 5, 2), QTime(9, 15, 30))}}, {70, 18}),
+              QByteArray("T1        T2\r\n"
+                         "primeira  02/05/2024\r\n"));
 }
 
 // A big month's file is written in blocks: no row is lost, cut or doubled where one block ends.
@@ -393,7 +413,7 @@ TEST(ExportacaoTexto, ArquivoDeVariosBlocosTemCadaLinhaInteira) {
         linhas.append({texto});
         esperado += texto.toLatin1() + "\r\n";
     }
-    const QByteArray bytes = exportarTexto({""}, linhas);
+    const QByteArray bytes = exportarTexto({""}, linhas, {400, 18});
     ASSERT_GT(bytes.size(), 1 << 20);
     EXPECT_EQ(bytes.size(), esperado.size());
     EXPECT_TRUE(bytes == esperado);
@@ -442,7 +462,7 @@ TEST_F(Exportacao, RelatorioVazioExportaSoOsCabecalhosEmTodosOsFormatos) {
 
     const QList<PaginaDocx> docx = lerDocx(parte(exportar(FormatoExportacao::Word, &vazio), "word/document.xml"));
     ASSERT_EQ(docx.size(), 1);
-    EXPECT_EQ(docx[0].linhas, QList<QStringList>({kTitulos}));
+    EXPECT_EQ(docx[0].linhas, QList<QStringList>({kTitulosEmLinhas}));
 
     const QString xlsx = exportar(FormatoExportacao::Excel, &vazio);
     const auto celulas = lerPlanilha(parte(xlsx, "xl/worksheets/sheet1.xml"),
@@ -486,6 +506,45 @@ TEST_F(Exportacao, FalhaDizOCaminhoENaoDeixaArquivo) {
     EXPECT_FALSE(QFile::exists(semPasta));
     EXPECT_TRUE(QFileInfo(ehPasta).isDir());
     EXPECT_EQ(QDir(pasta.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+}
+
+// Records what an export tells of its pages, and stops it after a given page (-1: never).
+struct PararNaPagina : AndamentoExportacao {
+    explicit PararNaPagina(int pagina) : pagina(pagina) {}
+    bool parar(int feitas, int total) override {
+        vistos.append({feitas, total});
+        return feitas == pagina;
+    }
+    int pagina;
+    QList<std::pair<int, int>> vistos;
+};
+
+// Every format tells each page as it is written, and stops when told to: before the first page
+// or in the middle, the old file stays as it was and nothing is left beside it.
+TEST_F(Exportacao, CadaFormatoContaAsPaginasEParaQuandoPedido) {
+    for (FormatoExportacao formato :
+         {FormatoExportacao::Pdf, FormatoExportacao::Excel, FormatoExportacao::Word, FormatoExportacao::Texto}) {
+        const QString caminho = pasta.filePath("anterior." + ExtensaoArquivo(formato));
+        for (int pagina : {0, 1, 2}) {
+            QFile anterior(caminho);
+            ASSERT_TRUE(anterior.open(QIODevice::WriteOnly));
+            anterior.write("conteúdo anterior");
+            anterior.close();
+            PararNaPagina andamento(pagina);
+            EXPECT_THROW(ExportarRelatorio(*preparado, formato, caminho, &andamento), ExportacaoCancelada) << caminho.toStdString();
+            QList<std::pair<int, int>> esperados;
+            for (int p = 0; p <= pagina; ++p)
+                esperados.append({p, 3});
+            EXPECT_EQ(andamento.vistos, esperados) << caminho.toStdString();
+            ASSERT_TRUE(anterior.open(QIODevice::ReadOnly));
+            EXPECT_EQ(anterior.readAll(), QByteArray("conteúdo anterior")) << caminho.toStdString() << " stopped at " << pagina;
+            EXPECT_EQ(QDir(pasta.path()).entryList(QDir::Files | QDir::Hidden), QStringList({QFileInfo(caminho).fileName()}));
+        }
+        PararNaPagina ateOFim(-1);
+        ExportarRelatorio(*preparado, formato, caminho, &ateOFim);
+        EXPECT_EQ(ateOFim.vistos, (QList<std::pair<int, int>>{{0, 3}, {1, 3}, {2, 3}, {3, 3}})) << caminho.toStdString();
+        QFile::remove(caminho);
+    }
 }
 
 // A small file system of its own, mounted for the test and taken away after it; needs the right

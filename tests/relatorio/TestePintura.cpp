@@ -158,3 +158,42 @@ TEST_F(Pintura, RegrasAtravessamAPagina) {
 }
 
 }  // namespace
+
+// The quick way to the shown text agrees with the layout's on texts that fit, wrap, break in a
+// word, sit close to their box's edge, kern, or hold blanks, controls and soft hyphens, over many
+// box widths and heights, each vertical alignment and the report's fonts.
+TEST(TextosMostrados, ConcordamComOLayoutDaPagina) {
+    const QStringList textos = {
+        "02/05/2024 09:15:30", "31/12/2024", "Márcia Simões", "Antônio Magalhães Assunção da Silva",
+        "MARIA D'ÁVILA & CONCEIÇÃO <1>", "Página 1 de 3 ", "Número documento fiscal", "AVAVAVAVAV TATATA YAYAYA",
+        "ANA-MARIA SILVA/SOUZA", "palavra-muito-comprida-sem-espaços-nenhum", "dois  brancos   e três",
+        " começa com branco", "com\u00A0espaço\u00A0rígido junto", "com\u00ADhífen\u00ADoculto aqui",
+        "linha\numa\nde cada vez", "tab\taqui", "WWWWWWWWWWWWWWWWWWWWWWWWW", "x", "1.234.567,89", "  ",
+        "Conceição Müller Damião Brandão Pereira Gonçalves Araújo",
+    };
+    const FonteRelatorio fontes[] = {{11, false}, {11, true}, {13, true}, {19, true}};
+    const double alturas[] = {15.12, 26.46, 40};
+    const Qt::Alignment verticais[] = {Qt::AlignTop, Qt::AlignVCenter, Qt::AlignBottom};
+    TextosMostrados mostrados;
+    int casos = 0;
+    for (const FonteRelatorio& fonte : fontes) {
+        for (double altura : alturas) {
+            for (Qt::Alignment vertical : verticais) {
+                for (double largura = 8; largura < 420; largura += 6.37) {
+                    for (const QString& texto : textos) {
+                        ItemPagina item;
+                        item.caixa = QRectF(10, 20, largura, altura);
+                        item.texto = texto;
+                        item.fonte = fonte;
+                        item.alinhamento = Qt::AlignHCenter | vertical;
+                        ASSERT_EQ(mostrados.de(item), TextoMostrado(item))
+                            << texto.toStdString() << " in " << largura << " x " << altura << ", font "
+                            << fonte.alturaPixels << (fonte.negrito ? " bold" : "") << ", vertical " << int(vertical);
+                        ++casos;
+                    }
+                }
+            }
+        }
+    }
+    EXPECT_GT(casos, 40000);
+}

@@ -1,5 +1,6 @@
 // The Excel and Word exports as a real office suite prints them: LibreOffice converts each to PDF,
-// and the printout must keep the report's pages, each with the column titles.
+// and the printout must keep the report's pages, each with the column titles, and each cell's
+// text inside its own row.
 
 #include "ApoioRelatorio.h"
 #include "plataforma/relatorio/Exportacao.h"
@@ -11,6 +12,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QUrl>
+#include <QXmlStreamReader>
 #include <gtest/gtest.h>
 
 namespace {
@@ -78,6 +80,45 @@ protected:
         return textos;
     }
 
+    struct Palavra {
+        int pagina;
+        QString texto;
+        QRectF caixa;
+    };
+
+    // Every word of the printout with its box (pdftotext's word boxes, in points).
+    static QList<Palavra> palavras(const QString& pdf) {
+        QList<Palavra> resultado;
+        QXmlStreamReader xml(Executar("pdftotext", {"-bbox", pdf, "-"}));
+        int pagina = -1;
+        while (!xml.atEnd()) {
+            xml.readNext();
+            if (xml.isStartElement() && xml.name() == u"page") {
+                ++pagina;
+            } else if (xml.isStartElement() && xml.name() == u"word") {
+                const auto valor = [&](const char* nome) { return xml.attributes().value(nome).toDouble(); };
+                const QRectF caixa(QPointF(valor("xMin"), valor("yMin")), QPointF(valor("xMax"), valor("yMax")));
+                resultado.append({pagina, xml.readElementText(), caixa});
+            }
+        }
+        return resultado;
+    }
+
+    // Two words of a page printed over each other: a text spilled out of its cell. A word's box
+    // is as tall as its font, so lines that follow closely may share a sliver; a spilled line
+    // covers half the other word's height or more.
+    static void semSobreposicao(const QList<Palavra>& palavras) {
+        for (qsizetype i = 0; i < palavras.size(); ++i) {
+            for (qsizetype j = i + 1; j < palavras.size() && palavras[j].pagina == palavras[i].pagina; ++j) {
+                const QRectF comum = palavras[i].caixa.intersected(palavras[j].caixa);
+                const double menor = std::min(palavras[i].caixa.height(), palavras[j].caixa.height());
+                EXPECT_FALSE(comum.width() > 0.5 && comum.height() > menor / 2)
+                    << "page " << palavras[i].pagina + 1 << ": \"" << palavras[i].texto.toStdString() << "\" over \""
+                    << palavras[j].texto.toStdString() << "\"";
+            }
+        }
+    }
+
     void conferir(FormatoExportacao formato) {
         const QString pdf = imprimir(exportar(formato));
         const QStringList textos = textosDasPaginas(pdf);
@@ -96,6 +137,12 @@ protected:
         EXPECT_TRUE(textos[3].contains("Totalização"));
         // The sheet's number shows with the office suite's own decimal separator.
         EXPECT_TRUE(textos[3].contains(QRegularExpression("\\b187[,.]50\\b"))) << textos[3].toStdString();
+
+        // "Data compra" shows the date its box holds, not the time the box cuts away, and no
+        // text runs into another row or cell.
+        EXPECT_TRUE(textos[0].contains("01/05/2024"));
+        EXPECT_FALSE(textos[0].contains("08:01:00")) << textos[0].toStdString();
+        semSobreposicao(palavras(pdf));
     }
 
     std::shared_ptr<const RelatorioPreparado> preparado;

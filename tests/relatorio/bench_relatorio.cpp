@@ -136,7 +136,7 @@ std::vector<CelulaPiso> celulasDaGrade(const RelatorioPreparado& r) {
                                     c.item->valor.typeId() == QMetaType::QDateTime;
                 const int alinhamento = c.item->alinhamento & Qt::AlignRight ? 2 : c.item->alinhamento & Qt::AlignHCenter ? 1 : 0;
                 const int estilo = (c.item->fonte.negrito ? 1 : 0) + 2 * alinhamento + 6 * (numero ? 1 : 0);
-                celulas.push_back({linha, lxw_col_t(c.primeira), numero ? QByteArray() : c.item->texto.toUtf8(),
+                celulas.push_back({linha, lxw_col_t(c.primeira), numero ? QByteArray() : c.texto.toUtf8(),
                                    numero ? valorNumerico(*c.item) : 0.0, estilo, altura});
                 altura = 0;
             }
