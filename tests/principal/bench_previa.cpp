@@ -10,10 +10,12 @@
 //   bench_previa PASTA EMPRESA AAAA-MM-DD AAAA-MM-DD SAIDA [TEXTO]
 //
 // PASTA holds sistema_zuv.ini; SAIDA receives the run's file and the exported PDF.
+#include "ConfiguracaoExportacao.h"
 #include "Dialogos.h"
 #include "Pastas.h"
 #include "RegistroPrevias.h"
 #include "RelatoriosCupons.h"
+#include "ServicoGeracao.h"
 #include "TFPreviewRelatorio.h"
 #include "TabelaDados.h"
 #include "UDados.h"
@@ -70,10 +72,11 @@ int main(int argc, char** argv) {
     Relatorio relatorio(ModeloRelPromed());
     try {
         TDadosExportacao::Conectar();
-        TabelaDados cupons;
-        TDadosExportacao::GerarArquivo(TDadosExportacao::GetConexao(), args[5], true, de, ate, true, args[2].toInt(),
-                                       nullptr, &cupons);
-        PrepararRelatorio(relatorio, de, ate, cupons);
+        const PedidoGeracao pedido{args[2].toInt(), TipoVendas::ComReceita, true, de, ate, args[5], true,
+                                   ConfiguracaoExportacao::LerCNPJMatriz(), ConfiguracaoExportacao::LerNomeMatriz()};
+        const ExecucaoGeracao execucao =
+            TDadosExportacao::GerarArquivo(TDadosExportacao::GetConexao(), pedido, true, nullptr);
+        PrepararRelatorio(relatorio, de, ate, execucao.cupons);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 3;

@@ -3,8 +3,10 @@
 // On the export fixture, each case changing one row and putting it back.
 
 #include "BancoTeste.h"
+#include "ConfiguracaoExportacao.h"
 #include "Erro.h"
 #include "Preparo.h"
+#include "ServicoGeracao.h"
 #include "UDados.h"
 
 #include <QDir>
@@ -59,9 +61,11 @@ TEST(NumeroQueNaoCabe, RunEndsAndTheOlderFileStays) {
         }
         try {
             const Mudanca mudanca(c);
+            const PedidoGeracao pedido{10,   c.comReceita ? TipoVendas::ComReceita : TipoVendas::SemReceita,
+                                       true, QDate(2024, 3, 1), QDate(2024, 3, 31), pasta.path(), false,
+                                       ConfiguracaoExportacao::LerCNPJMatriz(), ConfiguracaoExportacao::LerNomeMatriz()};
             const QString mensagem =
-                TDadosExportacao::GerarArquivo(TDadosExportacao::GetConexao(), pasta.path(), true, QDate(2024, 3, 1),
-                                               QDate(2024, 3, 31), c.comReceita, 10, nullptr, nullptr);
+                TDadosExportacao::GerarArquivo(TDadosExportacao::GetConexao(), pedido, c.comReceita, nullptr).mensagem;
             ADD_FAILURE() << "no error: " << mensagem.toStdString();
         } catch (const Erro& e) {
             EXPECT_EQ(e.texto(), QString::fromUtf8(c.mensagem));
