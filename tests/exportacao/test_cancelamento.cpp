@@ -173,6 +173,34 @@ TEST(CancelarNoServidor, TheStatementStopsOnTheServer) {
     EXPECT_EQ(pasta.arquivos(), (QStringList{kProfarm, kPromed}));
 }
 
+// The folder stays held between the two runs of "Ambos": a generation started meanwhile, as the
+// window would start it, is refused at once and names this process.
+TEST(PastaOcupada, RefusedWhileAnotherGenerationIsBetweenItsRuns) {
+    PastaComArquivosAntigos pasta;
+    proxy->segurarResposta(kCriarTabela, 2);
+    {
+        CancelamentoGeracao cancelamento;
+        GeracaoEmSegundoPlano primeira(pedidoDe(pasta.caminho(), TipoVendas::Ambos), cancelamento);
+        ASSERT_TRUE(proxy->segurando(kEsperaMs));
+        EXPECT_TRUE(pasta.valido(kProfarm));
+        try {
+            ExecutarGeracao(pedidoDe(pasta.caminho(), TipoVendas::ComReceita), nullptr);
+            ADD_FAILURE() << "not refused";
+        } catch (const Erro& e) {
+            EXPECT_TRUE(e.texto().contains("está ocupada por outra geração")) << e.texto().toStdString();
+            EXPECT_TRUE(e.texto().contains(QStringLiteral("processo %1,").arg(QCoreApplication::applicationPid())))
+                << e.texto().toStdString();
+        }
+        EXPECT_TRUE(pasta.intacto(kPromed));
+        cancelamento.Cancelar();
+        ASSERT_TRUE(primeira.terminou(kEsperaMs));
+    }
+    proxy->soltar();
+    ExecutarGeracao(pedidoDe(pasta.caminho(), TipoVendas::ComReceita), nullptr);
+    EXPECT_TRUE(pasta.valido(kPromed));
+    EXPECT_EQ(pasta.arquivos(), (QStringList{kProfarm, kPromed}));
+}
+
 // Cancels from within the run, at a given coupon of a given file.
 struct CancelaNoCupom : IProgresso {
     CancelamentoGeracao& cancelamento;
