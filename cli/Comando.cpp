@@ -84,9 +84,9 @@ int gerar(const Pedido& pedido) {
     try {
         try {
             TDadosExportacao::Conectar();
-        } catch (const Erro& e) {
+        } catch (const std::exception& e) {
             cancelamento.Conferir();
-            escrever(stderr, MensagemFalhaConexao(e.texto()));
+            escrever(stderr, MensagemFalhaConexao(textoDe(e)));
             return Falha;
         }
         cancelamento.Conferir();

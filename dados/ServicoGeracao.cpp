@@ -25,10 +25,7 @@ private:
     QSqlDatabase m_conexao;
 };
 
-}  // namespace
-
-ResultadoGeracao ExecutarGeracao(const PedidoGeracao& pedido, IProgresso* progresso,
-                                 CancelamentoGeracao* cancelamento) {
+ResultadoGeracao gerar(const PedidoGeracao& pedido, IProgresso* progresso, CancelamentoGeracao* cancelamento) {
     if (cancelamento) cancelamento->Conferir();
     // Both runs of "Ambos" under one hold of the folder, taken before anything else is tried.
     const PastaSaida pasta(pedido.diretorio);
@@ -51,6 +48,20 @@ ResultadoGeracao ExecutarGeracao(const PedidoGeracao& pedido, IProgresso* progre
         resultado.execucoes.last().mostrarRelatorio = pedido.guardarCupons;
     }
     return resultado;
+}
+
+}  // namespace
+
+ResultadoGeracao ExecutarGeracao(const PedidoGeracao& pedido, IProgresso* progresso,
+                                 CancelamentoGeracao* cancelamento) {
+    try {
+        return gerar(pedido, progresso, cancelamento);
+    } catch (const Erro&) {
+        // What a cancel cut short without a statement to stop (a connection still being opened
+        // to a server that went silent) ends as the cancel it was.
+        if (cancelamento) cancelamento->Conferir();
+        throw;
+    }
 }
 
 QString DetalhesGeracao(const ResultadoGeracao& resultado) {

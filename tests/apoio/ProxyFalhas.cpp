@@ -17,10 +17,10 @@ public:
     // What happens once the armed piece of a statement is seen.
     enum class Acao { Cortar, Medir, Segurar };
 
-    ReleFalhas(QString host, int porta, std::atomic<int>& cortes, std::atomic<qint64>& medidos,
-               std::atomic<bool>& segurando)
-        : m_host(std::move(host)), m_portaServidor(porta), m_cortes(cortes), m_medidos(medidos),
-          m_segurando(segurando) {}
+    ReleFalhas(QString host, int porta, std::atomic<int>& cortes, std::atomic<int>& conexoes,
+               std::atomic<qint64>& medidos, std::atomic<bool>& segurando)
+        : m_host(std::move(host)), m_portaServidor(porta), m_cortes(cortes), m_conexoes(conexoes),
+          m_medidos(medidos), m_segurando(segurando) {}
 
     int escutar() {
         m_servidor = new QTcpServer(this);
@@ -87,6 +87,7 @@ private:
                 programa->deleteLater();
                 continue;
             }
+            ++m_conexoes;
             auto* servidor = new QTcpSocket(this);
             programa->setParent(this);
             m_pares.append(Par{programa, servidor});
@@ -153,6 +154,7 @@ private:
     const QString m_host;
     const int m_portaServidor;
     std::atomic<int>& m_cortes;
+    std::atomic<int>& m_conexoes;
     std::atomic<qint64>& m_medidos;
     std::atomic<bool>& m_segurando;
     QTcpServer* m_servidor = nullptr;
@@ -172,7 +174,7 @@ private:
 };
 
 ProxyFalhas::ProxyFalhas(const QString& host, int porta) {
-    m_rele = new ReleFalhas(host, porta, m_cortes, m_medidos, m_segurando);
+    m_rele = new ReleFalhas(host, porta, m_cortes, m_conexoes, m_medidos, m_segurando);
     m_rele->moveToThread(&m_thread);
     m_thread.start();
     QMetaObject::invokeMethod(m_rele, [this] { m_porta = m_rele->escutar(); }, Qt::BlockingQueuedConnection);

@@ -45,12 +45,15 @@ public:
     void recusarConexoes(bool recusar);
     // Connections cut so far.
     int cortes() const { return m_cortes.load(); }
+    // Connections the program opened through the relay so far.
+    int conexoes() const { return m_conexoes.load(); }
 
 private:
     QThread m_thread;
     ReleFalhas* m_rele = nullptr;
     int m_porta = 0;
     std::atomic<int> m_cortes{0};
+    std::atomic<int> m_conexoes{0};
     std::atomic<qint64> m_medidos{0};
     std::atomic<bool> m_segurando{false};
 };

@@ -11,6 +11,7 @@
 #include <QProcess>
 #include <QFileInfo>
 #include <QSysInfo>
+#include <QThread>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
 #include <gtest/gtest.h>
@@ -498,13 +499,17 @@ public:
         m_processo.start(QStringLiteral(QUELVAR_CLI), QStringList{"gerar", "--pasta", ambiente.configuracao.caminho()} +
                                                           argumentos);
         EXPECT_TRUE(m_processo.waitForStarted());
+        m_pid = m_processo.processId();
     }
-    qint64 pid() const { return m_processo.processId(); }
-    // Sent the way a shell's kill sends it.
-    void sinal(const char* nome) {
-        EXPECT_EQ(QProcess::execute("kill", {"-s", nome, QString::number(pid())}), 0) << nome;
+    qint64 pid() const { return m_pid; }
+    // Sent the way a shell's kill sends it, to this process alone (kill 0 would reach the whole
+    // group); false when the process is gone.
+    bool sinal(const char* nome) {
+        if (m_pid <= 0 || m_processo.state() == QProcess::NotRunning) return false;
+        return QProcess::execute("kill", {"-s", nome, QString::number(m_pid)}) == 0;
     }
     void matar() { m_processo.kill(); }
+    bool terminou() { return m_processo.state() == QProcess::NotRunning || m_processo.waitForFinished(0); }
     // How it ended: a run that handled its signal still exits normally, with its code.
     Saida fim(QProcess::ExitStatus esperado = QProcess::NormalExit) {
         EXPECT_TRUE(m_processo.waitForFinished(120000));
@@ -515,6 +520,7 @@ public:
 
 private:
     QProcess m_processo;
+    qint64 m_pid = 0;
 };
 
 // Nothing but the given files in the folder: no temporary file, no lock left behind.
@@ -555,7 +561,7 @@ TEST(Interrupcao, SignalCancelsOlderFilesKept) {
         rele.segurarResposta("create temporary table tmp_itens_exportacao", c.vez);
         EmCurso run(ambiente, c.argumentos + kMarco);
         ASSERT_TRUE(rele.segurando(60000));
-        run.sinal(c.sinal);
+        EXPECT_TRUE(run.sinal(c.sinal));
         const Saida s = run.fim();
         EXPECT_EQ(s.codigo, c.codigo);
         EXPECT_EQ(s.erro, "Geração cancelada.\n");
@@ -564,6 +570,43 @@ TEST(Interrupcao, SignalCancelsOlderFilesKept) {
         EXPECT_EQ(ler(ambiente.arquivo(kSemMarco)) == antigo, !c.profarmNovo);
         EXPECT_EQ(ambiente.arquivos(), semOutros({kSemMarco, kComMarco}));
     }
+}
+
+// A signal while the export file is being written: the command still removes its temporary file,
+// and the export file is the older one or a whole new one, never anything between. The signal is
+// sent as soon as the temporary file shows, until one lands before the rename.
+TEST(Interrupcao, SignalWhileWritingLeavesNoTemporaryFile) {
+    BancoTeste mes;
+    mes.executar("SET @linhas = 20000, @meses = 1");
+    mes.executarArquivo(QStringLiteral(QUELVAR_DEMO_SQL));
+    const Ambiente ambiente(kIniCompleto, mes.nome());
+    const QString profarm = QStringLiteral("PROFARM - SEM RECEITA_012024.TXT");
+    const QStringList argumentos = {"--empresa", "45911", "--vendas", "sem", "--de", "2024-01-01", "--ate", "2024-01-31"};
+    const QByteArray antigo = "H the file of the last run\r\n";
+    bool pegouNaGravacao = false;
+    for (int tentativa = 0; tentativa < 20 && !pegouNaGravacao; ++tentativa) {
+        SCOPED_TRACE(tentativa);
+        {
+            QFile f(ambiente.arquivo(profarm));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(antigo);
+        }
+        EmCurso run(ambiente, argumentos);
+        const auto temporario = [&] {
+            for (const QString& nome : ambiente.arquivos())
+                if (nome.startsWith(profarm + ".")) return true;
+            return false;
+        };
+        while (!temporario() && !run.terminou()) QThread::usleep(200);
+        run.sinal("TERM");
+        const Saida s = run.fim();
+        EXPECT_TRUE(s.codigo == 143 || s.codigo == 0) << s.codigo << s.erro.toStdString();
+        EXPECT_EQ(ambiente.arquivos(), semOutros({profarm}));
+        const bool intacto = ler(ambiente.arquivo(profarm)) == antigo;
+        EXPECT_TRUE(intacto || exportacaoValida(ambiente.arquivo(profarm)));
+        pegouNaGravacao = s.codigo == 143 && intacto;
+    }
+    EXPECT_TRUE(pegouNaGravacao) << "no signal landed while the file was written";
 }
 
 // A run killed outright leaves its lock and, had it been writing, its temporary file (only the

@@ -6,8 +6,10 @@
 //
 // PASTA holds sistema_zuv.ini; prints the seconds and the rows read.
 
+#include "ConfiguracaoExportacao.h"
 #include "Pastas.h"
 #include "UDados.h"
+#include "UDao.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -27,12 +29,15 @@ int main(int argc, char** argv) {
     const QDate ate = QDate::fromString(args[4], Qt::ISODate);
     try {
         TDadosExportacao::Conectar();
+        // A connection like a generation's, with its silence limit: the shared one gives up on a
+        // statement sooner than a big month's temporary table may take.
+        QSqlDatabase conexao = TDadosExportacao::AbrirConexaoPropria(ConfiguracaoExportacao::TempoLimitePadrao);
         QElapsedTimer relogio;
         relogio.start();
         qint64 linhas = 0;
         for (const bool comReceita : {false, true}) {
-            TDadosExportacao::PrepararItens(TDadosExportacao::GetConexao(), true, comReceita, de, ate, empresa);
-            QSqlQuery tabela = TDadosExportacao::NovaConsulta(TDadosExportacao::GetConexao());
+            TDadosExportacao::PrepararItens(conexao, true, comReceita, de, ate, empresa);
+            QSqlQuery tabela = TDadosExportacao::NovaConsulta(conexao);
             tabela.setForwardOnly(true);
             if (!tabela.exec(QStringLiteral("select * from tmp_itens_exportacao"))) {
                 std::fprintf(stderr, "%s\n", qPrintable(tabela.lastError().text()));
@@ -41,6 +46,7 @@ int main(int argc, char** argv) {
             while (tabela.next()) ++linhas;
         }
         std::printf("%.3f %lld\n", relogio.nsecsElapsed() / 1e9, linhas);
+        TDao::Liberar(conexao);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 3;

@@ -149,6 +149,27 @@ INSTANTIATE_TEST_SUITE_P(Relay, CancelarDuranteATabelaTemporaria,
                          ::testing::Values(CasoSilencio{"AnswerHeld", false}, CasoSilencio{"ServerPaused", true}),
                          [](const auto& info) { return std::string(info.param.nome); });
 
+// A server paused before the generation's own connection is open: no statement to stop, so the
+// run ends once connecting gives up, and as the cancel it was, not as a connection error.
+TEST(CancelarAoConectar, EndsAsTheCancel) {
+    PastaComArquivosAntigos pasta;
+    const int antes = proxy->conexoes();
+    proxy->segurarTudo();
+    {
+        CancelamentoGeracao cancelamento;
+        GeracaoEmSegundoPlano geracao(pedidoDe(pasta.caminho(), TipoVendas::Ambos), cancelamento);
+        esperarQue([&] { return proxy->conexoes() > antes; });
+        ASSERT_GT(proxy->conexoes(), antes);
+        cancelamento.Cancelar();
+        ASSERT_TRUE(geracao.terminou(kEsperaMs));
+        EXPECT_EQ(geracao.erro(), "Geração cancelada.");
+    }
+    proxy->soltar();
+    EXPECT_TRUE(pasta.intacto(kProfarm));
+    EXPECT_TRUE(pasta.intacto(kPromed));
+    EXPECT_EQ(pasta.arquivos(), (QStringList{kProfarm, kPromed}));
+}
+
 // The server really works on the statement (it waits for a table another session locked): the
 // cancel stops it on the server too, not only in the program.
 TEST(CancelarNoServidor, TheStatementStopsOnTheServer) {
@@ -170,6 +191,34 @@ TEST(CancelarNoServidor, TheStatementStopsOnTheServer) {
     }
     banco->executar("UNLOCK TABLES");
     EXPECT_TRUE(pasta.intacto(kProfarm));
+    EXPECT_EQ(pasta.arquivos(), (QStringList{kProfarm, kPromed}));
+}
+
+// The folder stays held between the two runs of "Ambos": a generation started meanwhile, as the
+// window would start it, is refused at once and names this process.
+TEST(PastaOcupada, RefusedWhileAnotherGenerationIsBetweenItsRuns) {
+    PastaComArquivosAntigos pasta;
+    proxy->segurarResposta(kCriarTabela, 2);
+    {
+        CancelamentoGeracao cancelamento;
+        GeracaoEmSegundoPlano primeira(pedidoDe(pasta.caminho(), TipoVendas::Ambos), cancelamento);
+        ASSERT_TRUE(proxy->segurando(kEsperaMs));
+        EXPECT_TRUE(pasta.valido(kProfarm));
+        try {
+            ExecutarGeracao(pedidoDe(pasta.caminho(), TipoVendas::ComReceita), nullptr);
+            ADD_FAILURE() << "not refused";
+        } catch (const Erro& e) {
+            EXPECT_TRUE(e.texto().contains("está ocupada por outra geração")) << e.texto().toStdString();
+            EXPECT_TRUE(e.texto().contains(QStringLiteral("processo %1,").arg(QCoreApplication::applicationPid())))
+                << e.texto().toStdString();
+        }
+        EXPECT_TRUE(pasta.intacto(kPromed));
+        cancelamento.Cancelar();
+        ASSERT_TRUE(primeira.terminou(kEsperaMs));
+    }
+    proxy->soltar();
+    ExecutarGeracao(pedidoDe(pasta.caminho(), TipoVendas::ComReceita), nullptr);
+    EXPECT_TRUE(pasta.valido(kPromed));
     EXPECT_EQ(pasta.arquivos(), (QStringList{kProfarm, kPromed}));
 }
 

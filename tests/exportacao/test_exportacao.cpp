@@ -273,6 +273,29 @@ TEST(Gravacao, RefusedFolderKeepsTheOlderFile) {
     EXPECT_EQ(arquivosEm(pasta), QStringList{kSemMarco});
 }
 
+// A generation first takes the folder with a lock file of its own: a folder that refuses it
+// refuses the generation before any run, saying which folder.
+TEST(Gravacao, RefusedFolderRefusesTheGenerationBeforeAnyRun) {
+    QTemporaryDir base;
+    const QString pasta = base.filePath("protegida");
+    ASSERT_TRUE(QDir().mkpath(pasta));
+    const QByteArray antigo = "the file of the last run\r\n";
+    escrever(pasta + "/" + kSemMarco, antigo);
+
+    const PastaProtegida protegida(pasta);
+    if (!protegida.recusa()) GTEST_SKIP() << "this user can write into any folder";
+
+    try {
+        ExecutarGeracao(pedidoDe(pasta, TipoVendas::Ambos, true, kInicioMarco, kFimMarco), nullptr);
+        ADD_FAILURE() << "no error";
+    } catch (const Erro& e) {
+        EXPECT_TRUE(e.texto().startsWith("Não foi possível reservar a pasta \"" + QDir::toNativeSeparators(pasta) + "\""))
+            << e.texto().toStdString();
+    }
+    EXPECT_EQ(ler(pasta + "/" + kSemMarco), antigo);
+    EXPECT_EQ(arquivosEm(pasta), QStringList{kSemMarco});
+}
+
 // "Ambos": the run with prescription after the one without fills the caller's rows anew.
 TEST(DuasExecucoes, SecondRunReplacesTheCallersRows) {
     QTemporaryDir pasta;
