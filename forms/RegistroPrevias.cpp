@@ -4,7 +4,10 @@
 #include "Relatorio.h"
 #include "TFPreviewRelatorio.h"
 
+#include <QEvent>
 #include <QScreen>
+#include <QWindow>
+#include <functional>
 #include <QStyleOptionTitleBar>
 
 namespace {
@@ -16,6 +19,32 @@ int AlturaDoTitulo(const QWidget* janela) {
     opcao.titleBarFlags = janela->windowFlags();
     return janela->style()->pixelMetric(QStyle::PM_TitleBarHeight, &opcao, janela);
 }
+
+// Runs an action once, when a window is first on the screen.
+class AoExpor : public QObject {
+public:
+    AoExpor(QWindow* janela, std::function<void()> acao) : QObject(janela), m_acao(std::move(acao)) {
+        janela->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* objeto, QEvent* evento) override {
+        if (evento->type() == QEvent::Expose && static_cast<QWindow*>(objeto)->isExposed()) {
+            objeto->removeEventFilter(this);
+            // After the window has taken its expose event in.
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    m_acao();
+                    deleteLater();
+                },
+                Qt::QueuedConnection);
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> m_acao;
+};
 
 }  // namespace
 
@@ -52,6 +81,12 @@ void RegistroPrevias::Cascatear() {
         if (previa.janela && previa.janela->isVisible()) abertas << previa.janela;
     }
     if (abertas.size() < 2) return;
+    // An X window manager reads a window's wanted state once, when it takes the window in; a
+    // change asked before then is lost, and a preview just shown maximised would stay so. It
+    // takes windows in the order they were shown, so once the last one is on the screen every
+    // one is, framed and maximised, and the same cascade asked again is carried out.
+    if (QWindow* ultimaJanela = abertas.last()->windowHandle(); !ultimaJanela->isExposed())
+        new AoExpor(ultimaJanela, [this] { Cascatear(); });
     const QRect area = abertas.last()->screen()->availableGeometry();
     // The frame's parts are known once a window has been shown with one (none, or a thin border,
     // without a window manager); the step is the title bar of the window open longest, or the

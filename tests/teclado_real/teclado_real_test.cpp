@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QDir>
 #include <QFileInfo>
+#include <QPoint>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -56,6 +57,29 @@ private:
     QString m_erro;
 };
 
+// A window manager on that display, as on a clerk's desktop: it frames, places and maximises
+// the windows, reading their wanted state when it takes them in.
+class GerenciadorJanelas {
+public:
+    explicit GerenciadorJanelas(const QString& display) {
+        QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
+        ambiente.insert(QStringLiteral("DISPLAY"), display);
+        m_processo.setProcessEnvironment(ambiente);
+        m_processo.start(QStringLiteral("openbox"), {"--sm-disable"});
+        m_processo.waitForStarted(5000);
+        // Until it has taken the screen, a window mapped would go unmanaged.
+        QThread::msleep(700);
+    }
+    ~GerenciadorJanelas() {
+        m_processo.terminate();
+        m_processo.waitForFinished(5000);
+    }
+    bool rodando() const { return m_processo.state() == QProcess::Running; }
+
+private:
+    QProcess m_processo;
+};
+
 class TecladoReal : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -95,6 +119,20 @@ protected:
         p.start(QStringLiteral("xdotool"), argumentos);
         p.waitForFinished(10000);
         return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+    }
+    // Each visible window whose title matches the pattern: its frame's top left on the screen.
+    QList<QPoint> posicoes(const QString& titulo) const {
+        QList<QPoint> lista;
+        const QString ids = xdotool({"search", "--onlyvisible", "--name", titulo});
+        for (const QString& id : ids.split(u'\n', Qt::SkipEmptyParts)) {
+            QPoint ponto;
+            for (const QString& linha : xdotool({"getwindowgeometry", "--shell", id}).split(u'\n')) {
+                if (linha.startsWith("X=")) ponto.setX(linha.mid(2).toInt());
+                if (linha.startsWith("Y=")) ponto.setY(linha.mid(2).toInt());
+            }
+            lista << ponto;
+        }
+        return lista;
     }
     // The visible windows whose title matches the pattern.
     int janelas(const QString& titulo) const {
@@ -303,6 +341,46 @@ INSERT INTO venda_receita (movment_id, filial_id, apagado) VALUES (2, 1, 'N'), (
         ASSERT_EQ(recusou(), "");
     }
     EXPECT_TRUE(QDir(saida.path()).isEmpty()) << "a refused date wrote a file";
+}
+
+// Under a window manager, "Ambos" opens its two previews one title bar apart, not both maximised
+// on the same spot: the manager reads a window's wanted state when it takes the window in, so a
+// preview shown maximised and made normal in the same moment stays maximised.
+TEST_F(TecladoReal, AmbosEmCascataComGerenciadorDeJanelas) {
+    ASSERT_FALSE(QStandardPaths::findExecutable(QStringLiteral("openbox")).isEmpty())
+        << "openbox is missing (scripts/setup installs it)";
+    GerenciadorJanelas gerenciador(x.display());
+    ASSERT_TRUE(gerenciador.rodando());
+    // A sale without a prescription beside the one with it.
+    banco.executarScript(QStringLiteral(R"(
+INSERT INTO movment VALUES (2, 1, 101, 1, 1);
+INSERT INTO receber (filial_id, numlanc, movment_id, clientes_id, produto_id, empresa_id, datahora, vencimento,
+                     quantidade, valor, valortotal, crm, num_ecf, amort, apagado) VALUES
+  (1, 101, 2, 1, 1, 45911, '%1 11:00:00', '%1', 1, 7.25, 7.25, '', 56, 0, 'N');
+)").arg(diaDoMesPassado().toString(Qt::ISODate)));
+    configurar(true);
+    execucao.setProcessEnvironment(ambienteX());
+    execucao.start(programa, {});
+    ASSERT_TRUE(esperar(Principal, 1)) << "the main window did not open";
+    // The manager gives the new window the keyboard: from the company field, two Tabs reach
+    // the checked kind of sales, two Rights check "Ambos".
+    QThread::msleep(500);
+    tecla("Tab");
+    tecla("Tab");
+    tecla("Right");
+    tecla("Right");
+    tecla("F3");
+    ASSERT_TRUE(esperar("^Sucesso$", 1)) << "no summary";
+    QThread::msleep(300);
+    tecla("Return");
+    ASSERT_TRUE(esperar("^Relat", 2)) << "not two previews";
+    folga();
+    const QList<QPoint> promed = posicoes("^Relatório PROMED$");
+    const QList<QPoint> profarm = posicoes("^Relatório PROFARM$");
+    ASSERT_EQ(promed.size(), 1);
+    ASSERT_EQ(profarm.size(), 1);
+    EXPECT_GE(qAbs(profarm.first().y() - promed.first().y()), 15) << "one preview hides the other's title";
+    EXPECT_NE(profarm.first().x(), promed.first().x());
 }
 
 }  // namespace
