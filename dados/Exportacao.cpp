@@ -300,6 +300,43 @@ private:
     QString m_nomeTemporario;
 };
 
+// The report shows the ERP's texts with the blanks the file has in place of controls: a line
+// break would hide the rest of a name on the page, a tab would shift the columns of the text
+// export. Looked for first, so a clean month is not copied.
+bool ehControle(QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7F; }
+
+bool temControle(const QVariant& valor) {
+    if (valor.typeId() != QMetaType::QString) return false;
+    const QString texto = valor.toString();
+    return std::any_of(texto.cbegin(), texto.cend(), ehControle);
+}
+
+TabelaDados cuponsSemControles(TabelaDados tabela) {
+    const int colunas = int(tabela.colunas().size());
+    bool sujo = false;
+    for (int l = 0; l < tabela.quantidadeLinhas() && !sujo; ++l) {
+        for (int c = 0; c < colunas && !sujo; ++c) sujo = temControle(tabela.valor(l, c));
+    }
+    if (!sujo) return tabela;
+    QList<QVariantList> linhas;
+    linhas.reserve(tabela.quantidadeLinhas());
+    for (int l = 0; l < tabela.quantidadeLinhas(); ++l) {
+        QVariantList linha;
+        linha.reserve(colunas);
+        for (int c = 0; c < colunas; ++c) {
+            QVariant valor = tabela.valor(l, c);
+            if (temControle(valor)) {
+                QString texto = valor.toString();
+                std::replace_if(texto.begin(), texto.end(), ehControle, u' ');
+                valor = texto;
+            }
+            linha << valor;
+        }
+        linhas << linha;
+    }
+    return TabelaDados(tabela.colunas(), linhas);
+}
+
 }  // namespace
 
 QString TDadosExportacao::PeriodoDoArquivo(bool comReceita, QDate inicio) {
@@ -421,7 +458,7 @@ ExecucaoGeracao TDadosExportacao::GerarArquivo(const QSqlDatabase& conexao, cons
     arquivo.concluir();
     execucao.arquivo = arquivo.caminho();
     execucao.filiaisSemCodigo = filiaisSemCodigo.values();
-    if (pedido.guardarCupons) execucao.cupons = TabelaDados::deConsulta(consulta);
+    if (pedido.guardarCupons) execucao.cupons = cuponsSemControles(TabelaDados::deConsulta(consulta));
     execucao.mensagem = mensagemGerado(comReceita);
     return execucao;
 }

@@ -431,12 +431,14 @@ TEST(SemGauge, RunsHeadless) {
 }
 
 // ERP text with line breaks, tabs and DEL in every text field that reaches a record: each such
-// character is a blank in the file, every record stays one line of its width.
+// character is a blank in the file, every record stays one line of its width. The coupons' report
+// shows the same blanks: a line break would hide the rest of a name on its page, a tab would
+// shift the columns of its text export.
 TEST(DadosSujos, ControlCharactersInErpTextBecomeBlanks) {
     banco->executarScript(
         "UPDATE produto SET descricao = CONCAT('DIPIRONA\\r\\nS\\tODICA', CHAR(127)), classe_produto = '\\nMED',\n"
         "  barras = '789\\r\\n1' WHERE produto_id = 500;\n"
-        "UPDATE clientes SET chapa = '12\\r\\n345' WHERE clientes_id = 100;\n"
+        "UPDATE clientes SET chapa = '12\\r\\n345', nome = 'José\\tda\\r\\nConceição' WHERE clientes_id = 100;\n"
         "UPDATE receber SET crm = 'CRM\\r\\n12345' WHERE movment_id = 1;\n"
         "UPDATE quelvar_config_filial SET codigo_quelvar = '\\r\\n7' WHERE filial_id = 1;\n");
     struct Voltar {
@@ -444,7 +446,7 @@ TEST(DadosSujos, ControlCharactersInErpTextBecomeBlanks) {
             banco->executarScript(
                 "UPDATE produto SET descricao = 'DIPIRONA SÓDICA 500MG 10 COMPRIMIDOS', classe_produto = 'MED',\n"
                 "  barras = '7891234567890' WHERE produto_id = 500;\n"
-                "UPDATE clientes SET chapa = '12345' WHERE clientes_id = 100;\n"
+                "UPDATE clientes SET chapa = '12345', nome = 'José da Conceição' WHERE clientes_id = 100;\n"
                 "UPDATE receber SET crm = 'CRM12345' WHERE movment_id = 1;\n"
                 "UPDATE quelvar_config_filial SET codigo_quelvar = '7' WHERE filial_id = 1;\n");
         }
@@ -454,6 +456,9 @@ TEST(DadosSujos, ControlCharactersInErpTextBecomeBlanks) {
     run.gerar(pasta.path(), true, kInicioMarco, kFimMarco, false);
     const QByteArray arquivo = ler(pasta.filePath(kSemMarco));
     EXPECT_EQ(ProblemasDoArquivo(arquivo), "");
+    ASSERT_GE(run.cupons.quantidadeLinhas(), 1);
+    EXPECT_EQ(coluna(run.cupons, 0, "chapa_cliente").toString(), "12  345");
+    EXPECT_EQ(coluna(run.cupons, 0, "nome_beneficiario").toString(), QString::fromUtf8("José da  Conceição"));
     const QList<QByteArray> linhas = arquivo.split('\n');
     ASSERT_GE(linhas.size(), 4);
     EXPECT_EQ(linhas[1], "C" "0  7" "N" "00000000012  345" "0000555" "01032024" "0000000002433" "\r");
