@@ -394,8 +394,10 @@ void TFMain::btnCancelarGeracaoClick() {
 // The generation's end, on the window's thread: its summary and reports, then the settings;
 // after an error, the error alone; after a cancel, the word that it was cancelled.
 void TFMain::ConcluirGeracao() {
+    // The run is over: its gauge and its Cancelar must not stay on screen beside the box that
+    // tells how it ended.
+    pnlProgress->hide();
     const auto terminar = qScopeGuard([this] {
-        pnlProgress->hide();
         TravarEscolhas(false);
         m_cancelamento.reset();
         m_gerando = false;
