@@ -7,7 +7,6 @@
 #include <QIODevice>
 
 #include <algorithm>
-#include <cstring>
 #include <vector>
 
 namespace {
@@ -24,7 +23,8 @@ bool temCaractere(const CelulaGrade& celula) {
 // widens the last of them when it needs more. Columns that never hold a character are left out.
 class Colunas {
 public:
-    explicit Colunas(qsizetype quantidade) : m_usada(size_t(quantidade), false), m_largura(size_t(quantidade), 0) {}
+    explicit Colunas(qsizetype quantidade)
+        : m_usada(size_t(quantidade), false), m_largura(size_t(quantidade), 0), m_inicio(size_t(quantidade) + 1, 0) {}
 
     // A text over one column sizes it at once; the few over several (headers) are kept to widen
     // their last column once every single width is known, in concluir().
@@ -38,29 +38,21 @@ public:
     }
 
     void concluir() {
+        posicionar();
         for (const Vao& v : m_vaos) {
             const int falta = v.tamanho - largura(v.primeira, v.ultima);
             const int ultima = ultimaUsada(v.primeira, v.ultima);
-            if (falta > 0 && ultima >= 0)
+            if (falta > 0 && ultima >= 0) {
                 m_largura[size_t(ultima)] += falta;
-        }
-        int posicao = 0;
-        for (size_t i = 0; i < m_largura.size(); ++i) {
-            m_inicio.push_back(posicao);
-            if (m_usada[i])
-                posicao += m_largura[i] + kEspacoEntreColunas;
+                posicionar();
+            }
         }
     }
 
     int inicio(int coluna) const { return m_inicio[size_t(coluna)]; }
     // The characters from the first used column of the span to the end of its last.
     int largura(int primeira, int ultima) const {
-        int total = -kEspacoEntreColunas;
-        for (int i = primeira; i <= ultima; ++i) {
-            if (m_usada[size_t(i)])
-                total += m_largura[size_t(i)] + kEspacoEntreColunas;
-        }
-        return std::max(total, 0);
+        return std::max(m_inicio[size_t(ultima) + 1] - m_inicio[size_t(primeira)] - kEspacoEntreColunas, 0);
     }
 
     // The characters of the whole row, every used column side by side.
@@ -71,8 +63,14 @@ private:
         int primeira, ultima, tamanho;
     };
 
+    // Where each column starts: after every used column before it and its gap.
+    void posicionar() {
+        for (size_t i = 0; i < m_largura.size(); ++i)
+            m_inicio[i + 1] = m_inicio[i] + (m_usada[i] ? m_largura[i] + kEspacoEntreColunas : 0);
+    }
+
     bool usadas(int primeira, int ultima) const {
-        return std::all_of(m_usada.begin() + primeira, m_usada.begin() + ultima + 1, [](bool u) { return u; });
+        return std::all_of(m_usada.begin() + primeira, m_usada.begin() + ultima + 1, [](char u) { return u; });
     }
 
     int ultimaUsada(int primeira, int ultima) const {
@@ -83,19 +81,16 @@ private:
         return -1;
     }
 
-    std::vector<bool> m_usada;
+    std::vector<char> m_usada;  // not vector<bool>: it is read for every cell
     std::vector<int> m_largura;
-    std::vector<int> m_inicio;
+    std::vector<int> m_inicio;  // one more than the columns: the end of the last
     std::vector<Vao> m_vaos;
 };
 
 // A text the page shows on several lines, or one with line breaks of its own, would break the
 // row: each break becomes a blank.
 void quebrasEmBranco(char* inicio, char* fim) {
-    for (const char quebra : {'\r', '\n'}) {
-        for (char* c = inicio; (c = static_cast<char*>(std::memchr(c, quebra, size_t(fim - c)))) != nullptr;)
-            *c = ' ';
-    }
+    std::replace_if(inicio, fim, [](char c) { return c == '\r' || c == '\n'; }, ' ');
 }
 
 // The texts of a page lie scattered over the heap; asking for them all before the page is
@@ -157,17 +152,19 @@ public:
 
 private:
     void guardar(const CelulaGrade& celula) {
-        const qsizetype usado = m_bytes.size();
-        m_bytes.resize(usado + celula.texto.size());
-        char* const inicio = m_bytes.data() + usado;
+        // Room for the text grows by doubling, not by each text.
+        if (m_usado + celula.texto.size() > m_bytes.size())
+            m_bytes.resize(std::max(2 * m_bytes.size(), m_usado + celula.texto.size()));
+        char* const inicio = m_bytes.data() + m_usado;
         char* const fim = cp1252::escrever(inicio, celula.texto);
         quebrasEmBranco(inicio, fim);
-        m_bytes.truncate(fim - m_bytes.constData());
+        m_usado += fim - inicio;
         m_celulas.push_back(
             {celula.primeira, celula.ultima, int(celula.texto.size()), int(fim - inicio), celula.item->alinhamento});
     }
 
     QByteArray m_bytes;
+    qsizetype m_usado = 0;  // of m_bytes
     std::vector<Celula> m_celulas;
     std::vector<size_t> m_fimDaLinha;  // one past each row's last cell
 };
