@@ -299,6 +299,7 @@ public:
     }
 
 private:
+    // What the layout's lines depend on: the box's size, not where it stands on the page.
     struct Disposicao {
         QString texto;
         int alturaPixels;
