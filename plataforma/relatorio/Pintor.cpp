@@ -5,6 +5,7 @@
 #include <QFont>
 #include <QFontInfo>
 #include <QFontMetricsF>
+#include <QHash>
 #include <QPainter>
 #include <QPen>
 #include <QStringList>
@@ -16,6 +17,7 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <string>
 #include <vector>
 
 namespace {
@@ -249,9 +251,12 @@ int linhasQueCabem(MedidasTexto& m, const ItemPagina& item) {
 
 QString TextoMostrado(const ItemPagina& item) { return mostrado(item, fonte(item.fonte)); }
 
-class TextosMostrados::Fontes {
+// What a TextosMostrados keeps from one text to the next. A report repeats itself: the same
+// captions on every page, and columns whose texts differ only in their letters and digits (dates,
+// times, values), so what costs most is worked out once for each.
+class TextosMostrados::Memoria {
 public:
-    MedidasTexto& de(const FonteRelatorio& f) {
+    MedidasTexto& medidas(const FonteRelatorio& f) {
         for (MedidasTexto& m : m_medidas) {
             if (m.chave.alturaPixels == f.alturaPixels && m.chave.negrito == f.negrito)
                 return m;
@@ -259,11 +264,80 @@ public:
         return m_medidas.emplace_back(f);
     }
 
+    // The layout's lines, for a text the widths alone cannot settle: a caption close to its
+    // box's edge comes back on every page.
+    QString disposto(const ItemPagina& item, const MedidasTexto& m) {
+        const Disposicao chave{item.texto, item.fonte.alturaPixels, item.fonte.negrito, item.caixa.width(),
+                               item.caixa.height(), int(item.alinhamento)};
+        if (const auto achado = m_dispostos.constFind(chave); achado != m_dispostos.cend())
+            return *achado;
+        limitar();
+        return *m_dispostos.insert(chave, mostrado(item, m.font));
+    }
+
+    // Where the rules of line breaking allow a break before each position (the end included),
+    // without the breaks after blanks. The rules go by each character's class, and the code
+    // page's letters share one class as its digits share another: texts that differ only in
+    // their letters and digits (dates, times, values of one column) break at the same places.
+    // The last few shapes met are kept, which a column's texts find without building a key.
+    void quebras(QStringView texto, QVarLengthArray<bool, 64>& quebraAntes) {
+        auto achada = std::find_if(m_formas.begin(), m_formas.end(), [&](const Forma& f) {
+            return f.forma.size() == size_t(texto.size()) && std::equal(texto.begin(), texto.end(), f.forma.begin(),
+                                                                         [](QChar c, char16_t u) { return classe(c) == u; });
+        });
+        if (achada == m_formas.end()) {
+            achada = m_formas.begin() + m_proxima;
+            m_proxima = (m_proxima + 1) % m_formas.size();
+            achada->forma.resize(size_t(texto.size()));
+            std::transform(texto.begin(), texto.end(), achada->forma.begin(), classe);
+            achada->quebraAntes.assign(size_t(texto.size()) + 1, false);
+            QTextBoundaryFinder regras(QTextBoundaryFinder::Line, texto);
+            for (qsizetype p = regras.toNextBoundary(); p > 0; p = regras.toNextBoundary())
+                achada->quebraAntes[size_t(p)] = true;
+        }
+        std::copy(achada->quebraAntes.begin(), achada->quebraAntes.end(), quebraAntes.begin());
+    }
+
 private:
+    // What the layout's lines depend on: the box's size, not where it stands on the page.
+    struct Disposicao {
+        QString texto;
+        int alturaPixels;
+        bool negrito;
+        double largura;
+        double altura;
+        int alinhamento;
+        bool operator==(const Disposicao&) const = default;
+        friend size_t qHash(const Disposicao& d, size_t semente) {
+            return qHashMulti(semente, d.texto, d.alturaPixels, d.negrito, d.largura, d.altura, d.alinhamento);
+        }
+    };
+
+    struct Forma {
+        std::u16string forma;  // the text with each letter as 'a' and each digit as '0'
+        std::vector<bool> quebraAntes;
+    };
+
+    static char16_t classe(QChar c) {
+        const char16_t u = c.unicode();
+        if ((u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || (u >= 0xC0 && u <= 0xFF && u != 0xD7 && u != 0xF7))
+            return u'a';
+        return u >= u'0' && u <= u'9' ? u'0' : u;
+    }
+
+    // A report of ever new captions keeps only the latest few thousand.
+    void limitar() {
+        if (m_dispostos.size() >= 4096)
+            m_dispostos.clear();
+    }
+
     std::vector<MedidasTexto> m_medidas;
+    QHash<Disposicao, QString> m_dispostos;
+    std::array<Forma, 8> m_formas;
+    size_t m_proxima = 0;
 };
 
-TextosMostrados::TextosMostrados() : m_fontes(std::make_unique<Fontes>()) {}
+TextosMostrados::TextosMostrados() : m_memoria(std::make_unique<Memoria>()) {}
 
 TextosMostrados::~TextosMostrados() = default;
 
@@ -274,40 +348,43 @@ QString TextosMostrados::de(const ItemPagina& item) {
     const QString& texto = item.texto;
     if (texto.isEmpty())
         return {};
-    MedidasTexto& m = m_fontes->de(item.fonte);
+    MedidasTexto& m = m_memoria->medidas(item.fonte);
     if (!m.conhecida || texto.front().isSpace())
-        return mostrado(item, m.font);
+        return m_memoria->disposto(item, m);
     const int cabem = linhasQueCabem(m, item);
     if (cabem == 0)
         return {};
 
-    // The width of the text before each position, and what the pair ending there adds to it.
+    // The width of the whole text first: most texts fit their box, and need no more.
     const qsizetype tamanho = texto.size();
+    const auto* const u = reinterpret_cast<const char16_t*>(texto.constData());
+    // What the pair ending at i adds; a line that starts at i loses it.
+    const auto ajusteEm = [&](qsizetype i) { return i > 0 ? m.par(u[i - 1], u[i]) : 0.0f; };
+    double total = 0;
+    for (qsizetype i = 0; i < tamanho; ++i) {
+        const float largura = u[i] < 0x100 ? m.larguras[u[i]] : 0;
+        if (largura <= 0)
+            return m_memoria->disposto(item, m);
+        total = total + ajusteEm(i) + largura;
+    }
+    const double limite = areaDoTexto(item.caixa).width();
+    if (total + m.alcanceDoUltimo <= limite)
+        return texto.trimmed();
+
+    // The width of the text before each position, summed as above.
     QVarLengthArray<double, 64> ate(tamanho + 1);
     QVarLengthArray<float, 64> ajuste(tamanho + 1);
     ate[0] = 0;
-    ajuste[0] = 0;
     for (qsizetype i = 0; i < tamanho; ++i) {
-        const char16_t c = texto[i].unicode();
-        const float largura = c < 0x100 ? m.larguras[c] : 0;
-        if (largura <= 0)
-            return mostrado(item, m.font);
-        ajuste[i] = i > 0 ? m.par(texto[i - 1].unicode(), c) : 0;
-        ate[i + 1] = ate[i] + ajuste[i] + largura;
+        ajuste[i] = ajusteEm(i);
+        ate[i + 1] = ate[i] + ajuste[i] + m.larguras[u[i]];
     }
-    // A line that starts at `de` loses the pair it would have made with what came before.
     const auto larguraEntre = [&](qsizetype de, qsizetype para) { return ate[para] - ate[de] - ajuste[de]; };
-    const double limite = areaDoTexto(item.caixa).width();
-    if (larguraEntre(0, tamanho) + m.alcanceDoUltimo <= limite)
-        return texto.trimmed();
 
     // Where a line may break, as the layout sees it: after a run of blanks, and wherever the
     // rules of line breaking allow it inside a word (after a hyphen, say).
     QVarLengthArray<bool, 64> quebraAntes(tamanho + 1);
-    std::fill(quebraAntes.begin(), quebraAntes.end(), false);
-    QTextBoundaryFinder regras(QTextBoundaryFinder::Line, texto);
-    for (qsizetype p = regras.toNextBoundary(); p > 0; p = regras.toNextBoundary())
-        quebraAntes[p] = true;
+    m_memoria->quebras(texto, quebraAntes);
     for (qsizetype p = 1; p < tamanho; ++p)
         quebraAntes[p] = quebraAntes[p] || (texto[p - 1] == u' ' && texto[p] != u' ');
     quebraAntes[tamanho] = true;
@@ -327,17 +404,18 @@ QString TextosMostrados::de(const ItemPagina& item) {
         while (!quebraAntes[proxima])
             ++proxima;
         // The next piece, up to where the line may break; its trailing blanks count only once
-        // something follows them on the line.
+        // something follows them on the line, but the pair its last character makes with the
+        // first of them does (a font kerns "A " as it kerns "AV").
         qsizetype conteudo = proxima;
         while (conteudo > fim && texto[conteudo - 1] == u' ')
             --conteudo;
-        const double largura = larguraEntre(inicio, conteudo);
+        const double largura = larguraEntre(inicio, conteudo) + (conteudo < proxima ? ajuste[conteudo] : 0.0f);
         if (largura + m.alcanceDoUltimo <= limite) {
             fim = proxima;
             continue;
         }
         if (fim == inicio || largura - m.arredondamento <= limite)
-            return mostrado(item, m.font);  // a word wider than the line, or too close to call
+            return m_memoria->disposto(item, m);  // a word wider than the line, or too close to call
         fecharLinha();
         if (mostradas == cabem)
             return resultado;

@@ -21,7 +21,7 @@ QString TextoMostrado(const ItemPagina& item);
 // TextoMostrado for the many items of a report. Laying out every text costs seconds on a big
 // month; most texts are seen to fit, or where their lines break, from the widths of their
 // characters alone, and only the ones close to their box's edge are laid out. One per thread:
-// it keeps each font's measures.
+// it keeps each font's measures, where texts of each shape may break, and the texts it laid out.
 class TextosMostrados {
 public:
     TextosMostrados();
@@ -32,6 +32,6 @@ public:
     QString de(const ItemPagina& item);
 
 private:
-    class Fontes;
-    std::unique_ptr<Fontes> m_fontes;
+    class Memoria;
+    std::unique_ptr<Memoria> m_memoria;
 };

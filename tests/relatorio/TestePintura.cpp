@@ -197,3 +197,63 @@ TEST(TextosMostrados, ConcordamComOLayoutDaPagina) {
     }
     EXPECT_GT(casos, 40000);
 }
+
+// Texts alike but for their letters and digits break at the same places, which the quick way
+// keeps from one text to the next: one column's dates, names or values in turn, letters of
+// every width, interleaved with shapes that differ in one character only (a letter where a
+// digit was, a slash, a hyphen, a blank), each agreeing with the layout. The captions it lays
+// out come back unchanged after the others, as a page's header does, in either alignment.
+TEST(TextosMostrados, TextosDaMesmaFormaEDeCadaPaginaComoOLayout) {
+    const QStringList formas = {
+        "00/00/0000 00:00:00", "aa/aa/aaaa aa:aa:aa", "00/00/0000 00-00-00", "0000/0000 aaaa/aaaa",
+        "aaaa-aaaa aaa/aaaa", "aaaa aaaa aaa aaaaaaaaaaaa", "a.a. (00) aaaa, aaaa", "aaa'aa & aa <0> aaaa",
+        "0.000.000,00", "00.000.000/0000-00", "aaaa-0000 0000-aaaa", "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaa",
+    };
+    const QStringList legendas = {"Matrícula beneficiário", "Número documento fiscal", " começa com branco",
+                                  "linha\numa\nde cada vez"};
+    const QString letras = QStringLiteral("iIlWMmÁçéõÿÀjfrtTyVAwßÑ");
+    const QString digitos = QStringLiteral("0123456789");
+    struct Caso {
+        QString texto;
+        Qt::Alignment alinhamento;
+    };
+    TextosMostrados mostrados;
+    int casos = 0;
+    for (int variante = 0; variante < 12; ++variante) {
+        QList<Caso> textos;
+        for (qsizetype f = 0; f < formas.size(); ++f) {
+            QString texto = formas[f];
+            for (qsizetype i = 0; i < texto.size(); ++i) {
+                const qsizetype n = variante * 7 + i * 3 + f;
+                if (texto[i] == u'a')
+                    texto[i] = letras[n % letras.size()];
+                else if (texto[i] == u'0')
+                    texto[i] = digitos[n % digitos.size()];
+            }
+            textos.append({texto, Qt::AlignLeft | Qt::AlignTop});
+        }
+        for (const QString& legenda : legendas) {
+            textos.append({legenda, Qt::AlignLeft | Qt::AlignTop});
+            textos.append({legenda, Qt::AlignRight | Qt::AlignBottom});
+        }
+        for (const FonteRelatorio& fonte : {FonteRelatorio{11, false}, FonteRelatorio{11, true}}) {
+            for (double altura : {15.12, 26.46}) {
+                for (double largura = 20; largura < 200; largura += 7.3) {
+                    for (const Caso& caso : textos) {
+                        ItemPagina item;
+                        item.caixa = QRectF(10, 20, largura, altura);
+                        item.texto = caso.texto;
+                        item.fonte = fonte;
+                        item.alinhamento = caso.alinhamento;
+                        ASSERT_EQ(mostrados.de(item), TextoMostrado(item))
+                            << caso.texto.toStdString() << " in " << largura << " x " << altura << ", font "
+                            << fonte.alturaPixels << (fonte.negrito ? " bold" : "") << ", alignment "
+                            << int(caso.alinhamento);
+                        ++casos;
+                    }
+                }
+            }
+        }
+    }
+    EXPECT_GT(casos, 20000);
+}

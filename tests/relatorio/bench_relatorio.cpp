@@ -4,9 +4,12 @@
 // cells (with styles of the same fonts and alignments, and the rows' heights), libzip zipping the
 // same document parts, the same text lines written to a file.
 //
-//   bench_relatorio PASTA EMPRESA AAAA-MM-DD AAAA-MM-DD SAIDA
+//   bench_relatorio PASTA EMPRESA AAAA-MM-DD AAAA-MM-DD SAIDA [FORMATO...]
 //
-// PASTA holds sistema_zuv.ini; the run is the one with prescription. Prints one line a step:
+// PASTA holds sistema_zuv.ini; the run is the one with prescription. FORMATO (pdf, xlsx, docx,
+// txt; all four when none is given) picks the exports to measure with their floors; one named
+// more than once is exported and measured that many times, for a profiler to see it above the
+// preparation. Prints one line a step:
 // name, seconds, the step's peak memory above what the process held before it in bytes, and the
 // processor seconds it took (steadier than the clock on a busy machine).
 
@@ -213,14 +216,16 @@ void pisoTexto(const QStringList& linhas) {
 int main(int argc, char** argv) {
     QGuiApplication aplicacao(argc, argv);
     const QStringList args = aplicacao.arguments();
-    if (args.size() != 6) {
-        std::fprintf(stderr, "uso: bench_relatorio PASTA EMPRESA AAAA-MM-DD AAAA-MM-DD SAIDA\n");
+    if (args.size() < 6) {
+        std::fprintf(stderr, "uso: bench_relatorio PASTA EMPRESA AAAA-MM-DD AAAA-MM-DD SAIDA [FORMATO...]\n");
         return 2;
     }
     DefinirPastaConfiguracao(args[1]);
     const QDate de = QDate::fromString(args[3], Qt::ISODate);
     const QDate ate = QDate::fromString(args[4], Qt::ISODate);
     g_saida = args[5];
+    const QStringList formatos = args.size() > 6 ? args.mid(6) : QStringList{"pdf", "xlsx", "docx", "txt"};
+    const auto escolhido = [&](const char* formato) { return formatos.contains(QLatin1String(formato)); };
     try {
         TDadosExportacao::Conectar();
         const PedidoGeracao pedido{args[2].toInt(), TipoVendas::ComReceita, true, de, ate, g_saida, true,
@@ -232,22 +237,25 @@ int main(int argc, char** argv) {
         const RelatorioPreparado& r = *relatorio.preparado();
         std::printf("paginas %lld\n", qlonglong(r.paginas.size()));
 
-        for (FormatoExportacao f :
-             {FormatoExportacao::Pdf, FormatoExportacao::Excel, FormatoExportacao::Word, FormatoExportacao::Texto}) {
-            const QString nome = ExtensaoArquivo(f);
-            medir(qPrintable(nome), [&] { ExportarRelatorio(r, f, arquivo("relatorio." + nome)); });
+        for (const QString& nome : formatos) {
+            for (FormatoExportacao f :
+                 {FormatoExportacao::Pdf, FormatoExportacao::Excel, FormatoExportacao::Word, FormatoExportacao::Texto}) {
+                if (ExtensaoArquivo(f) == nome)
+                    medir(qPrintable(nome), [&] { ExportarRelatorio(r, f, arquivo("relatorio." + nome)); });
+            }
         }
 
-        medir("piso_pdf", [&] { pisoPdf(r); });
-        {
+        if (escolhido("pdf"))
+            medir("piso_pdf", [&] { pisoPdf(r); });
+        if (escolhido("xlsx")) {
             const std::vector<CelulaPiso> celulas = celulasDaGrade(r);
             medir("piso_xlsx", [&] { pisoXlsx(celulas); });
         }
-        {
+        if (escolhido("docx")) {
             const auto partes = partesDoZip(arquivo("relatorio.docx"));
             medir("piso_docx", [&] { pisoDocx(partes); });
         }
-        {
+        if (escolhido("txt")) {
             QStringList linhas = cp1252::decodificar(ler(arquivo("relatorio.txt"))).split(QStringLiteral("\r\n"));
             linhas.removeLast();
             medir("piso_txt", [&] { pisoTexto(linhas); });
