@@ -1,7 +1,7 @@
 // How promptly a cancel ends a generation, and what the cancel's checks cost a run that is not
 // cancelled (not a test). Against the private server of scripts/mariadb, through the fault relay:
 //
-//   eval "$(scripts/mariadb env)"; build/tests/exportacao/bench_cancelamento [LINHAS] [VEZES]
+//   eval "$(scripts/mariadb env)"; build/bench/bench_cancelamento [LINHAS] [VEZES]
 //
 // LINHAS sale lines of one month of the demo generator (30000), VEZES repetitions (5). Prints,
 // median and worst of the repetitions:

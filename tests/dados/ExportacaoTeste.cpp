@@ -125,7 +125,7 @@ TEST_P(ArquivoGerado, MatchesTheHandMadeFileAndTheKeyedQueries) {
     EXPECT_EQ(arquivosEm(pasta.path()), QStringList{nome});
 
     const QByteArray arquivo = ler(pasta.filePath(nome));
-    const QByteArray esperado = ler(QStringLiteral(QUELVAR_FIXTURES_DIR "/exportacao/esperado/") + caso.esperado);
+    const QByteArray esperado = ler(QStringLiteral(QUELVAR_FIXTURES_DIR "/dados/esperado/") + caso.esperado);
     ASSERT_FALSE(esperado.isEmpty());
     EXPECT_EQ(semRelogio(run, arquivo), esperado);
     EXPECT_EQ(ProblemasDoArquivo(arquivo), "");
@@ -537,7 +537,7 @@ struct Preparacao {
     BancoTeste fixture;
     PastaConfiguracaoTeste configuracao;
     Preparacao() {
-        fixture.executarArquivo(QStringLiteral(QUELVAR_FIXTURES_DIR "/exportacao/fixture.sql"));
+        fixture.executarArquivo(QStringLiteral(QUELVAR_FIXTURES_DIR "/dados/fixture.sql"));
         banco = &fixture;
         configuracao.escreverSistemaZuv(fixture.nome());
         TDadosExportacao::Conectar();

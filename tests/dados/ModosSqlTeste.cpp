@@ -67,7 +67,7 @@ TEST_P(ModoDoServidor, SameFilesAsTheHandMadeOnes) {
         TDadosExportacao::GerarArquivo(TDadosExportacao::GetConexao(), pedido, a.comReceita, nullptr);
         const QByteArray arquivo = ler(pasta.filePath(a.comReceita ? "PROMED - COM RECEITA_032024.TXT"
                                                                    : "PROFARM - SEM RECEITA_032024.TXT"));
-        const QByteArray esperado = ler(QStringLiteral(QUELVAR_FIXTURES_DIR "/exportacao/esperado/") + a.esperado);
+        const QByteArray esperado = ler(QStringLiteral(QUELVAR_FIXTURES_DIR "/dados/esperado/") + a.esperado);
         ASSERT_FALSE(esperado.isEmpty());
         // Everything but the clock of the header.
         EXPECT_EQ(arquivo.left(1), "H");
@@ -125,7 +125,7 @@ struct Preparacao {
     Preparacao() {
         ServidorTeste::usarPorta(servidor.porta());
         fixture.emplace();
-        fixture->executarArquivo(QStringLiteral(QUELVAR_FIXTURES_DIR "/exportacao/fixture.sql"));
+        fixture->executarArquivo(QStringLiteral(QUELVAR_FIXTURES_DIR "/dados/fixture.sql"));
         banco = &*fixture;
         configuracao.escreverSistemaZuv(fixture->nome());
         TDadosExportacao::Conectar();

@@ -81,7 +81,7 @@ struct Preparacao {
     BancoTeste fixture;
     PastaConfiguracaoTeste configuracao;
     Preparacao() {
-        fixture.executarArquivo(QStringLiteral(QUELVAR_FIXTURES_DIR "/exportacao/fixture.sql"));
+        fixture.executarArquivo(QStringLiteral(QUELVAR_FIXTURES_DIR "/dados/fixture.sql"));
         banco = &fixture;
         configuracao.escreverSistemaZuv(fixture.nome());
         configuracao.escreverArquivo("ExportacaoQuelvar.ini", "[CONFIG]\r\nCNPJMatriz=12.345.678/0001-90\r\n"

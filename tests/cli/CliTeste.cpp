@@ -807,7 +807,7 @@ namespace {
 struct Preparacao {
     BancoTeste banco;
     Preparacao() {
-        banco.executarArquivo(QStringLiteral(QUELVAR_FIXTURES_DIR "/exportacao/fixture.sql"));
+        banco.executarArquivo(QStringLiteral(QUELVAR_FIXTURES_DIR "/dados/fixture.sql"));
         banco.executar("INSERT INTO empresa (empresa_id, nome, apagado) VALUES (30, 'Apagada', 'S'), "
                        "(40, 'Sem situação', NULL), (50, 'Sem vendas', 'N')");
         fixture = &banco;

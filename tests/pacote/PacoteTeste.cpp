@@ -227,7 +227,7 @@ struct Preparacao {
     Preparacao() {
         if (!construir(construido)) throw std::runtime_error("the package could not be built");
         pacote = &construido;
-        banco.executarArquivo(QStringLiteral(QUELVAR_FIXTURES_DIR "/exportacao/fixture.sql"));
+        banco.executarArquivo(QStringLiteral(QUELVAR_FIXTURES_DIR "/dados/fixture.sql"));
         fixture = &banco;
     }
 };
