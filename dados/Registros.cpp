@@ -71,7 +71,7 @@ QByteArray RegistroCupom(const QByteArray& codigoFilial, bool comReceita, const 
                          qint64 documentoFiscal, const QDateTime& datahora, Money total) {
     QByteArray r = novoRegistro(CampoTipoCupom);
     r += texto(CampoCodigoFilial, codigoFilial);
-    r += Iif<QByteArray>(comReceita, "S", "N");
+    r += CampoReceita.Ajustar(Iif<QByteArray>(comReceita, "S", "N"));
     r += texto(CampoChapa, chapa);
     r += numero(CampoDocumentoFiscal, documentoFiscal);
     r += data(CampoDataVenda, datahora);
