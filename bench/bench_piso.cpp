@@ -36,8 +36,8 @@ int main(int argc, char** argv) {
         relogio.start();
         qint64 linhas = 0;
         for (const bool comReceita : {false, true}) {
-            TDadosExportacao::PrepararItens(conexao, true, comReceita, de, ate, empresa);
-            QSqlQuery tabela = TDadosExportacao::NovaConsulta(conexao);
+            PrepararItens(conexao, true, comReceita, de, ate, empresa);
+            QSqlQuery tabela = NovaConsulta(conexao);
             tabela.setForwardOnly(true);
             if (!tabela.exec(QStringLiteral("select * from tmp_itens_exportacao"))) {
                 std::fprintf(stderr, "%s\n", qPrintable(tabela.lastError().text()));

@@ -12,7 +12,7 @@
 // it was made (and the memory before it), the file's size and the verdict's first line.
 
 #include "Memoria.h"
-#include "UDados.h"
+#include "Registros.h"
 #include "VerificacaoArquivo.h"
 
 #include <QCoreApplication>
@@ -54,7 +54,6 @@ QString semQuebra(const QDir& pasta) {
 }
 
 QString valido(const QDir& pasta) {
-    using T = TDadosExportacao;
     const QString caminho = pasta.filePath(QStringLiteral("valido.TXT"));
     QFile arquivo(caminho);
     if (!arquivo.open(QIODevice::WriteOnly)) throw std::runtime_error("cannot make " + caminho.toStdString());
@@ -63,18 +62,18 @@ QString valido(const QDir& pasta) {
             throw std::runtime_error("cannot write " + caminho.toStdString());
     };
     const QDateTime venda(QDate(2024, 3, 10), QTime(12, 0));
-    escrever(T::RegistroHeader("12.345.678/0001-95", "Drogaria Quelvar", QDateTime::currentDateTime()));
+    escrever(RegistroHeader("12.345.678/0001-95", "Drogaria Quelvar", QDateTime::currentDateTime()));
     const int cupons = 333333;
     Money total;
     for (int c = 0; c < cupons; ++c) {
         const Money totalCupom = Money::deEscalado(100000 + c % 9999);
-        escrever(T::RegistroCupom("0007", true, QByteArray::number(c), c % 9999999, venda, totalCupom));
+        escrever(RegistroCupom("0007", true, QByteArray::number(c), c % 9999999, venda, totalCupom));
         total += totalCupom;
         for (int i = 0; i < 3; ++i)
-            escrever(T::RegistroItem("MED", c % 50000 + i, "7891234567890", "Dipirona Sodica 500mg", 1 + i,
+            escrever(RegistroItem("MED", c % 50000 + i, "7891234567890", "Dipirona Sodica 500mg", 1 + i,
                                      Money::deEscalado(33333 + i), "CRM-SP 12345"));
     }
-    escrever(T::RegistroTrailer(cupons * 3, cupons, total, total));
+    escrever(RegistroTrailer(cupons * 3, cupons, total, total));
     return caminho;
 }
 

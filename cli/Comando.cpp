@@ -21,6 +21,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 
@@ -42,11 +43,8 @@ QString textoDe(const std::exception& e) {
 }
 
 bool empresaListada(int empresa) {
-    const std::unique_ptr<QSqlQuery> empresas = TDadosExportacao::ConsultarEmpresas();
-    while (empresas->next()) {
-        if (empresas->value(0).toInt() == empresa) return true;
-    }
-    return false;
+    const QList<Empresa> empresas = TDadosExportacao::ConsultarEmpresas();
+    return std::any_of(empresas.cbegin(), empresas.cend(), [empresa](const Empresa& e) { return e.id == empresa; });
 }
 
 // The main window's checks before a generation, with its messages; empty when all pass.

@@ -1,6 +1,6 @@
 #include "ConfiguracaoFiliais.h"
 
-#include "UDados.h"
+#include "ConexaoCompartilhada.h"
 #include "UDao.h"
 
 namespace {
@@ -21,12 +21,18 @@ const QString SqlFiliais = QStringLiteral(
 
 }  // namespace
 
-void CriarTabelaConfigFilial() {
-    TDao::ExecutarSql(TDadosExportacao::GetConexao(), TDadosExportacao::SqlCriarConfigFilial(), true);
+QString SqlCriarConfigFilial() {
+    return QStringLiteral(
+        "CREATE TABLE if not exists `quelvar_config_filial` (  \r\n"
+        "  `filial_id` INT(11) NOT NULL DEFAULT \"0\", \r\n"
+        "  `codigo_quelvar` VARCHAR(20) NOT NULL DEFAULT \"\", \r\n"
+        "  PRIMARY KEY (`filial_id`) ) \r\n");
 }
 
+void CriarTabelaConfigFilial() { TDao::ExecutarSql(ConexaoCompartilhada::Conexao(), SqlCriarConfigFilial(), true); }
+
 QList<FilialQuelvar> ConsultarFiliais() {
-    const auto consulta = TDao::AbrirConsulta(TDadosExportacao::GetConexao(), SqlFiliais, true);
+    const auto consulta = TDao::AbrirConsulta(ConexaoCompartilhada::Conexao(), SqlFiliais, true);
     QList<FilialQuelvar> filiais;
     while (consulta->next()) {
         filiais.append({consulta->value(QStringLiteral("filial_id")).toInt(),
@@ -43,6 +49,6 @@ void GravarCodigosFiliais(const QList<FilialQuelvar>& filiais) {
         comando.Clear();
         comando.AddInteger(QStringLiteral("filial_id"), filial.filial_id);
         comando.AddString(QStringLiteral("codigo_quelvar"), filial.codigo_quelvar);
-        TDao::ExecutarSqlMount(TDadosExportacao::GetConexao(), comando, true);
+        TDao::ExecutarSqlMount(ConexaoCompartilhada::Conexao(), comando, true);
     }
 }

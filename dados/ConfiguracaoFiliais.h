@@ -14,7 +14,9 @@ struct FilialQuelvar {
     QString codigo_quelvar;  // "" when the branch has no row in quelvar_config_filial
 };
 
-// Creates quelvar_config_filial when it is missing.
+// Creates quelvar_config_filial when it is missing; also run before a generation's coupon query,
+// which joins the codes.
+QString SqlCriarConfigFilial();
 void CriarTabelaConfigFilial();
 // In the server's order.
 QList<FilialQuelvar> ConsultarFiliais();

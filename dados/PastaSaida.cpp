@@ -2,7 +2,7 @@
 
 #include "Erro.h"
 #include "Pastas.h"
-#include "UDados.h"
+#include "ArquivoExportacao.h"
 
 #include <QDir>
 #include <QFile>
@@ -36,6 +36,6 @@ PastaSaida::PastaSaida(const QString& diretorio)
 void PastaSaida::removerTemporariosAbandonados() const {
     const QDir pasta(m_diretorio);
     for (const QString& nome : pasta.entryList(QDir::Files | QDir::Hidden)) {
-        if (TDadosExportacao::EhTemporarioDeExportacao(nome)) QFile::remove(pasta.filePath(nome));
+        if (EhTemporarioDeExportacao(nome)) QFile::remove(pasta.filePath(nome));
     }
 }

@@ -1,8 +1,9 @@
 #include "ServicoGeracao.h"
 
 #include "CancelamentoGeracao.h"
+#include "ConexaoCompartilhada.h"
+#include "ExecucaoExportacao.h"
 #include "PastaSaida.h"
-#include "UDados.h"
 #include "UDao.h"
 
 #include <QSqlDatabase>
@@ -14,7 +15,7 @@ namespace {
 class ConexaoPropria {
 public:
     explicit ConexaoPropria(int limiteLeituraSegundos)
-        : m_conexao(TDadosExportacao::AbrirConexaoPropria(limiteLeituraSegundos)) {}
+        : m_conexao(ConexaoCompartilhada::AbrirPropria(limiteLeituraSegundos)) {}
     ~ConexaoPropria() { TDao::Liberar(m_conexao); }
     ConexaoPropria(const ConexaoPropria&) = delete;
     ConexaoPropria& operator=(const ConexaoPropria&) = delete;
@@ -32,8 +33,7 @@ ResultadoGeracao gerar(const PedidoGeracao& pedido, IProgresso* progresso, Cance
     const ConexaoPropria conexao(pedido.tempoLimiteSegundos);
     ResultadoGeracao resultado;
     const auto executar = [&](bool comReceita) {
-        resultado.execucoes.append(
-            TDadosExportacao::GerarArquivo(conexao.conexao(), pedido, comReceita, progresso, cancelamento));
+        resultado.execucoes.append(GerarArquivo(conexao.conexao(), pedido, comReceita, progresso, cancelamento));
         ExecucaoGeracao& execucao = resultado.execucoes.last();
         execucao.mostrarRelatorio = execucao.cupons.quantidadeLinhas() > 0;
         return execucao.mensagem;

@@ -1,7 +1,7 @@
 #include "VerificacaoArquivo.h"
 
 #include "Erro.h"
-#include "UDados.h"
+#include "LayoutRegistros.h"
 #include "ValidacaoDocumento.h"
 
 #include <QIODevice>
@@ -14,11 +14,6 @@
 namespace {
 
 constexpr int kMaximoListado = 100;
-
-using T = TDadosExportacao;
-using Campo = T::CampoNumerico;
-
-QByteArray trecho(const QByteArray& registro, int posicao, int largura) { return registro.mid(posicao - 1, largura); }
 
 // Zeros in front, an optional minus sign, then digits: what the formatters write for a number.
 bool ehNumero(const QByteArray& texto) {
@@ -54,7 +49,7 @@ public:
     enum class Leitura { Linha, Longa, Fim };
 
     explicit LeitorLinhas(QIODevice& dispositivo)
-        : m_dispositivo(dispositivo), m_buffer(T::MaiorRegistro() + 2, Qt::Uninitialized) {}
+        : m_dispositivo(dispositivo), m_buffer(MaiorRegistro() + 2, Qt::Uninitialized) {}
 
     // Linha: `linha` is the next line with its line end (the last one may have none).
     // Longa: no line end among the buffer's bytes; `linha` holds them, and the line goes on.
@@ -105,7 +100,7 @@ public:
         }
         conferirControles(registro);
         const char tipo = registro[0];
-        const int largura = TDadosExportacao::LarguraRegistro(tipo);
+        const int largura = LarguraRegistro(tipo);
         if (largura < 0) {
             problema(QStringLiteral("tipo de registro desconhecido \"%1\"").arg(QChar::fromLatin1(tipo)));
             return;
@@ -133,7 +128,7 @@ public:
         conferirControles(inicio.endsWith('\r') ? inicio.chopped(1) : inicio);
         problema(QStringLiteral("linha com mais de %1 caracteres, o tamanho do maior registro; "
                                 "o restante do arquivo não foi lido")
-                     .arg(T::MaiorRegistro()));
+                     .arg(MaiorRegistro()));
         m_interrompido = true;
     }
 
@@ -154,7 +149,7 @@ private:
     }
 
     void conferirControles(const QByteArray& registro) {
-        const auto c = std::find_if(registro.cbegin(), registro.cend(), TDadosExportacao::EhControle);
+        const auto c = std::find_if(registro.cbegin(), registro.cend(), EhControle);
         // A NUL is named: it is what a file of zeros or a damaged copy shows first.
         if (c != registro.cend()) {
             problema(QStringLiteral("caractere de controle %1(código %2) na posição %3")
@@ -179,8 +174,8 @@ private:
     }
 
     void conferirNumeros(const QByteArray& registro) {
-        for (const Campo& campo : T::CamposNumericos(registro[0])) {
-            if (!ehNumero(campo.Trecho(registro)))
+        for (const CampoRegistro& campo : CamposDoRegistro(registro[0])) {
+            if (campo.numerico() && !ehNumero(campo.Trecho(registro)))
                 problema(QStringLiteral("campo \"%1\" (posição %2) não é numérico: \"%3\"")
                              .arg(QString::fromUtf8(campo.nome))
                              .arg(campo.posicao)
@@ -200,29 +195,32 @@ private:
 
     void conferirHeader(const QByteArray& registro) {
         ResumoArquivo& resumo = m_resultado.resumo;
-        resumo.cnpj = T::CampoCnpj.Trecho(registro);
+        resumo.cnpj = CampoCnpj.Trecho(registro);
         resumo.cnpjValido = ehNumero(resumo.cnpj) && ValidarDocumento(QString::fromLatin1(resumo.cnpj));
-        QByteArray nome = trecho(registro, 28, 35);
+        QByteArray nome = CampoNomeMatriz.Trecho(registro);
         while (nome.endsWith(' ')) nome.chop(1);
         resumo.nome = nome;
         resumo.geracao =
-            QDateTime::fromString(QString::fromLatin1(T::CampoDataGeracao.Trecho(registro)), QStringLiteral("ddMMyyyyhhmm"));
+            QDateTime::fromString(QString::fromLatin1(CampoDataGeracao.Trecho(registro)), QString::fromLatin1(CampoDataGeracao.modelo));
         if (!resumo.geracao.isValid()) problema(QStringLiteral("data e hora da geração inválidas"));
         if (m_conferirCnpj && !resumo.cnpjValido)
             problema(QStringLiteral("CNPJ %1 com dígitos verificadores inválidos").arg(QString::fromLatin1(resumo.cnpj)));
-        if (trecho(registro, 63, 3) != "002") problema(QStringLiteral("o registro H deve terminar com \"002\""));
+        if (CampoVersaoLayout.Trecho(registro) != CampoVersaoLayout.Constante())
+            problema(QStringLiteral("o registro H deve terminar com \"%1\"").arg(QString::fromLatin1(CampoVersaoLayout.modelo)));
     }
 
     void conferirCupom(const QByteArray& registro) {
-        const char receita = registro[5];
+        const char receita = CampoReceita.Trecho(registro).at(0);
         if (receita != 'S' && receita != 'N')
-            problema(QStringLiteral("indicador de receita \"%1\" (posição 6); deve ser S ou N").arg(QChar::fromLatin1(receita)));
+            problema(QStringLiteral("indicador de receita \"%1\" (posição %2); deve ser S ou N")
+                         .arg(QChar::fromLatin1(receita))
+                         .arg(CampoReceita.posicao));
         else if (m_receita != 0 && receita != m_receita)
             problema(QStringLiteral("indicador de receita \"%1\" difere do primeiro cupom (\"%2\")")
                          .arg(QChar::fromLatin1(receita), QChar::fromLatin1(m_receita)));
         else
             m_receita = receita;
-        const qint64 centavos = valor(T::CampoTotalCupom.Trecho(registro));
+        const qint64 centavos = valor(CampoTotalCupom.Trecho(registro));
         somar(m_somaCupons, centavos);
         // The coupon's exact total has four decimals and its cents are cut toward zero, so it
         // lies within 0.0099 of them on the side away from zero (either side for 0 cents); the
@@ -232,22 +230,24 @@ private:
     }
 
     void conferirItem(const QByteArray& registro) {
-        if (trecho(registro, 101, 20) != QByteArray(20, ' '))
-            problema(QStringLiteral("as posições 101 a 120 do registro I devem estar em branco"));
+        if (CampoReservadoItem.Trecho(registro) != CampoReservadoItem.Constante())
+            problema(QStringLiteral("as posições %1 a %2 do registro I devem estar em branco")
+                         .arg(CampoReservadoItem.posicao)
+                         .arg(CampoReservadoItem.fim()));
     }
 
     void conferirTrailer(const QByteArray& registro) {
         ResumoArquivo& resumo = m_resultado.resumo;
-        conferirContagem(registro, T::CampoItens, resumo.itens, QStringLiteral("itens"));
-        conferirContagem(registro, T::CampoCupons, resumo.cupons, QStringLiteral("cupons"));
-        if (T::CampoTotalItens.Trecho(registro) != T::CampoTotalCupons.Trecho(registro))
+        conferirContagem(registro, CampoItens, resumo.itens, QStringLiteral("itens"));
+        conferirContagem(registro, CampoCupons, resumo.cupons, QStringLiteral("cupons"));
+        if (CampoTotalItens.Trecho(registro) != CampoTotalCupons.Trecho(registro))
             problema(QStringLiteral("os dois totais do registro T diferem"));
-        resumo.totalCentavos = valor(T::CampoTotalItens.Trecho(registro));
+        resumo.totalCentavos = valor(CampoTotalItens.Trecho(registro));
         conferirTotal(resumo.totalCentavos);
     }
 
     // The count the file really has, not the count cut to the field's width.
-    void conferirContagem(const QByteArray& registro, const Campo& campo, qint64 real, const QString& nome) {
+    void conferirContagem(const QByteArray& registro, const CampoRegistro& campo, qint64 real, const QString& nome) {
         const qint64 escrito = valor(campo.Trecho(registro));
         if (!campo.Cabe(real))
             problema(QStringLiteral("o arquivo tem %1 %2, que não cabem no campo \"%3\" do registro T (%4 dígitos)")
@@ -263,7 +263,7 @@ private:
     void conferirTotal(qint64 total) {
         const qint64 menor = m_minimoExato / 100;
         const qint64 maior = m_maximoExato / 100;
-        const Campo& campo = T::CampoTotalItens;
+        const CampoRegistro& campo = CampoTotalItens;
         if (!campo.Cabe(std::clamp<qint64>(0, menor, maior)))
             problema(QStringLiteral("a soma dos cupons (%1 centavos) não cabe no campo \"%2\" do registro T (%3 dígitos)")
                          .arg(m_somaCupons)

@@ -242,13 +242,9 @@ void TFMain::FormShow() {
     MostrarConexao(true);
     lblFilial->setText("Filial: " + TDadosExportacao::DescricaoFilial(TDadosExportacao::LerFilialMatriz()));
 
-    const std::unique_ptr<QSqlQuery> lista = TDadosExportacao::ConsultarEmpresas();
-    m_empresas.clear();
+    m_empresas = TDadosExportacao::ConsultarEmpresas();
     cmbEmpresa->clear();
-    while (lista->next()) {
-        m_empresas.append({lista->value("empresa_id").toInt(), lista->value("nome").toString()});
-        cmbEmpresa->addItem(m_empresas.last().nome);
-    }
+    for (const Empresa& empresa : m_empresas) cmbEmpresa->addItem(empresa.nome);
     m_linhaAtual = m_empresas.isEmpty() ? -1 : 0;
 
     const auto [inicio, fim] = PeriodoMesAnterior(QDate::currentDate());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CancelamentoGeracao.h"
+#include "ConsultasErp.h"
 #include "Geracao.h"
 #include "IProgresso.h"
 #include "RegistroPrevias.h"
@@ -117,12 +118,8 @@ private:
     QPushButton* btnCancelarGeracao = nullptr;
     ProgressoBarra m_progresso{nullptr, nullptr};
 
-    // The company list: empresa_id and nome per row; the current row is the one last found
-    // through EditEmpresa or picked in cmbEmpresa (-1 when the list is empty).
-    struct Empresa {
-        int id;
-        QString nome;
-    };
+    // The company list; the current row is the one last found through EditEmpresa or picked in
+    // cmbEmpresa (-1 when the list is empty).
     QList<Empresa> m_empresas;
     int m_linhaAtual = -1;
 

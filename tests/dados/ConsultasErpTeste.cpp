@@ -57,11 +57,18 @@ TEST(DescricaoFilial, ErroDoBancoChegaAoChamador) {
 
 // Deleted companies ("S") and those with no mark at all (null) stay out; the rest by name.
 TEST(ConsultarEmpresas, VivasPorNome) {
-    const std::unique_ptr<QSqlQuery> q = TDadosExportacao::ConsultarEmpresas();
-    ASSERT_TRUE(q);
     QStringList lidas;
-    while (q->next()) lidas << q->value("empresa_id").toString() + " " + q->value("nome").toString();
+    for (const Empresa& e : TDadosExportacao::ConsultarEmpresas()) lidas << QString::number(e.id) + " " + e.nome;
     EXPECT_EQ(lidas, QStringList({"1 ALFA", "5 delta", QString::fromUtf8("6 ÉPSILON"), "3 ZETA"}));
+}
+
+// A failed query is the server's error, never an empty list the window would show as "no
+// companies".
+TEST(ConsultarEmpresas, ErroDoBancoChegaAoChamador) {
+    ambiente->banco->executar("rename table empresa to empresa_guardada");
+    EXPECT_THROW(TDadosExportacao::ConsultarEmpresas(), ErroBanco);
+    ambiente->banco->executar("rename table empresa_guardada to empresa");
+    EXPECT_EQ(TDadosExportacao::ConsultarEmpresas().size(), 4);
 }
 
 }  // namespace

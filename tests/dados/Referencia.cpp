@@ -2,7 +2,8 @@
 
 #include "Cp1252.h"
 #include "TabelaDados.h"
-#include "UDados.h"
+#include "ExecucaoExportacao.h"
+#include "Registros.h"
 #include "VerificacaoArquivo.h"
 
 #include <QBuffer>
@@ -34,7 +35,7 @@ QByteArray ArquivoPorCupom(const QSqlDatabase& conexao, const TabelaDados& cupon
     int itens = 0;
     int quantosCupons = 0;
     Money total;
-    QSqlQuery item = TDadosExportacao::NovaConsulta(conexao);
+    QSqlQuery item = NovaConsulta(conexao);
     for (int linha = 0; linha < cupons.quantidadeLinhas(); ++linha) {
         const auto cupom = [&](const char* coluna) { return valor(cupons, linha, coluna); };
         const int filial = cupom("filial_id").toInt();
@@ -48,7 +49,7 @@ QByteArray ArquivoPorCupom(const QSqlDatabase& conexao, const TabelaDados& cupon
         }
         if (!item.first()) continue;
         const Money totalCupom = Money::deVariant(cupom("total_cupom"));
-        arquivo += TDadosExportacao::RegistroCupom(cp1252::codificar(cupom("codigo_quelvar").toString()), comReceita,
+        arquivo += RegistroCupom(cp1252::codificar(cupom("codigo_quelvar").toString()), comReceita,
                                                    cp1252::codificar(cupom("chapa_cliente").toString()),
                                                    cupom("numero_documento_fiscal").toInt(),
                                                    cupom("datahora").toDateTime(), totalCupom) +
@@ -56,7 +57,7 @@ QByteArray ArquivoPorCupom(const QSqlDatabase& conexao, const TabelaDados& cupon
         ++quantosCupons;
         total += totalCupom;
         do {
-            arquivo += TDadosExportacao::RegistroItem(texto(item, "classe_produto"), item.value("produto_id").toInt(),
+            arquivo += RegistroItem(texto(item, "classe_produto"), item.value("produto_id").toInt(),
                                                       texto(item, "barras"), texto(item, "descricao"),
                                                       inteiroArredondado(item.value("quantidade")),
                                                       Money::deVariant(item.value("valor_unit")), texto(item, "crm")) +
@@ -64,7 +65,7 @@ QByteArray ArquivoPorCupom(const QSqlDatabase& conexao, const TabelaDados& cupon
             ++itens;
         } while (item.next());
     }
-    return arquivo + TDadosExportacao::RegistroTrailer(itens, quantosCupons, total, total) + "\r\n";
+    return arquivo + RegistroTrailer(itens, quantosCupons, total, total) + "\r\n";
 }
 
 QString ProblemasDoArquivo(const QByteArray& arquivo) {

@@ -4,7 +4,8 @@
 
 #include "Erro.h"
 #include "Texto.h"
-#include "UDados.h"
+#include "LayoutRegistros.h"
+#include "Registros.h"
 
 #include <QCoreApplication>
 #include <gtest/gtest.h>
@@ -12,8 +13,6 @@
 #include <functional>
 
 namespace {
-
-using T = TDadosExportacao;
 
 QByteArray espacos(int n) { return QByteArray(n, ' '); }
 
@@ -49,16 +48,16 @@ TEST(Ajuste, PadOnTheRightSideAndCutKeepsTheFirstCharacters) {
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(mostrar(c.texto) + " width " + std::to_string(c.largura));
-        EXPECT_EQ(T::PreencherEsquerda(c.texto, c.largura, c.pad), c.esquerda);
-        EXPECT_EQ(T::PreencherDireita(c.texto, c.largura, c.pad), c.direita);
+        EXPECT_EQ(PreencherEsquerda(c.texto, c.largura, c.pad), c.esquerda);
+        EXPECT_EQ(PreencherDireita(c.texto, c.largura, c.pad), c.direita);
     }
 }
 
 TEST(Ajuste, RepeatAndChoose) {
-    EXPECT_EQ(T::RepetirCaractere('0', 3), "000");
-    EXPECT_EQ(T::RepetirCaractere(' ', 1), " ");
-    EXPECT_EQ(T::RepetirCaractere('0', 0), "");
-    EXPECT_EQ(T::RepetirCaractere('0', -4), "");
+    EXPECT_EQ(RepetirCaractere('0', 3), "000");
+    EXPECT_EQ(RepetirCaractere(' ', 1), " ");
+    EXPECT_EQ(RepetirCaractere('0', 0), "");
+    EXPECT_EQ(RepetirCaractere('0', -4), "");
     EXPECT_EQ(Iif<QByteArray>(true, "S", "N"), "S");
     EXPECT_EQ(Iif<QByteArray>(false, "S", "N"), "N");
 }
@@ -86,7 +85,7 @@ TEST(RegistroHeader, Fields) {
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.nome);
-        const QByteArray r = T::RegistroHeader(c.cnpj, c.razao, c.quando);
+        const QByteArray r = RegistroHeader(c.cnpj, c.razao, c.quando);
         EXPECT_EQ(r, c.esperado) << mostrar(r);
         EXPECT_EQ(r.size(), 65);
     }
@@ -126,7 +125,7 @@ TEST(RegistroCupom, Fields) {
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.nome);
-        const QByteArray r = T::RegistroCupom(c.codigo, c.receita, c.chapa, c.documento, c.datahora, c.total);
+        const QByteArray r = RegistroCupom(c.codigo, c.receita, c.chapa, c.documento, c.datahora, c.total);
         EXPECT_EQ(r, c.esperado) << mostrar(r);
         EXPECT_EQ(r.size(), 50);
     }
@@ -174,7 +173,7 @@ TEST(RegistroItem, Fields) {
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.nome);
-        const QByteArray r = T::RegistroItem(c.classe, c.produto, c.barras, c.descricao, c.quantidade, c.valor, c.crm);
+        const QByteArray r = RegistroItem(c.classe, c.produto, c.barras, c.descricao, c.quantidade, c.valor, c.crm);
         EXPECT_EQ(r, c.esperado) << mostrar(r);
         EXPECT_EQ(r.size(), 120);
     }
@@ -203,7 +202,7 @@ TEST(RegistroTrailer, ItemCountFirstEachFollowedByItsTotal) {
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.nome);
-        const QByteArray r = T::RegistroTrailer(c.itens, c.cupons, c.totalItens, c.totalCupons);
+        const QByteArray r = RegistroTrailer(c.itens, c.cupons, c.totalItens, c.totalCupons);
         EXPECT_EQ(r, c.esperado) << mostrar(r);
         EXPECT_EQ(r.size(), 39);
     }
@@ -220,21 +219,21 @@ struct CasoNaoCabe {
 TEST(Registros, NumberWiderThanItsFieldIsRefused) {
     const QDateTime quando = momento(2024, 3, 5, 9, 7);
     static const auto cupom = [](qint64 documento, const char* total) {
-        return T::RegistroCupom("7", true, "1", documento, momento(2024, 3, 5, 9, 7), dinheiro(total));
+        return RegistroCupom("7", true, "1", documento, momento(2024, 3, 5, 9, 7), dinheiro(total));
     };
     static const auto item = [](qint64 produto, qint64 quantidade, const char* valor) {
-        return T::RegistroItem("MED", produto, "1", "X", quantidade, dinheiro(valor), "1");
+        return RegistroItem("MED", produto, "1", "X", quantidade, dinheiro(valor), "1");
     };
     const CasoNaoCabe casos[] = {
-        {"items of a year", [] { return T::RegistroTrailer(1696296, 57401, dinheiro("10"), dinheiro("10")); },
+        {"items of a year", [] { return RegistroTrailer(1696296, 57401, dinheiro("10"), dinheiro("10")); },
          "O valor 1696296 não cabe no campo \"quantidade de itens\" do registro T (6 dígitos)."},
-        {"a million coupons", [] { return T::RegistroTrailer(12, 1000000, dinheiro("10"), dinheiro("10")); },
+        {"a million coupons", [] { return RegistroTrailer(12, 1000000, dinheiro("10"), dinheiro("10")); },
          "O valor 1000000 não cabe no campo \"quantidade de cupons\" do registro T (6 dígitos)."},
-        {"total beside the items", [] { return T::RegistroTrailer(1, 1, dinheiro("100000000000"), dinheiro("1")); },
+        {"total beside the items", [] { return RegistroTrailer(1, 1, dinheiro("100000000000"), dinheiro("1")); },
          "O valor 10000000000000 centavos não cabe no campo \"total\" do registro T (13 dígitos)."},
-        {"total beside the coupons", [] { return T::RegistroTrailer(1, 1, dinheiro("1"), dinheiro("100000000000")); },
+        {"total beside the coupons", [] { return RegistroTrailer(1, 1, dinheiro("1"), dinheiro("100000000000")); },
          "O valor 10000000000000 centavos não cabe no campo \"total\" do registro T (13 dígitos)."},
-        {"negative total, its sign counted", [] { return T::RegistroTrailer(1, 1, dinheiro("-10000000000"), dinheiro("1")); },
+        {"negative total, its sign counted", [] { return RegistroTrailer(1, 1, dinheiro("-10000000000"), dinheiro("1")); },
          "O valor -1000000000000 centavos não cabe no campo \"total\" do registro T (13 dígitos)."},
         {"document number of 8 digits", [] { return cupom(12345678, "1"); },
          "O valor 12345678 não cabe no campo \"documento fiscal\" do registro C (7 dígitos)."},
@@ -263,7 +262,7 @@ TEST(Registros, NumberWiderThanItsFieldIsRefused) {
         }
     }
     // The header has no number of its own: its clock and CNPJ always fit.
-    EXPECT_EQ(T::RegistroHeader("1234567890123456", "", quando).size(), 65);
+    EXPECT_EQ(RegistroHeader("1234567890123456", "", quando).size(), 65);
 }
 
 // Whatever goes in, each record keeps its width or is refused: never a record of another width,
@@ -290,12 +289,12 @@ TEST(Registros, WidthsHoldForExtremeInputs) {
                     SCOPED_TRACE(mostrar(t.left(10)) + " " + std::to_string(i) + " " + std::to_string(m.escalado()) +
                                  " " + d.toString(Qt::ISODate).toStdString());
                     const bool dinheiroCabe = cabe(m.centavos(), 13);
-                    EXPECT_EQ(T::RegistroHeader(t, t, d).size(), 65);
-                    EXPECT_EQ(largura([&] { return T::RegistroCupom(t, i % 2 == 0, t, i, d, m); }),
+                    EXPECT_EQ(RegistroHeader(t, t, d).size(), 65);
+                    EXPECT_EQ(largura([&] { return RegistroCupom(t, i % 2 == 0, t, i, d, m); }),
                               cabe(i, 7) && dinheiroCabe ? 50 : -1);
-                    EXPECT_EQ(largura([&] { return T::RegistroItem(t, i, t, t, i, m, t); }),
+                    EXPECT_EQ(largura([&] { return RegistroItem(t, i, t, t, i, m, t); }),
                               cabe(i, 5) && dinheiroCabe ? 120 : -1);
-                    EXPECT_EQ(largura([&] { return T::RegistroTrailer(i, i, m, m); }),
+                    EXPECT_EQ(largura([&] { return RegistroTrailer(i, i, m, m); }),
                               cabe(i, 6) && dinheiroCabe ? 39 : -1);
                 }
             }
@@ -308,12 +307,12 @@ TEST(Registros, WidthsHoldForExtremeInputs) {
 TEST(Controles, EveryTextFieldTurnsControlsIntoBlanks) {
     const QByteArray sujo = QByteArray("A\r\nB\tC\x7F" "D\x01", 10);  // ending in a NUL
     const QDateTime quando = momento(2024, 3, 5, 9, 7);
-    const QByteArray h = T::RegistroHeader("12345678000195", sujo, quando);
+    const QByteArray h = RegistroHeader("12345678000195", sujo, quando);
     EXPECT_EQ(h.mid(27, 35), "A  B C D " + espacos(26));
-    const QByteArray c = T::RegistroCupom(QByteArray("\r\n7", 3), true, sujo, 1, quando, dinheiro("1"));
+    const QByteArray c = RegistroCupom(QByteArray("\r\n7", 3), true, sujo, 1, quando, dinheiro("1"));
     EXPECT_EQ(c.mid(1, 4), "0  7");
     EXPECT_EQ(c.mid(6, 16), "000000A  B C D  ");
-    const QByteArray i = T::RegistroItem("\nM", 1, sujo, sujo, 1, dinheiro("1"), sujo);
+    const QByteArray i = RegistroItem("\nM", 1, sujo, sujo, 1, dinheiro("1"), sujo);
     EXPECT_EQ(i.mid(1, 1), " ");
     EXPECT_EQ(i.mid(12, 18), "00000000A  B C D  ");
     EXPECT_EQ(i.mid(30, 40), "A  B C D " + espacos(31));

@@ -3,7 +3,8 @@
 // end; counts and totals the trailer cannot hold.
 
 #include "Erro.h"
-#include "UDados.h"
+#include "LayoutRegistros.h"
+#include "Registros.h"
 #include "VerificacaoArquivo.h"
 
 #include <QBuffer>
@@ -18,23 +19,21 @@ inline void PrintTo(const QString& texto, std::ostream* os) { *os << '"' << text
 
 namespace {
 
-using T = TDadosExportacao;
-
 Money dinheiro(const char* texto) { return Money::deTexto(QString::fromLatin1(texto)); }
 
 // H, two coupons (two items and one), T; each record as the formatters make it.
 QList<QByteArray> registrosValidos() {
     const QDateTime venda(QDate(2024, 3, 10), QTime(12, 0));
     return {
-        T::RegistroHeader("12.345.678/0001-95", "Farm\xE1" "cia Quelvar", QDateTime(QDate(2024, 4, 5), QTime(9, 7))),
-        T::RegistroCupom("0007", false, "12345", 555, venda, dinheiro("24.3333")),
-        T::RegistroItem("MED", 500, "789", "DIPIRONA", 2, dinheiro("10.5"), "CRM1"),
-        T::RegistroItem("", 501, "", "Sabonete", 1, dinheiro("3.3333"), ""),
-        T::RegistroCupom("0123", false, "ABC-9", 4321, venda, dinheiro("0.005")),
-        T::RegistroItem("G", 503, "1", "Gen\xE9rico", -1, dinheiro("-1.23"), ""),
+        RegistroHeader("12.345.678/0001-95", "Farm\xE1" "cia Quelvar", QDateTime(QDate(2024, 4, 5), QTime(9, 7))),
+        RegistroCupom("0007", false, "12345", 555, venda, dinheiro("24.3333")),
+        RegistroItem("MED", 500, "789", "DIPIRONA", 2, dinheiro("10.5"), "CRM1"),
+        RegistroItem("", 501, "", "Sabonete", 1, dinheiro("3.3333"), ""),
+        RegistroCupom("0123", false, "ABC-9", 4321, venda, dinheiro("0.005")),
+        RegistroItem("G", 503, "1", "Gen\xE9rico", -1, dinheiro("-1.23"), ""),
         // The total is the exact sum made cents once: 24.3383 gives 2433, as the coupons' cents
         // do (2433 + 0), each coupon's fraction of a cent lost in both.
-        T::RegistroTrailer(3, 2, dinheiro("24.3383"), dinheiro("24.3383")),
+        RegistroTrailer(3, 2, dinheiro("24.3383"), dinheiro("24.3383")),
     };
 }
 
@@ -143,18 +142,18 @@ const CasoQuebrado kQuebrados[] = {
     {"long record", [](QList<QByteArray> r) { r[0] += ' '; return juntar(r); }, 1, "registro H com 66 caracteres"},
     {"item before its coupon", [](QList<QByteArray> r) { r.swapItemsAt(1, 2); return juntar(r); }, 2,
      "registro I fora de ordem"},
-    {"coupon without items", [](QList<QByteArray> r) { r.removeAt(5); r[5] = T::RegistroTrailer(2, 2, dinheiro("24.3383"), dinheiro("24.3383")); return juntar(r); },
+    {"coupon without items", [](QList<QByteArray> r) { r.removeAt(5); r[5] = RegistroTrailer(2, 2, dinheiro("24.3383"), dinheiro("24.3383")); return juntar(r); },
      6, "o cupom da linha 5 não tem registros I"},
     {"record after the trailer", [](QList<QByteArray> r) { r.append(r[2]); return juntar(r); }, 8, "depois do registro T"},
     {"no header", [](QList<QByteArray> r) { r.removeFirst(); return juntar(r); }, 1, "deve começar pelo registro H"},
     {"unknown type", [](QList<QByteArray> r) { r[2][0] = 'X'; return juntar(r); }, 3, "tipo de registro desconhecido"},
-    {"trailer counts one item too many", [](QList<QByteArray> r) { r[6] = T::RegistroTrailer(4, 2, dinheiro("24.3383"), dinheiro("24.3383")); return juntar(r); },
+    {"trailer counts one item too many", [](QList<QByteArray> r) { r[6] = RegistroTrailer(4, 2, dinheiro("24.3383"), dinheiro("24.3383")); return juntar(r); },
      7, "conta 4 itens; o arquivo tem 3"},
-    {"trailer counts one coupon too few", [](QList<QByteArray> r) { r[6] = T::RegistroTrailer(3, 1, dinheiro("24.3383"), dinheiro("24.3383")); return juntar(r); },
+    {"trailer counts one coupon too few", [](QList<QByteArray> r) { r[6] = RegistroTrailer(3, 1, dinheiro("24.3383"), dinheiro("24.3383")); return juntar(r); },
      7, "conta 1 cupons; o arquivo tem 2"},
-    {"trailer total off by the coupons' count", [](QList<QByteArray> r) { r[6] = T::RegistroTrailer(3, 2, dinheiro("24.35"), dinheiro("24.35")); return juntar(r); },
+    {"trailer total off by the coupons' count", [](QList<QByteArray> r) { r[6] = RegistroTrailer(3, 2, dinheiro("24.35"), dinheiro("24.35")); return juntar(r); },
      7, "não é a soma dos cupons"},
-    {"trailer totals differ", [](QList<QByteArray> r) { r[6] = T::RegistroTrailer(3, 2, dinheiro("24.3383"), dinheiro("24.34")); return juntar(r); },
+    {"trailer totals differ", [](QList<QByteArray> r) { r[6] = RegistroTrailer(3, 2, dinheiro("24.3383"), dinheiro("24.34")); return juntar(r); },
      7, "os dois totais do registro T diferem"},
     {"no trailer", [](QList<QByteArray> r) { r.removeLast(); return juntar(r); }, 0, "termina sem o registro T"},
     {"LF without CR", [](QList<QByteArray> r) { QByteArray a = juntar(r); a.replace(a.indexOf("\r\n", 70), 2, "\n"); return a; },
@@ -200,6 +199,43 @@ INSTANTIATE_TEST_SUITE_P(Casos, ArquivoQuebrado, ::testing::ValuesIn(kQuebrados)
     for (char& ch : nome) ch = std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
     return nome;
 });
+
+// A letter in the last byte of each field of digits is found there, by the field's name and
+// first position; the same letter in a text field that pads with zeros is no problem at all.
+TEST(Verificacao, EveryFieldOfDigitsIsChecked) {
+    const struct {
+        int registro;  // in registrosValidos()
+        int ultima;    // the field's last position
+        const char* campo;
+        int posicao;  // 0: a text field, accepted as it is
+    } casos[] = {
+        {0, 13, "data e hora da geração", 2}, {0, 27, "CNPJ", 14},
+        {1, 29, "documento fiscal", 23},      {1, 37, "data da venda", 30},
+        {1, 50, "total do cupom", 38},        {2, 12, "código do produto", 3},
+        {2, 75, "quantidade", 71},            {2, 88, "valor unitário", 76},
+        {6, 7, "quantidade de itens", 2},     {6, 20, "total", 8},
+        {6, 26, "quantidade de cupons", 21},  {6, 39, "total", 27},
+        {1, 5, "código da filial", 0},        {1, 22, "chapa", 0},
+        {2, 30, "código de barras", 0},       {2, 100, "CRM", 0},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.campo);
+        QList<QByteArray> r = registrosValidos();
+        r[c.registro][c.ultima - 1] = 'X';
+        const VerificacaoArquivo v = verificar(juntar(r));
+        const QString descricao = DescreverProblemas(v);
+        if (c.posicao == 0) {
+            EXPECT_TRUE(v.valido()) << descricao.toStdString();
+            continue;
+        }
+        const QString esperado =
+            QStringLiteral("linha %1: campo \"%2\" (posição %3) não é numérico")
+                .arg(c.registro + 1)
+                .arg(QString::fromUtf8(c.campo))
+                .arg(c.posicao);
+        EXPECT_TRUE(descricao.contains(esperado)) << descricao.toStdString();
+    }
+}
 
 // A run checks the CNPJ before it starts, not in the file; the command does.
 TEST(Verificacao, CnpjCheckedOnlyWhenAsked) {
@@ -289,7 +325,7 @@ TEST(Verificacao, ReadThatFailsIsAnError) {
 // cut to six, as a writer that cuts numbers would. Each count is compared whole.
 TEST(Trailer, CountsWiderThanTheirFields) {
     const QList<QByteArray> r = registrosValidos();
-    const QByteArray cupom = T::RegistroCupom("0007", false, "1", 1, QDateTime(QDate(2024, 3, 10), QTime(12, 0)), dinheiro("1"));
+    const QByteArray cupom = RegistroCupom("0007", false, "1", 1, QDateTime(QDate(2024, 3, 10), QTime(12, 0)), dinheiro("1"));
     const QByteArray trailer = "T" "100000" "0000100000000" "100000" "0000100000000";
     Fonte fonte({{r[0] + "\r\n"}, {cupom + "\r\n" + r[2] + "\r\n", 1000000}, {trailer + "\r\n"}}, 1 << 16);
     const VerificacaoArquivo v = VerificarArquivoExportacao(fonte, true);
@@ -336,12 +372,12 @@ TEST(Trailer, TotalWithinWhatTheCouponsAllow) {
         QByteArray arquivo = r[0] + "\r\n";
         qint64 cupons = 0;
         for (const auto& [total, vezes] : c.cupons) {
-            const QByteArray cupom = T::RegistroCupom("0007", false, "1", 1, venda, dinheiro(total)) + "\r\n" + r[2] + "\r\n";
+            const QByteArray cupom = RegistroCupom("0007", false, "1", 1, venda, dinheiro(total)) + "\r\n" + r[2] + "\r\n";
             arquivo += cupom.repeated(vezes);
             cupons += vezes;
         }
-        const QByteArray contagem = T::PreencherEsquerda(QByteArray::number(cupons), 6, '0');
-        const QByteArray total = T::PreencherEsquerda(c.centavos, 13, '0');
+        const QByteArray contagem = PreencherEsquerda(QByteArray::number(cupons), 6, '0');
+        const QByteArray total = PreencherEsquerda(c.centavos, 13, '0');
         arquivo += "T" + contagem + total + contagem + total + "\r\n";
         const VerificacaoArquivo v = verificar(arquivo);
         if (!c.problema) {

@@ -1,41 +1,27 @@
-// The export run: collects the qualifying sale lines into a temporary table, reads one row per
-// coupon and writes the H, C, I and T records to the export file.
+#include "ExecucaoExportacao.h"
 
-#include "UDados.h"
-
+#include "ArquivoExportacao.h"
 #include "CancelamentoGeracao.h"
+#include "ConfiguracaoFiliais.h"
 #include "Cp1252.h"
 #include "Erro.h"
+#include "LayoutRegistros.h"
 #include "Pastas.h"
+#include "Registros.h"
 #include "TabelaDados.h"
 #include "UDao.h"
-#include "VerificacaoArquivo.h"
 
-#include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
-#include <QFileInfo>
 #include <QHash>
 #include <QMap>
-#include <QRegularExpression>
-#include <QTemporaryFile>
 #include <QSqlError>
 #include <QSqlRecord>
 #include <QStringList>
 
 #include <algorithm>
-#include <filesystem>
 #include <limits>
-#include <optional>
 
 namespace {
-
-const QByteArray kFimDeLinha = "\r\n";
-constexpr QFileDevice::Permissions kPermissoesComuns = QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                                       QFileDevice::ReadUser | QFileDevice::WriteUser |
-                                                       QFileDevice::ReadGroup | QFileDevice::ReadOther;
-// A file that fails its check is named with its first problems only: the message is a box.
-constexpr qsizetype kProblemasNaMensagem = 5;
 
 const QStringList kCriarTabela = {
     QStringLiteral(" create temporary table tmp_itens_exportacao (index numlanc(filial_id,numlanc))"),
@@ -102,24 +88,13 @@ const QStringList kCupons = {
     QStringLiteral(" order by datahora "),
 };
 
-QString nomeDoTipo(bool comReceita) { return comReceita ? QStringLiteral("COM RECEITA") : QStringLiteral("SEM RECEITA"); }
-
 QString mensagemSemDados(bool comReceita) {
-    return QStringLiteral("Arquivo \"%1\" não gerado. Dados não encontrados para a seleção.\r\n").arg(nomeDoTipo(comReceita));
+    return QStringLiteral("Arquivo \"%1\" não gerado. Dados não encontrados para a seleção.\r\n").arg(NomeDoTipo(comReceita));
 }
 
 QString mensagemGerado(bool comReceita) {
-    return QStringLiteral("Arquivo \"%1\" gerado com sucesso.").arg(nomeDoTipo(comReceita));
+    return QStringLiteral("Arquivo \"%1\" gerado com sucesso.").arg(NomeDoTipo(comReceita));
 }
-
-QString nomeArquivo(bool comReceita, QDate inicio) {
-    const QString formato = comReceita ? QStringLiteral("PROMED - %1.TXT") : QStringLiteral("PROFARM - %1.TXT");
-    return formato.arg(TDadosExportacao::PeriodoDoArquivo(comReceita, inicio));
-}
-
-// The export file is written under its own name and this suffix, whose X's become six random
-// letters and digits.
-const QString kSufixoTemporario = QStringLiteral(".XXXXXX");
 
 // --- reading columns: a NULL reads as 0, empty text or zero money ---
 
@@ -170,7 +145,9 @@ struct ColunasCupom {
 
 // A branch without a Quelvar code (no row in quelvar_config_filial, or an empty code) goes out
 // as branch 0000, which the receiver cannot tell from another: the clerk is told which ones.
-bool semCodigo(const QByteArray& registroCupom) { return registroCupom.mid(1, 4) == "0000"; }
+bool semCodigo(const QByteArray& registroCupom) {
+    return CampoCodigoFilial.Trecho(registroCupom) == CampoCodigoFilial.Ajustar(QByteArray());
+}
 
 // A select whose answer was cut on the way may still "succeed" (see TDao::RespostaCompleta).
 void abrir(QSqlQuery& consulta, const QString& sql) {
@@ -220,7 +197,7 @@ struct ItensDoCupom {
 // table when it built it, so a read that stops early is an error whatever the driver makes of
 // the cut (a driver reading row by row ends such a read like a complete one, with no error).
 QHash<Chave, ItensDoCupom> lerItens(const QSqlDatabase& conexao, qint64 linhasNaTabela) {
-    QSqlQuery consulta = TDadosExportacao::NovaConsulta(conexao);
+    QSqlQuery consulta = NovaConsulta(conexao);
     consulta.setForwardOnly(true);
     abrir(consulta, QStringLiteral("select filial_id, numlanc, classe_produto, produto_id, barras, descricao, "
                                    "quantidade, valor_unit, crm from tmp_itens_exportacao"));
@@ -233,11 +210,11 @@ QHash<Chave, ItensDoCupom> lerItens(const QSqlDatabase& conexao, qint64 linhasNa
         const QVariant numlanc = consulta.value(c.numlanc);
         if (filial.isNull() || numlanc.isNull()) continue;
         ItensDoCupom& cupom = itens[{inteiro(filial), inteiro64(numlanc)}];
-        cupom.registros += TDadosExportacao::RegistroItem(
+        cupom.registros += RegistroItem(
             texto(consulta.value(c.classe)), inteiro64(consulta.value(c.produto)), texto(consulta.value(c.barras)),
             texto(consulta.value(c.descricao)), inteiro64(consulta.value(c.quantidade)),
             Money::deVariant(consulta.value(c.valor)), texto(consulta.value(c.crm)));
-        cupom.registros += kFimDeLinha;
+        cupom.registros += kFimDeRegistro;
         ++cupom.quantidade;
     }
     if (lidas != linhasNaTabela)
@@ -247,58 +224,6 @@ QHash<Chave, ItensDoCupom> lerItens(const QSqlDatabase& conexao, qint64 linhasNa
                             .arg(linhasNaTabela));
     return itens;
 }
-
-// The export file, written to a temporary file beside the old one, read back and verified, and
-// only then renamed over it: a run that fails, or writes a file that does not verify, leaves
-// the old file as it was and nothing else behind.
-class ArquivoExportacao {
-public:
-    explicit ArquivoExportacao(const QString& caminho)
-        : m_caminho(QDir::toNativeSeparators(caminho)), m_temporario(std::in_place, caminho + kSufixoTemporario) {
-        if (!m_temporario->open()) falhar(m_temporario->errorString());
-        // Gives an unnamed temporary file its name, which the rename needs.
-        m_nomeTemporario = m_temporario->fileName();
-    }
-    const QString& caminho() const { return m_caminho; }
-    // One record and its CR LF, or several records that already carry theirs.
-    void escrever(const QByteArray& registro) { escreverBytes(registro + kFimDeLinha); }
-    void escreverBytes(const QByteArray& bytes) {
-        if (m_temporario->write(bytes) != bytes.size()) falhar(m_temporario->errorString());
-    }
-    void concluir() {
-        if (!m_temporario->flush() || !m_temporario->seek(0)) falhar(m_temporario->errorString());
-        const VerificacaoArquivo verificacao = VerificarArquivoExportacao(*m_temporario, false);
-        if (!verificacao.valido())
-            throw Erro(QStringLiteral("O arquivo \"%1\" não foi gravado: o arquivo gerado não passou na verificação.\r\n%2")
-                           .arg(m_caminho, DescreverProblemas(verificacao, kProblemasNaMensagem)));
-        // A temporary file is readable by its owner alone: the export file keeps the older
-        // file's permissions, or gets those of a file made the ordinary way.
-        const QFileInfo antigo(m_caminho);
-        if (!m_temporario->setPermissions(antigo.exists() ? antigo.permissions() : kPermissoesComuns))
-            falhar(m_temporario->errorString());
-        // On Windows a closed QTemporaryFile keeps its handle, and Windows renames no open file:
-        // only ending the object lets the file go.
-        m_temporario->setAutoRemove(false);
-        m_temporario.reset();
-        // Replaces the old file in one step, where QFile::rename would refuse an existing one.
-        std::error_code erro;
-        std::filesystem::rename(std::filesystem::path(m_nomeTemporario.toStdU16String()),
-                                std::filesystem::path(m_caminho.toStdU16String()), erro);
-        if (erro) {
-            QFile::remove(m_nomeTemporario);
-            falhar(QString::fromLocal8Bit(erro.message()));
-        }
-    }
-
-private:
-    [[noreturn]] void falhar(const QString& motivo) const {
-        throw Erro(QStringLiteral("Não foi possível gravar o arquivo \"%1\". %2").arg(m_caminho, motivo));
-    }
-
-    QString m_caminho;
-    std::optional<QTemporaryFile> m_temporario;
-    QString m_nomeTemporario;
-};
 
 // The report shows the ERP's texts with the blanks the file has in place of controls: a line
 // break would hide the rest of a name on the page, a tab would shift the columns of the text
@@ -339,36 +264,16 @@ TabelaDados cuponsSemControles(TabelaDados tabela) {
 
 }  // namespace
 
-QString TDadosExportacao::PeriodoDoArquivo(bool comReceita, QDate inicio) {
-    return nomeDoTipo(comReceita) + u'_' + inicio.toString(QStringLiteral("MMyyyy"));
-}
-
-bool TDadosExportacao::EhTemporarioDeExportacao(const QString& nome) {
-    // nomeArquivo() of either kind and any month, then the temporary suffix filled in.
-    static const QRegularExpression padrao(
-        QStringLiteral("^(PROMED - COM RECEITA|PROFARM - SEM RECEITA)_[0-9]{6}\\.TXT\\.[A-Za-z0-9]{%1}$")
-            .arg(kSufixoTemporario.size() - 1));
-    return padrao.match(nome).hasMatch();
-}
-
-QSqlQuery TDadosExportacao::NovaConsulta(const QSqlDatabase& conexao) {
+QSqlQuery NovaConsulta(const QSqlDatabase& conexao) {
     QSqlQuery consulta(conexao);
     consulta.setNumericalPrecisionPolicy(QSql::HighPrecision);
     return consulta;
 }
 
-QString TDadosExportacao::SqlCupons() { return TextoDasLinhas(kCupons); }
+QString SqlCupons() { return TextoDasLinhas(kCupons); }
 
-QString TDadosExportacao::SqlCriarConfigFilial() {
-    return QStringLiteral(
-        "CREATE TABLE if not exists `quelvar_config_filial` (  \r\n"
-        "  `filial_id` INT(11) NOT NULL DEFAULT \"0\", \r\n"
-        "  `codigo_quelvar` VARCHAR(20) NOT NULL DEFAULT \"\", \r\n"
-        "  PRIMARY KEY (`filial_id`) ) \r\n");
-}
-
-int TDadosExportacao::PrepararItens(const QSqlDatabase& conexao, bool porLancamento, bool comReceita, QDate inicio,
-                                    QDate fim, int empresa) {
+int PrepararItens(const QSqlDatabase& conexao, bool porLancamento, bool comReceita, QDate inicio, QDate fim,
+                  int empresa) {
     const QString receita = comReceita ? QStringLiteral("  JOIN") : QStringLiteral("  LEFT JOIN");
     QString sql = TextoDasLinhas(kCriarTabela);
     sql += receita + QStringLiteral(" venda_receita ON ((venda_receita.movment_id = movment.movment_id AND "
@@ -385,9 +290,8 @@ int TDadosExportacao::PrepararItens(const QSqlDatabase& conexao, bool porLancame
     return TDao::ExecutarSql(conexao, sql, true);
 }
 
-ExecucaoGeracao TDadosExportacao::GerarArquivo(const QSqlDatabase& conexao, const PedidoGeracao& pedido,
-                                               bool comReceita, IProgresso* progresso,
-                                               CancelamentoGeracao* cancelamento) {
+ExecucaoGeracao GerarArquivo(const QSqlDatabase& conexao, const PedidoGeracao& pedido, bool comReceita,
+                             IProgresso* progresso, CancelamentoGeracao* cancelamento) {
     // Every statement runs where a cancel can reach it, and the rows are written between checks.
     const auto vigiar = [&](auto executar) { return executarNaGeracao(conexao, cancelamento, executar); };
     const auto conferir = [cancelamento] {
@@ -416,7 +320,7 @@ ExecucaoGeracao TDadosExportacao::GerarArquivo(const QSqlDatabase& conexao, cons
 
     if (progresso)
         progresso->DefinirEtapa(comReceita ? QStringLiteral("Gravando PROMED…") : QStringLiteral("Gravando PROFARM…"));
-    ArquivoExportacao arquivo(ComSeparadorFinal(pedido.diretorio) + nomeArquivo(comReceita, pedido.de));
+    ArquivoExportacao arquivo(ComSeparadorFinal(pedido.diretorio) + NomeArquivoExportacao(comReceita, pedido.de));
     arquivo.escrever(RegistroHeader(cp1252::codificar(pedido.cnpjMatriz), cp1252::codificar(pedido.nomeMatriz),
                                     QDateTime::currentDateTime()));
     if (progresso) {

@@ -1,0 +1,87 @@
+#include "ArquivoExportacao.h"
+
+#include "Erro.h"
+#include "LayoutRegistros.h"
+#include "VerificacaoArquivo.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include <filesystem>
+
+namespace {
+
+constexpr QFileDevice::Permissions kPermissoesComuns = QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                       QFileDevice::ReadUser | QFileDevice::WriteUser |
+                                                       QFileDevice::ReadGroup | QFileDevice::ReadOther;
+// A file that fails its check is named with its first problems only: the message is a box.
+constexpr qsizetype kProblemasNaMensagem = 5;
+
+// The export file is written under its own name and this suffix, whose X's become six random
+// letters and digits.
+const QString kSufixoTemporario = QStringLiteral(".XXXXXX");
+
+}  // namespace
+
+QString NomeDoTipo(bool comReceita) { return comReceita ? QStringLiteral("COM RECEITA") : QStringLiteral("SEM RECEITA"); }
+
+QString NomeArquivoExportacao(bool comReceita, QDate inicio) {
+    const QString formato = comReceita ? QStringLiteral("PROMED - %1.TXT") : QStringLiteral("PROFARM - %1.TXT");
+    return formato.arg(PeriodoDoArquivo(comReceita, inicio));
+}
+
+QString PeriodoDoArquivo(bool comReceita, QDate inicio) {
+    return NomeDoTipo(comReceita) + u'_' + inicio.toString(QStringLiteral("MMyyyy"));
+}
+
+bool EhTemporarioDeExportacao(const QString& nome) {
+    // NomeArquivoExportacao() of either kind and any month, then the temporary suffix filled in.
+    static const QRegularExpression padrao(
+        QStringLiteral("^(PROMED - COM RECEITA|PROFARM - SEM RECEITA)_[0-9]{6}\\.TXT\\.[A-Za-z0-9]{%1}$")
+            .arg(kSufixoTemporario.size() - 1));
+    return padrao.match(nome).hasMatch();
+}
+
+ArquivoExportacao::ArquivoExportacao(const QString& caminho)
+    : m_caminho(QDir::toNativeSeparators(caminho)), m_temporario(std::in_place, caminho + kSufixoTemporario) {
+    if (!m_temporario->open()) falhar(m_temporario->errorString());
+    // Gives an unnamed temporary file its name, which the rename needs.
+    m_nomeTemporario = m_temporario->fileName();
+}
+
+void ArquivoExportacao::escrever(const QByteArray& registro) { escreverBytes(registro + kFimDeRegistro); }
+
+void ArquivoExportacao::escreverBytes(const QByteArray& bytes) {
+    if (m_temporario->write(bytes) != bytes.size()) falhar(m_temporario->errorString());
+}
+
+void ArquivoExportacao::concluir() {
+    if (!m_temporario->flush() || !m_temporario->seek(0)) falhar(m_temporario->errorString());
+    const VerificacaoArquivo verificacao = VerificarArquivoExportacao(*m_temporario, false);
+    if (!verificacao.valido())
+        throw Erro(QStringLiteral("O arquivo \"%1\" não foi gravado: o arquivo gerado não passou na verificação.\r\n%2")
+                       .arg(m_caminho, DescreverProblemas(verificacao, kProblemasNaMensagem)));
+    // A temporary file is readable by its owner alone: the export file keeps the older
+    // file's permissions, or gets those of a file made the ordinary way.
+    const QFileInfo antigo(m_caminho);
+    if (!m_temporario->setPermissions(antigo.exists() ? antigo.permissions() : kPermissoesComuns))
+        falhar(m_temporario->errorString());
+    // On Windows a closed QTemporaryFile keeps its handle, and Windows renames no open file:
+    // only ending the object lets the file go.
+    m_temporario->setAutoRemove(false);
+    m_temporario.reset();
+    // Replaces the old file in one step, where QFile::rename would refuse an existing one.
+    std::error_code erro;
+    std::filesystem::rename(std::filesystem::path(m_nomeTemporario.toStdU16String()),
+                            std::filesystem::path(m_caminho.toStdU16String()), erro);
+    if (erro) {
+        QFile::remove(m_nomeTemporario);
+        falhar(QString::fromLocal8Bit(erro.message()));
+    }
+}
+
+void ArquivoExportacao::falhar(const QString& motivo) const {
+    throw Erro(QStringLiteral("Não foi possível gravar o arquivo \"%1\". %2").arg(m_caminho, motivo));
+}

@@ -1,0 +1,126 @@
+#pragma once
+
+#include <QByteArray>
+#include <QtGlobal>
+
+#include <span>
+
+// The layout of the export file's records, as one table of fields: the writers build each record
+// from it, and the verifier reads each record back through it. The receiving side reads fields
+// by position, so a record has exactly the width its fields add up to.
+
+// What a field holds. Numbers, money and dates are written in decimal digits, zeros in front;
+// a negative number keeps its minus sign behind the zeros, and money is written as whole cents.
+enum class TipoCampo { Numero, Dinheiro, Texto, Data, Constante };
+
+// What a value of another width becomes in its field.
+enum class AjusteCampo {
+    ZerosAEsquerda,   // zeros in front; a longer value keeps its first characters
+    BrancosADireita,  // blanks behind; a longer value keeps its first characters
+    // Zeros in front; a longer value is refused, since a number without its last digits would
+    // reach the receiver as a value ten or more times smaller.
+    Recusar,
+};
+
+struct CampoRegistro {
+    char registro;  // the type letter of its record
+    int posicao;    // 1-based, as the layout counts
+    int largura;
+    TipoCampo tipo;
+    AjusteCampo ajuste;
+    const char* nome;         // UTF-8, as messages name it
+    const char* modelo = "";  // a constant's text, a date's pattern
+
+    // The position of its last byte.
+    constexpr int fim() const { return posicao + largura - 1; }
+    // Whether the verifier wants decimal digits there.
+    constexpr bool numerico() const {
+        return tipo == TipoCampo::Numero || tipo == TipoCampo::Dinheiro || tipo == TipoCampo::Data;
+    }
+    // Whether the number's decimal text, sign included, fits the field.
+    bool Cabe(qint64 valor) const;
+    // The text at the field's width: padded as its fitting says, cut to its first characters
+    // when longer (a field that refuses is asked Cabe first).
+    QByteArray Ajustar(const QByteArray& texto) const;
+    // A constant field's bytes.
+    QByteArray Constante() const { return Ajustar(modelo); }
+    // The field's bytes in a record of its type.
+    QByteArray Trecho(const QByteArray& registro) const;
+};
+
+// --- H: the header, one per file ---
+inline constexpr CampoRegistro CampoTipoHeader{'H', 1, 1, TipoCampo::Constante, AjusteCampo::BrancosADireita,
+                                               "tipo do registro", "H"};
+inline constexpr CampoRegistro CampoDataGeracao{'H', 2, 12, TipoCampo::Data, AjusteCampo::ZerosAEsquerda,
+                                                "data e hora da geração", "ddMMyyyyhhmm"};
+// The head office's CNPJ, its digits alone.
+inline constexpr CampoRegistro CampoCnpj{'H', 14, 14, TipoCampo::Numero, AjusteCampo::ZerosAEsquerda, "CNPJ"};
+inline constexpr CampoRegistro CampoNomeMatriz{'H', 28, 35, TipoCampo::Texto, AjusteCampo::BrancosADireita,
+                                               "razão social"};
+inline constexpr CampoRegistro CampoVersaoLayout{'H', 63, 3, TipoCampo::Constante, AjusteCampo::BrancosADireita,
+                                                 "versão do layout", "002"};
+
+// --- C: one per coupon ---
+inline constexpr CampoRegistro CampoTipoCupom{'C', 1, 1, TipoCampo::Constante, AjusteCampo::BrancosADireita,
+                                              "tipo do registro", "C"};
+// The branch's Quelvar code; 0000 for a branch that has none.
+inline constexpr CampoRegistro CampoCodigoFilial{'C', 2, 4, TipoCampo::Texto, AjusteCampo::ZerosAEsquerda,
+                                                 "código da filial"};
+// S with prescription, N without.
+inline constexpr CampoRegistro CampoReceita{'C', 6, 1, TipoCampo::Texto, AjusteCampo::BrancosADireita,
+                                            "indicador de receita"};
+inline constexpr CampoRegistro CampoChapa{'C', 7, 16, TipoCampo::Texto, AjusteCampo::ZerosAEsquerda, "chapa"};
+inline constexpr CampoRegistro CampoDocumentoFiscal{'C', 23, 7, TipoCampo::Numero, AjusteCampo::Recusar,
+                                                    "documento fiscal"};
+inline constexpr CampoRegistro CampoDataVenda{'C', 30, 8, TipoCampo::Data, AjusteCampo::ZerosAEsquerda,
+                                              "data da venda", "ddMMyyyy"};
+inline constexpr CampoRegistro CampoTotalCupom{'C', 38, 13, TipoCampo::Dinheiro, AjusteCampo::Recusar,
+                                               "total do cupom"};
+
+// --- I: one per item, after its coupon ---
+inline constexpr CampoRegistro CampoTipoItem{'I', 1, 1, TipoCampo::Constante, AjusteCampo::BrancosADireita,
+                                             "tipo do registro", "I"};
+inline constexpr CampoRegistro CampoClasse{'I', 2, 1, TipoCampo::Texto, AjusteCampo::BrancosADireita,
+                                           "classe do produto"};
+inline constexpr CampoRegistro CampoProduto{'I', 3, 10, TipoCampo::Numero, AjusteCampo::Recusar,
+                                            "código do produto"};
+inline constexpr CampoRegistro CampoBarras{'I', 13, 18, TipoCampo::Texto, AjusteCampo::ZerosAEsquerda,
+                                           "código de barras"};
+inline constexpr CampoRegistro CampoDescricao{'I', 31, 40, TipoCampo::Texto, AjusteCampo::BrancosADireita,
+                                              "descrição"};
+inline constexpr CampoRegistro CampoQuantidade{'I', 71, 5, TipoCampo::Numero, AjusteCampo::Recusar, "quantidade"};
+inline constexpr CampoRegistro CampoValorUnitario{'I', 76, 13, TipoCampo::Dinheiro, AjusteCampo::Recusar,
+                                                  "valor unitário"};
+inline constexpr CampoRegistro CampoCrm{'I', 89, 12, TipoCampo::Texto, AjusteCampo::ZerosAEsquerda, "CRM"};
+inline constexpr CampoRegistro CampoReservadoItem{'I', 101, 20, TipoCampo::Constante, AjusteCampo::BrancosADireita,
+                                                  "reservado"};
+
+// --- T: the trailer, last in the file ---
+inline constexpr CampoRegistro CampoTipoTrailer{'T', 1, 1, TipoCampo::Constante, AjusteCampo::BrancosADireita,
+                                                "tipo do registro", "T"};
+inline constexpr CampoRegistro CampoItens{'T', 2, 6, TipoCampo::Numero, AjusteCampo::Recusar,
+                                          "quantidade de itens"};
+inline constexpr CampoRegistro CampoTotalItens{'T', 8, 13, TipoCampo::Dinheiro, AjusteCampo::Recusar, "total"};
+inline constexpr CampoRegistro CampoCupons{'T', 21, 6, TipoCampo::Numero, AjusteCampo::Recusar,
+                                           "quantidade de cupons"};
+inline constexpr CampoRegistro CampoTotalCupons{'T', 27, 13, TipoCampo::Dinheiro, AjusteCampo::Recusar, "total"};
+
+// What follows every record in the file.
+inline constexpr char kFimDeRegistro[] = "\r\n";
+
+// The fields of the record whose type letter is 'H', 'C', 'I' or 'T', in their order; none for
+// any other letter.
+std::span<const CampoRegistro> CamposDoRegistro(char tipo);
+// The width of that record; -1 for any other letter.
+int LarguraRegistro(char tipo);
+// The width of the longest record, the most a line of the file holds before its CR LF.
+int MaiorRegistro();
+
+// A byte no record may hold, since it would split the line or shift the fields read by
+// position: the C0 controls and DEL.
+bool EhControle(char c);
+
+// A width of zero or less gives the empty text.
+QByteArray PreencherEsquerda(const QByteArray& texto, int largura, char pad);
+QByteArray PreencherDireita(const QByteArray& texto, int largura, char pad);
+QByteArray RepetirCaractere(char c, int quantidade);

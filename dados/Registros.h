@@ -1,0 +1,18 @@
+#pragma once
+
+#include "Money.h"
+
+#include <QByteArray>
+#include <QDateTime>
+
+// The export file's records, built field by field from the layout table (LayoutRegistros.h).
+// Every result has exactly its record's width, no line terminator. A text longer than its field
+// is cut, and a control character in it becomes a blank; a number longer than its field raises
+// Erro naming the field, the value and the width.
+
+QByteArray RegistroHeader(const QByteArray& cnpj, const QByteArray& nome, const QDateTime& momento);
+QByteArray RegistroCupom(const QByteArray& codigoFilial, bool comReceita, const QByteArray& chapa,
+                         qint64 documentoFiscal, const QDateTime& datahora, Money total);
+QByteArray RegistroItem(const QByteArray& classe, qint64 produto, const QByteArray& barras,
+                        const QByteArray& descricao, qint64 quantidade, Money valorUnitario, const QByteArray& crm);
+QByteArray RegistroTrailer(qint64 itens, qint64 cupons, Money totalItens, Money totalCupons);
