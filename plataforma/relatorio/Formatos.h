@@ -20,8 +20,10 @@ private:
     int m_feitas = 0;
 };
 
-// Each export file's content written to the device as it is made, so a big month is never held
-// whole; ExportarRelatorio hands them the file that replaces the old one once complete. A write
+// Each export file's content written to the device; ExportarRelatorio hands them the file that
+// replaces the old one once complete. The PDF and the text go out as they are made; the Excel
+// file is made by the library in a temporary folder and copied; the Word file's document is
+// compressed as it is made, but the whole zip is held in memory until it is written. A write
 // that fails is left for the device to report.
 void GerarPdf(const RelatorioPreparado& relatorio, QIODevice& destino, ContagemPaginas& paginas);
 void GerarXlsx(const RelatorioPreparado& relatorio, QIODevice& destino, ContagemPaginas& paginas);
