@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CancelamentoGeracao.h"
+#include "ContagemProgresso.h"
 #include "Geracao.h"
 #include "IProgresso.h"
 #include "RegistroPrevias.h"
@@ -82,9 +83,7 @@ private:
 
         QProgressBar* m_barra;
         QLabel* m_etapa;
-        int m_maximo = 0;
-        int m_posicao = 0;
-        int m_percentual = -1;
+        ContagemProgresso m_contagem;
     };
 
     QFrame* pnlFundo = nullptr;
