@@ -68,13 +68,24 @@ QDate data(const QString& opcao, const QString& valor) {
     return d;
 }
 
+ErroDeUso valorDesconhecido(const QString& opcao, const QString& valor) {
+    return ErroDeUso{QStringLiteral("--%1: valor desconhecido \"%2\"").arg(opcao, valor)};
+}
+
 // One of the words the option allows, given as "word=value" pairs.
 template <typename T>
 T escolha(const QString& opcao, const QString& valor, std::initializer_list<std::pair<const char*, T>> validos) {
     for (const auto& [palavra, v] : validos) {
         if (valor == QLatin1String(palavra)) return v;
     }
-    throw ErroDeUso{QStringLiteral("--%1: valor desconhecido \"%2\"").arg(opcao, valor)};
+    throw valorDesconhecido(opcao, valor);
+}
+
+// A report's format is named by its file's extension.
+FormatoExportacao formatoRelatorio(const QString& opcao, const QString& valor) {
+    const TipoExportacao* tipo = TipoDaExtensao(valor, Qt::CaseSensitive);
+    if (!tipo) throw valorDesconhecido(opcao, valor);
+    return tipo->formato;
 }
 
 }  // namespace
@@ -131,13 +142,7 @@ Pedido LerPedido(const QStringList& argumentos) {
         pedido.pasta = leitor.value(pasta);
         if (pedido.pasta.isEmpty()) throw ErroDeUso{QStringLiteral("--pasta: pasta vazia")};
     }
-    if (leitor.isSet(relatorio)) {
-        pedido.relatorio = escolha<FormatoExportacao>(QStringLiteral("relatorio"), leitor.value(relatorio),
-                                                      {{"pdf", FormatoExportacao::Pdf},
-                                                       {"xlsx", FormatoExportacao::Excel},
-                                                       {"docx", FormatoExportacao::Word},
-                                                       {"txt", FormatoExportacao::Texto}});
-    }
+    if (leitor.isSet(relatorio)) pedido.relatorio = formatoRelatorio(QStringLiteral("relatorio"), leitor.value(relatorio));
     if (leitor.isSet(tempoLimite)) {
         const QString opcao = QStringLiteral("tempo-limite");
         pedido.tempoLimite = inteiro(opcao, leitor.value(tempoLimite));

@@ -9,26 +9,23 @@ void ProgressoTerminal::DefinirEtapa(const QString& texto) {
     std::fflush(stderr);
 }
 
-void ProgressoTerminal::DefinirMaximo(int maximo) {
-    m_maximo = maximo;
-    m_percentualMostrado = -1;
-}
+void ProgressoTerminal::DefinirMaximo(int maximo) { m_contagem.DefinirMaximo(maximo); }
 
 void ProgressoTerminal::DefinirPosicao(int posicao) {
-    m_posicao = posicao;
+    m_contagem.DefinirPosicao(posicao);
     mostrar();
 }
 
 void ProgressoTerminal::Avancar() {
-    ++m_posicao;
+    m_contagem.Avancar();
     mostrar();
 }
 
 void ProgressoTerminal::mostrar() {
-    const int percentual = m_maximo > 0 ? int(qint64(m_posicao) * 100 / m_maximo) : 100;
-    if (percentual == m_percentualMostrado) return;
-    m_percentualMostrado = percentual;
-    std::fprintf(stderr, "\rCupons: %d de %d (%d%%)", m_posicao, m_maximo, percentual);
-    if (m_posicao >= m_maximo) std::fputc('\n', stderr);
+    if (!m_contagem.Mostrar()) return;
+    const int posicao = m_contagem.Posicao();
+    const int maximo = m_contagem.Maximo();
+    std::fprintf(stderr, "\rCupons: %d de %d (%d%%)", posicao, maximo, m_contagem.Percentual());
+    if (posicao >= maximo) std::fputc('\n', stderr);
     std::fflush(stderr);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ContagemProgresso.h"
 #include "IProgresso.h"
 
 // The export run's gauge as one line on standard error, rewritten in place, once per percent,
@@ -14,7 +15,5 @@ public:
 private:
     void mostrar();
 
-    int m_maximo = 0;
-    int m_posicao = 0;
-    int m_percentualMostrado = -1;
+    ContagemProgresso m_contagem;
 };

@@ -56,9 +56,12 @@ foreach(pagina exportacao-quelvar.1 ExportacaoQuelvar.1)
   install(FILES ${pasta}/${pagina}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 endforeach()
 
+# Ninja makes an output's folder by itself, Make does not: the rule makes it.
 foreach(tamanho ${QUELVAR_TAMANHOS_ICONE})
-  set(icone ${pasta}/icones/${tamanho}x${tamanho}/apps/${QUELVAR_ID}.png)
+  set(pastaIcone ${pasta}/icones/${tamanho}x${tamanho}/apps)
+  set(icone ${pastaIcone}/${QUELVAR_ID}.png)
   add_custom_command(OUTPUT ${icone} DEPENDS ${fonte}/icone.svg
+                     COMMAND ${CMAKE_COMMAND} -E make_directory ${pastaIcone}
                      COMMAND ${RSVG_CONVERT} -w ${tamanho} -h ${tamanho} -o ${icone} ${fonte}/icone.svg VERBATIM)
   list(APPEND gerados ${icone})
 endforeach()

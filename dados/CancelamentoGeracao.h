@@ -39,16 +39,12 @@ public:
 
     // The run's side: a statement on `conexao` (open, and of the calling thread) runs inside
     // `executar`, which a cancel may stop. Raises ErroCancelado instead of starting it once
-    // cancelled, and instead of whatever error the stopped statement ends with.
+    // cancelled. A stopped statement ends with the error it ends with: ExecutarGeracao, where
+    // every way out of a generation passes, turns that into ErroCancelado.
     template <typename Executar>
     auto Vigiar(const QSqlDatabase& conexao, Executar executar) -> decltype(executar()) {
         const ComandoEmCurso emCurso(*this, conexao);
-        try {
-            return executar();
-        } catch (const Erro&) {
-            Conferir();
-            throw;
-        }
+        return executar();
     }
 
 private:

@@ -57,8 +57,8 @@ ResultadoGeracao ExecutarGeracao(const PedidoGeracao& pedido, IProgresso* progre
     try {
         return gerar(pedido, progresso, cancelamento);
     } catch (const Erro&) {
-        // What a cancel cut short without a statement to stop (a connection still being opened
-        // to a server that went silent) ends as the cancel it was.
+        // Whatever a cancel cut short ends as the cancel it was: a statement stopped on the
+        // server, a socket shut under a silent one, or a connection still being opened.
         if (cancelamento) cancelamento->Conferir();
         throw;
     }

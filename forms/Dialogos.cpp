@@ -21,6 +21,7 @@ struct Simulacao {
     QStringList pastas;
     QStringList arquivos;
     QStringList propostos;
+    QList<Dialogos::Escolha> escolhas;
     QList<bool> confirmacoes;
     int abrirPasta = 0;
     QStringList pastasAbertas;
@@ -107,6 +108,7 @@ QString Dialogos::EscolherArquivoParaSalvar(QWidget* pai, const QString& titulo,
     QString escolhido;
     if (simulacao().ligada) {
         simulacao().propostos.append(proposto);
+        simulacao().escolhas.append({titulo, filtro});
         escolhido = ProximaResposta(simulacao().arquivos);
     } else {
         escolhido = QFileDialog::getSaveFileName(pai, titulo, proposto, filtro, nullptr, QFileDialog::DontConfirmOverwrite);
@@ -138,6 +140,8 @@ void Dialogos::ProximaPasta(const QString& caminho) { simulacao().pastas.append(
 void Dialogos::ProximoArquivo(const QString& caminho) { simulacao().arquivos.append(caminho); }
 
 const QStringList& Dialogos::ArquivosPropostos() { return simulacao().propostos; }
+
+const QList<Dialogos::Escolha>& Dialogos::EscolhasDeArquivo() { return simulacao().escolhas; }
 
 void Dialogos::ProximaConfirmacao(bool sim) { simulacao().confirmacoes.append(sim); }
 

@@ -47,6 +47,12 @@ public:
     static void ProximoArquivo(const QString& caminho);
     // The path (folder and name) each save chooser was opened on, in order.
     static const QStringList& ArquivosPropostos();
+    // The caption and the file type filter of each save chooser, in the same order.
+    struct Escolha {
+        QString titulo;
+        QString filtro;
+    };
+    static const QList<Escolha>& EscolhasDeArquivo();
     // The next answer to Confirmar; with none preloaded the answer is Não. Questions are
     // recorded in Mostradas with the Pergunta icon.
     static void ProximaConfirmacao(bool sim);

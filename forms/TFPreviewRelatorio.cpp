@@ -29,7 +29,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <iterator>
 
 namespace {
 
@@ -38,35 +37,14 @@ constexpr double kPassoZoom = 1.25;
 constexpr double kZoomMinimo = 0.25;
 constexpr double kZoomMaximo = 4.0;
 
-struct TipoArquivo {
-    FormatoExportacao formato;
-    const char* nome;
-    const char* filtro;
-};
-
-const TipoArquivo kTipos[] = {
-    {FormatoExportacao::Pdf, "PDF", "Arquivo PDF (*.pdf)"},
-    {FormatoExportacao::Excel, "Excel", "Planilha do Excel (*.xlsx)"},
-    {FormatoExportacao::Word, "Word", "Documento do Word (*.docx)"},
-    {FormatoExportacao::Texto, "Texto", "Arquivo de texto (*.txt)"},
-};
-
-const TipoArquivo& tipoDe(FormatoExportacao formato) {
-    return *std::find_if(std::begin(kTipos), std::end(kTipos), [formato](const TipoArquivo& t) { return t.formato == formato; });
-}
-
 QString tituloExportacao(FormatoExportacao formato) {
-    return QStringLiteral("Exportar para %1").arg(QString::fromLatin1(tipoDe(formato).nome));
+    return QStringLiteral("Exportar para %1").arg(QString::fromLatin1(TipoDe(formato).nome));
 }
 
 // The kind a chosen name asks for by its extension; PDF, the first offered, for any other.
 FormatoExportacao formatoDoNome(const QString& caminho) {
-    const QString extensao = QFileInfo(caminho).suffix();
-    for (const TipoArquivo& tipo : kTipos) {
-        if (extensao.compare(ExtensaoArquivo(tipo.formato), Qt::CaseInsensitive) == 0)
-            return tipo.formato;
-    }
-    return FormatoExportacao::Pdf;
+    const TipoExportacao* tipo = TipoDaExtensao(QFileInfo(caminho).suffix(), Qt::CaseInsensitive);
+    return tipo ? tipo->formato : FormatoExportacao::Pdf;
 }
 
 }  // namespace
@@ -200,7 +178,7 @@ void TFPreviewRelatorio::montarBarra() {
     QStyle* estilo = style();
 
     auto* menuExportar = new QMenu(this);
-    for (const TipoArquivo& tipo : kTipos) {
+    for (const TipoExportacao& tipo : TiposExportacao) {
         QAction* acao = menuExportar->addAction(QString::fromLatin1(tipo.nome) + QStringLiteral("..."));
         acao->setObjectName(QStringLiteral("actExportar") + QString::fromLatin1(tipo.nome));
         connect(acao, &QAction::triggered, this, [this, formato = tipo.formato] { Exportar(formato); });
@@ -554,7 +532,7 @@ void TFPreviewRelatorio::Exportar(FormatoExportacao formato) {
             return;
         const QString caminho = escolherArquivo(tituloExportacao(formato),
                                                 m_relatorio->nomeArquivo + u'.' + ExtensaoArquivo(formato),
-                                                QString::fromUtf8(tipoDe(formato).filtro));
+                                                FiltroArquivo(formato));
         if (!caminho.isEmpty())
             iniciarExportacao(formato, caminho);
     });
@@ -565,8 +543,8 @@ void TFPreviewRelatorio::ExportarEmQualquerFormato() {
         if (exportando())
             return;
         QStringList filtros;
-        for (const TipoArquivo& tipo : kTipos)
-            filtros << QString::fromUtf8(tipo.filtro);
+        for (const TipoExportacao& tipo : TiposExportacao)
+            filtros << FiltroArquivo(tipo.formato);
         const QString caminho = escolherArquivo(QStringLiteral("Exportar"),
                                                 m_relatorio->nomeArquivo + u'.' + ExtensaoArquivo(FormatoExportacao::Pdf),
                                                 filtros.join(QStringLiteral(";;")));

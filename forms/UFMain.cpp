@@ -30,9 +30,7 @@
 static void IniciarRecursos() { Q_INIT_RESOURCE(forms); }
 
 void TFMain::ProgressoBarra::DefinirEtapa(const QString& texto) {
-    m_maximo = 0;
-    m_posicao = 0;
-    m_percentual = -1;
+    m_contagem = ContagemProgresso();
     QMetaObject::invokeMethod(
         m_barra,
         [barra = m_barra, etapa = m_etapa, texto] {
@@ -43,29 +41,26 @@ void TFMain::ProgressoBarra::DefinirEtapa(const QString& texto) {
 }
 
 void TFMain::ProgressoBarra::DefinirMaximo(int maximo) {
-    m_maximo = maximo;
-    m_percentual = -1;
+    m_contagem.DefinirMaximo(maximo);
     publicar();
 }
 
 void TFMain::ProgressoBarra::DefinirPosicao(int posicao) {
-    m_posicao = posicao;
+    m_contagem.DefinirPosicao(posicao);
     publicar();
 }
 
 void TFMain::ProgressoBarra::Avancar() {
-    ++m_posicao;
+    m_contagem.Avancar();
     publicar();
 }
 
 void TFMain::ProgressoBarra::publicar() {
-    const int percentual = m_maximo > 0 ? int(qint64(m_posicao) * 100 / m_maximo) : 0;
-    if (percentual == m_percentual) return;
-    m_percentual = percentual;
+    if (!m_contagem.Mostrar()) return;
     QMetaObject::invokeMethod(
         m_barra,
         // Nothing to write still reads as a step with a length, not as a busy one.
-        [barra = m_barra, maximo = m_maximo, posicao = m_posicao] {
+        [barra = m_barra, maximo = m_contagem.Maximo(), posicao = m_contagem.Posicao()] {
             barra->setRange(0, qMax(maximo, 1));
             barra->setValue(posicao);
         },

@@ -2,6 +2,7 @@
 
 #include "CancelamentoGeracao.h"
 #include "ConsultasErp.h"
+#include "ContagemProgresso.h"
 #include "Geracao.h"
 #include "IProgresso.h"
 #include "RegistroPrevias.h"
@@ -83,9 +84,7 @@ private:
 
         QProgressBar* m_barra;
         QLabel* m_etapa;
-        int m_maximo = 0;
-        int m_posicao = 0;
-        int m_percentual = -1;
+        ContagemProgresso m_contagem;
     };
 
     QFrame* pnlFundo = nullptr;
@@ -126,8 +125,9 @@ private:
     QString m_diretorio;
     QString m_cnpjMatriz;
     QString m_nomeMatriz;
-    // The generation under way: what it was started with (both runs and their reports keep to
-    // what was validated, whatever the controls show meanwhile), its thread, and how it ended.
+    // The generation under way: its request, read from the controls and the settings files when
+    // it started (its thread works on a copy; the summary, the reports and the choices saved at
+    // its end read this one), its thread, and how it ended.
     PedidoGeracao m_pedido;
     // The cancel of the generation under way, or of the last one; a new one for each.
     std::unique_ptr<CancelamentoGeracao> m_cancelamento;

@@ -51,18 +51,27 @@ void ContagemPaginas::perguntar() const {
         throw ExportacaoCancelada();
 }
 
-QString ExtensaoArquivo(FormatoExportacao formato) {
-    switch (formato) {
-    case FormatoExportacao::Pdf:
-        return QStringLiteral("pdf");
-    case FormatoExportacao::Excel:
-        return QStringLiteral("xlsx");
-    case FormatoExportacao::Word:
-        return QStringLiteral("docx");
-    case FormatoExportacao::Texto:
-        return QStringLiteral("txt");
+const TipoExportacao& TipoDe(FormatoExportacao formato) {
+    for (const TipoExportacao& tipo : TiposExportacao) {
+        if (tipo.formato == formato)
+            return tipo;
     }
     Q_UNREACHABLE();
+}
+
+const TipoExportacao* TipoDaExtensao(const QString& extensao, Qt::CaseSensitivity caso) {
+    for (const TipoExportacao& tipo : TiposExportacao) {
+        if (extensao.compare(QLatin1String(tipo.extensao), caso) == 0)
+            return &tipo;
+    }
+    return nullptr;
+}
+
+QString ExtensaoArquivo(FormatoExportacao formato) { return QString::fromLatin1(TipoDe(formato).extensao); }
+
+QString FiltroArquivo(FormatoExportacao formato) {
+    const TipoExportacao& tipo = TipoDe(formato);
+    return QStringLiteral("%1 (*.%2)").arg(QString::fromUtf8(tipo.descricao), QLatin1String(tipo.extensao));
 }
 
 void ExportarRelatorio(const RelatorioPreparado& relatorio, FormatoExportacao formato, const QString& caminho,

@@ -2,14 +2,36 @@
 
 #include <QString>
 
+#include <array>
 #include <exception>
 
 struct RelatorioPreparado;
 
 enum class FormatoExportacao { Pdf, Excel, Word, Texto };
 
+// How a kind of export file is named to the user, by the preview and by the command line.
+struct TipoExportacao {
+    FormatoExportacao formato;
+    const char* nome;       // "PDF": the preview's menu entry, and its chooser's "Exportar para PDF"
+    const char* extensao;   // "pdf": the file's, and the command line's word for the kind
+    const char* descricao;  // "Arquivo PDF": the file chooser's filter, before "(*.pdf)"
+};
+
+// Every kind, in the order offered. PDF comes first: a chosen name of no known extension gets it.
+inline constexpr std::array<TipoExportacao, 4> TiposExportacao{{
+    {FormatoExportacao::Pdf, "PDF", "pdf", "Arquivo PDF"},
+    {FormatoExportacao::Excel, "Excel", "xlsx", "Planilha do Excel"},
+    {FormatoExportacao::Word, "Word", "docx", "Documento do Word"},
+    {FormatoExportacao::Texto, "Texto", "txt", "Arquivo de texto"},
+}};
+
+const TipoExportacao& TipoDe(FormatoExportacao formato);
+// The kind whose extension is `extensao`, compared as `caso` says; null when none is.
+const TipoExportacao* TipoDaExtensao(const QString& extensao, Qt::CaseSensitivity caso);
 // "pdf", "xlsx", "docx", "txt".
 QString ExtensaoArquivo(FormatoExportacao formato);
+// The file chooser's filter of the kind: "Arquivo PDF (*.pdf)".
+QString FiltroArquivo(FormatoExportacao formato);
 
 // Told how an export goes, from the thread that exports, and able to stop it: a window that
 // exports on another thread shows the pages done and offers to cancel.

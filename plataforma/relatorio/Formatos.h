@@ -20,9 +20,12 @@ private:
     int m_feitas = 0;
 };
 
-// Each export file's content written to the device as it is made, so a big month is never held
-// whole; ExportarRelatorio hands them the file that replaces the old one once complete. A write
-// that fails is left for the device to report.
+// Each export file's content written to the device; ExportarRelatorio hands them the file that
+// replaces the old one once complete. Not every one streams: the PDF goes out page by page; the
+// text file's rows are all gathered first, since its column widths need every text, then written
+// in blocks; the Excel file is made by the library in a temporary folder and copied over; the
+// Word file's document is compressed as it is made, but the whole zip is held in memory until it
+// is written. A write that fails is left for the device to report.
 void GerarPdf(const RelatorioPreparado& relatorio, QIODevice& destino, ContagemPaginas& paginas);
 void GerarXlsx(const RelatorioPreparado& relatorio, QIODevice& destino, ContagemPaginas& paginas);
 void GerarDocx(const RelatorioPreparado& relatorio, QIODevice& destino, ContagemPaginas& paginas);

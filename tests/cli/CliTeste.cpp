@@ -2,6 +2,7 @@
 // two streams for each kind of outcome, against the export fixture database.
 
 #include "BancoTeste.h"
+#include "Exportacao.h"
 #include "Preparo.h"
 #include "ProxyFalhas.h"
 
@@ -305,6 +306,16 @@ TEST(Geracao, DefaultPeriodIsThePreviousMonth) {
     EXPECT_EQ(s.codigo, 0) << s.erro.toStdString();
     EXPECT_EQ(s.saida, kComGerado);
     EXPECT_EQ(ambiente.arquivos(), QStringList{"PROMED - COM RECEITA_" + mesAnterior.toString("MMyyyy") + ".TXT"});
+}
+
+// --relatorio takes each report format by its extension: the help names every one there is.
+TEST(Uso, HelpNamesEveryReportFormat) {
+    QStringList palavras;
+    for (const TipoExportacao& tipo : TiposExportacao) palavras << QString::fromLatin1(tipo.extensao);
+    const QString ajuda = executar({"--help"}).saida;
+    EXPECT_TRUE(ajuda.contains("[--relatorio " + palavras.join('|') + "]")) << ajuda.toStdString();
+    const QString ultima = palavras.takeLast();
+    EXPECT_TRUE(ajuda.contains("formato F (" + palavras.join(", ") + " ou " + ultima + ")")) << ajuda.toStdString();
 }
 
 struct CasoFormato {

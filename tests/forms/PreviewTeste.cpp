@@ -314,6 +314,38 @@ TEST_F(Previa, ExportaParaOArquivoEscolhido) {
     }
 }
 
+// Each kind in the Exportar menu, and Ctrl+S with all of them, opens the chooser with its own
+// caption and file type filter.
+TEST_F(Previa, MenuExportarOfereceCadaFormatoComSeuFiltro) {
+    TFPreviewRelatorio* janela = mostrar(3);
+    struct Caso {
+        const char* acao;
+        const char* texto;
+        const char* titulo;
+        const char* filtro;
+    };
+    const Caso casos[] = {
+        {"actExportarPDF", "PDF...", "Exportar para PDF", "Arquivo PDF (*.pdf)"},
+        {"actExportarExcel", "Excel...", "Exportar para Excel", "Planilha do Excel (*.xlsx)"},
+        {"actExportarWord", "Word...", "Exportar para Word", "Documento do Word (*.docx)"},
+        {"actExportarTexto", "Texto...", "Exportar para Texto", "Arquivo de texto (*.txt)"},
+        {"actExportar", "Exportar...", "Exportar",
+         "Arquivo PDF (*.pdf);;Planilha do Excel (*.xlsx);;Documento do Word (*.docx);;Arquivo de texto (*.txt)"},
+    };
+    for (const Caso& c : casos) {
+        QAction* a = acao(janela, c.acao);
+        ASSERT_TRUE(a);
+        EXPECT_EQ(a->text(), c.texto);
+        a->trigger();  // no answer preloaded: the chooser was cancelled
+        ASSERT_FALSE(Dialogos::EscolhasDeArquivo().isEmpty()) << c.acao;
+        const Dialogos::Escolha escolha = Dialogos::EscolhasDeArquivo().last();
+        EXPECT_EQ(escolha.titulo, c.titulo);
+        EXPECT_EQ(escolha.filtro, c.filtro);
+    }
+    EXPECT_EQ(Dialogos::EscolhasDeArquivo().size(), qsizetype(std::size(casos)));
+    EXPECT_TRUE(QDir(pasta.path()).isEmpty());
+}
+
 // Ctrl+S from the preview, whatever has the focus, opens one chooser of every kind, proposing a
 // PDF; the extension of the name chosen picks the kind written.
 TEST_F(Previa, CtrlSAbreUmaEscolhaDeArquivoDeQualquerFormato) {
