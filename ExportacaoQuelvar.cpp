@@ -1,7 +1,7 @@
-#include "Pastas.h"
-#include "Processo.h"
-#include "Programa.h"
-#include "Traducoes.h"
+#include "plataforma/Pastas.h"
+#include "plataforma/Processo.h"
+#include "forms/Programa.h"
+#include "plataforma/Traducoes.h"
 
 #include <QApplication>
 

@@ -12,10 +12,10 @@
 //            to the second connection), with the time Cancelar() itself took on the caller.
 
 #include "BancoTeste.h"
-#include "CancelamentoGeracao.h"
+#include "dados/CancelamentoGeracao.h"
 #include "ProxyFalhas.h"
-#include "ServicoGeracao.h"
-#include "UDados.h"
+#include "dados/ServicoGeracao.h"
+#include "dados/UDados.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

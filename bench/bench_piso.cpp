@@ -6,10 +6,10 @@
 //
 // PASTA holds sistema_zuv.ini; prints the seconds and the rows read.
 
-#include "ConfiguracaoExportacao.h"
-#include "Pastas.h"
-#include "UDados.h"
-#include "UDao.h"
+#include "dados/ConfiguracaoExportacao.h"
+#include "plataforma/Pastas.h"
+#include "dados/UDados.h"
+#include "dao/UDao.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

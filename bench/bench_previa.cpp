@@ -10,15 +10,15 @@
 //   bench_previa PASTA EMPRESA AAAA-MM-DD AAAA-MM-DD SAIDA [TEXTO]
 //
 // PASTA holds sistema_zuv.ini; SAIDA receives the run's file and the exported PDF.
-#include "ConfiguracaoExportacao.h"
-#include "Dialogos.h"
-#include "Pastas.h"
-#include "RegistroPrevias.h"
-#include "RelatoriosCupons.h"
-#include "ServicoGeracao.h"
-#include "TFPreviewRelatorio.h"
-#include "TabelaDados.h"
-#include "UDados.h"
+#include "dados/ConfiguracaoExportacao.h"
+#include "forms/Dialogos.h"
+#include "plataforma/Pastas.h"
+#include "forms/RegistroPrevias.h"
+#include "dados/RelatoriosCupons.h"
+#include "dados/ServicoGeracao.h"
+#include "forms/TFPreviewRelatorio.h"
+#include "plataforma/relatorio/TabelaDados.h"
+#include "dados/UDados.h"
 
 #include <QAction>
 #include <QApplication>

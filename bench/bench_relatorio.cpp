@@ -13,17 +13,17 @@
 // name, seconds, the step's peak memory above what the process held before it in bytes, and the
 // processor seconds it took (steadier than the clock on a busy machine).
 
-#include "ConfiguracaoExportacao.h"
-#include "Cp1252.h"
+#include "dados/ConfiguracaoExportacao.h"
+#include "plataforma/Cp1252.h"
 #include "plataforma/relatorio/Exportacao.h"
-#include "Grade.h"
-#include "Memoria.h"
-#include "Money.h"
-#include "Pastas.h"
-#include "RelatoriosCupons.h"
-#include "ServicoGeracao.h"
-#include "TabelaDados.h"
-#include "UDados.h"
+#include "plataforma/relatorio/Grade.h"
+#include "plataforma/Memoria.h"
+#include "plataforma/Money.h"
+#include "plataforma/Pastas.h"
+#include "dados/RelatoriosCupons.h"
+#include "dados/ServicoGeracao.h"
+#include "plataforma/relatorio/TabelaDados.h"
+#include "dados/UDados.h"
 
 #include <QDir>
 #include <QElapsedTimer>

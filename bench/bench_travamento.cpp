@@ -4,11 +4,11 @@
 // the gap of the generation's end on the window's thread, which prepares the reports.
 //
 //   bench_travamento PASTA AAAA-MM-DD AAAA-MM-DD
-#include "CampoData.h"
-#include "Dialogos.h"
-#include "Pastas.h"
-#include "UDados.h"
-#include "UFMain.h"
+#include "forms/CampoData.h"
+#include "forms/Dialogos.h"
+#include "plataforma/Pastas.h"
+#include "dados/UDados.h"
+#include "forms/UFMain.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -11,9 +11,9 @@
 // line a file: its name, the seconds the verdict took, the process's peak resident memory while
 // it was made (and the memory before it), the file's size and the verdict's first line.
 
-#include "Memoria.h"
-#include "Registros.h"
-#include "VerificacaoArquivo.h"
+#include "plataforma/Memoria.h"
+#include "dados/Registros.h"
+#include "dados/VerificacaoArquivo.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,7 +1,7 @@
-#include "Pedido.h"
+#include "cli/Pedido.h"
 
-#include "ConfiguracaoExportacao.h"
-#include "Geracao.h"
+#include "dados/ConfiguracaoExportacao.h"
+#include "dados/Geracao.h"
 
 #include <QCommandLineParser>
 

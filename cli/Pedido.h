@@ -1,7 +1,7 @@
 #pragma once
 
 #include "plataforma/relatorio/Exportacao.h"
-#include "ServicoGeracao.h"
+#include "dados/ServicoGeracao.h"
 
 #include <QDate>
 #include <QString>

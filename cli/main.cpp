@@ -1,9 +1,9 @@
 // exportacao-quelvar: the export of the main window for scheduled and headless runs.
-#include "AvisosQt.h"
-#include "Comando.h"
-#include "Pastas.h"
-#include "Pedido.h"
-#include "Traducoes.h"
+#include "plataforma/AvisosQt.h"
+#include "cli/Comando.h"
+#include "plataforma/Pastas.h"
+#include "cli/Pedido.h"
+#include "plataforma/Traducoes.h"
 
 #include <QGuiApplication>
 #include <memory>

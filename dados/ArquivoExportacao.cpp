@@ -1,8 +1,8 @@
-#include "ArquivoExportacao.h"
+#include "dados/ArquivoExportacao.h"
 
-#include "Erro.h"
-#include "LayoutRegistros.h"
-#include "VerificacaoArquivo.h"
+#include "plataforma/Erro.h"
+#include "dados/LayoutRegistros.h"
+#include "dados/VerificacaoArquivo.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
-#include "CancelamentoGeracao.h"
+#include "dados/CancelamentoGeracao.h"
 
-#include "ConexaoNativa.h"
-#include "Soquete.h"
+#include "dao/ConexaoNativa.h"
+#include "plataforma/Soquete.h"
 
 #include <atomic>
 #include <condition_variable>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Erro.h"
+#include "plataforma/Erro.h"
 
 #include <QSqlDatabase>
 #include <chrono>

@@ -1,7 +1,7 @@
-#include "ConexaoCompartilhada.h"
+#include "dados/ConexaoCompartilhada.h"
 
-#include "Erro.h"
-#include "UDao.h"
+#include "plataforma/Erro.h"
+#include "dao/UDao.h"
 
 #include <QSqlQuery>
 

@@ -1,7 +1,7 @@
-#include "ConfiguracaoExportacao.h"
+#include "dados/ConfiguracaoExportacao.h"
 
-#include "Ini.h"
-#include "Pastas.h"
+#include "plataforma/Ini.h"
+#include "plataforma/Pastas.h"
 
 namespace ConfiguracaoExportacao {
 

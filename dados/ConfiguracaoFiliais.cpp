@@ -1,7 +1,7 @@
-#include "ConfiguracaoFiliais.h"
+#include "dados/ConfiguracaoFiliais.h"
 
-#include "ConexaoCompartilhada.h"
-#include "UDao.h"
+#include "dados/ConexaoCompartilhada.h"
+#include "dao/UDao.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
-#include "ConsultasErp.h"
+#include "dados/ConsultasErp.h"
 
-#include "ConexaoCompartilhada.h"
-#include "UDao.h"
+#include "dados/ConexaoCompartilhada.h"
+#include "dao/UDao.h"
 
 QList<Empresa> ConsultasErp::Empresas() {
     const auto consulta = TDao::AbrirConsulta(

@@ -1,15 +1,15 @@
-#include "ExecucaoExportacao.h"
+#include "dados/ExecucaoExportacao.h"
 
-#include "ArquivoExportacao.h"
-#include "CancelamentoGeracao.h"
-#include "ConfiguracaoFiliais.h"
-#include "Cp1252.h"
-#include "Erro.h"
-#include "LayoutRegistros.h"
-#include "Pastas.h"
-#include "Registros.h"
-#include "TabelaDados.h"
-#include "UDao.h"
+#include "dados/ArquivoExportacao.h"
+#include "dados/CancelamentoGeracao.h"
+#include "dados/ConfiguracaoFiliais.h"
+#include "plataforma/Cp1252.h"
+#include "plataforma/Erro.h"
+#include "dados/LayoutRegistros.h"
+#include "plataforma/Pastas.h"
+#include "dados/Registros.h"
+#include "plataforma/relatorio/TabelaDados.h"
+#include "dao/UDao.h"
 
 #include <QElapsedTimer>
 #include <QHash>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "IProgresso.h"
-#include "ServicoGeracao.h"
+#include "dados/IProgresso.h"
+#include "dados/ServicoGeracao.h"
 
 #include <QDate>
 #include <QSqlDatabase>

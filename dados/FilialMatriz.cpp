@@ -1,7 +1,7 @@
-#include "FilialMatriz.h"
+#include "dados/FilialMatriz.h"
 
-#include "Ini.h"
-#include "UDao.h"
+#include "plataforma/Ini.h"
+#include "dao/UDao.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "Geracao.h"
+#include "dados/Geracao.h"
 
-#include "Pastas.h"
-#include "Texto.h"
-#include "ValidacaoDocumento.h"
+#include "plataforma/Pastas.h"
+#include "plataforma/Texto.h"
+#include "dados/ValidacaoDocumento.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>

@@ -1,4 +1,4 @@
-#include "LayoutRegistros.h"
+#include "dados/LayoutRegistros.h"
 
 #include <cstddef>
 

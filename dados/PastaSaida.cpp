@@ -1,8 +1,8 @@
-#include "PastaSaida.h"
+#include "dados/PastaSaida.h"
 
-#include "Erro.h"
-#include "Pastas.h"
-#include "ArquivoExportacao.h"
+#include "plataforma/Erro.h"
+#include "plataforma/Pastas.h"
+#include "dados/ArquivoExportacao.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,8 +1,8 @@
-#include "Registros.h"
+#include "dados/Registros.h"
 
-#include "Erro.h"
-#include "LayoutRegistros.h"
-#include "Texto.h"
+#include "plataforma/Erro.h"
+#include "dados/LayoutRegistros.h"
+#include "plataforma/Texto.h"
 
 #include <algorithm>
 

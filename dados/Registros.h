@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Money.h"
+#include "plataforma/Money.h"
 
 #include <QByteArray>
 #include <QDateTime>

@@ -1,8 +1,8 @@
-#include "RelatoriosCupons.h"
+#include "dados/RelatoriosCupons.h"
 
-#include "Expressao.h"
-#include "Relatorio.h"
-#include "TabelaDados.h"
+#include "plataforma/relatorio/Expressao.h"
+#include "plataforma/relatorio/Relatorio.h"
+#include "plataforma/relatorio/TabelaDados.h"
 
 namespace {
 

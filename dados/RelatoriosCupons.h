@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ModeloRelatorio.h"
+#include "plataforma/relatorio/ModeloRelatorio.h"
 
 #include <QDate>
 #include <QString>

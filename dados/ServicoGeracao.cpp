@@ -1,10 +1,10 @@
-#include "ServicoGeracao.h"
+#include "dados/ServicoGeracao.h"
 
-#include "CancelamentoGeracao.h"
-#include "ConexaoCompartilhada.h"
-#include "ExecucaoExportacao.h"
-#include "PastaSaida.h"
-#include "UDao.h"
+#include "dados/CancelamentoGeracao.h"
+#include "dados/ConexaoCompartilhada.h"
+#include "dados/ExecucaoExportacao.h"
+#include "dados/PastaSaida.h"
+#include "dao/UDao.h"
 
 #include <QSqlDatabase>
 

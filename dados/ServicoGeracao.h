@@ -1,8 +1,8 @@
 #pragma once
 
-#include "IProgresso.h"
-#include "Money.h"
-#include "TabelaDados.h"
+#include "dados/IProgresso.h"
+#include "plataforma/Money.h"
+#include "plataforma/relatorio/TabelaDados.h"
 
 #include <QDate>
 #include <QList>

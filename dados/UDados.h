@@ -1,10 +1,10 @@
 #pragma once
 
-#include "ArquivoExportacao.h"
-#include "ConexaoCompartilhada.h"
-#include "ConsultasErp.h"
-#include "ExecucaoExportacao.h"
-#include "FilialMatriz.h"
+#include "dados/ArquivoExportacao.h"
+#include "dados/ConexaoCompartilhada.h"
+#include "dados/ConsultasErp.h"
+#include "dados/ExecucaoExportacao.h"
+#include "dados/FilialMatriz.h"
 
 // What the windows and the command line ask of the data layer, under the name they know it by.
 // Each operation belongs to the unit named after its concern; this class only gathers them.

@@ -1,6 +1,6 @@
-#include "ValidacaoDocumento.h"
+#include "dados/ValidacaoDocumento.h"
 
-#include "Texto.h"
+#include "plataforma/Texto.h"
 
 namespace {
 

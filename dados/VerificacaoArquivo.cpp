@@ -1,8 +1,8 @@
-#include "VerificacaoArquivo.h"
+#include "dados/VerificacaoArquivo.h"
 
-#include "Erro.h"
-#include "LayoutRegistros.h"
-#include "ValidacaoDocumento.h"
+#include "plataforma/Erro.h"
+#include "dados/LayoutRegistros.h"
+#include "dados/ValidacaoDocumento.h"
 
 #include <QIODevice>
 #include <QStringList>

@@ -1,4 +1,4 @@
-#include "ConexaoNativa.h"
+#include "dao/ConexaoNativa.h"
 
 #include <QSqlDriver>
 #include <QVariant>

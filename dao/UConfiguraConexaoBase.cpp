@@ -1,4 +1,4 @@
-#include "UConfiguraConexaoBase.h"
+#include "dao/UConfiguraConexaoBase.h"
 
 namespace {
 constexpr int PortaPadrao = 3306;

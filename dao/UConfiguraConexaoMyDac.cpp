@@ -1,6 +1,6 @@
-#include "UConfiguraConexaoMyDac.h"
+#include "dao/UConfiguraConexaoMyDac.h"
 
-#include "Erro.h"
+#include "plataforma/Erro.h"
 
 void TConfiguraConexaoMyDac::Configurar(QSqlDatabase& conexao, const QString& endereco, const QString& banco,
                                         const QString& usuario, const QString& senha) {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "UConfiguraConexaoBase.h"
+#include "dao/UConfiguraConexaoBase.h"
 
 #include <QSqlDatabase>
 

@@ -1,12 +1,12 @@
-#include "UDao.h"
+#include "dao/UDao.h"
 
-#include "ConexaoNativa.h"
-#include "Cp1252.h"
-#include "Erro.h"
-#include "Ini.h"
-#include "Pastas.h"
-#include "Soquete.h"
-#include "UConfiguraConexaoMyDac.h"
+#include "dao/ConexaoNativa.h"
+#include "plataforma/Cp1252.h"
+#include "plataforma/Erro.h"
+#include "plataforma/Ini.h"
+#include "plataforma/Pastas.h"
+#include "plataforma/Soquete.h"
+#include "dao/UConfiguraConexaoMyDac.h"
 
 #include <QDir>
 #include <QElapsedTimer>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Pastas.h"
+#include "plataforma/Pastas.h"
 
 #include <QByteArray>
 #include <QList>

@@ -1,8 +1,8 @@
 // The password cipher of the ERP's settings file and of its table config_central.
-#include "UDao.h"
+#include "dao/UDao.h"
 
-#include "Erro.h"
-#include "Texto.h"
+#include "plataforma/Erro.h"
+#include "plataforma/Texto.h"
 
 #include <QRandomGenerator>
 #include <cctype>

@@ -1,6 +1,6 @@
-#include "UDao.h"
+#include "dao/UDao.h"
 
-#include "Erro.h"
+#include "plataforma/Erro.h"
 
 namespace {
 // Every listed item after the first starts with a comma.

@@ -1,4 +1,4 @@
-#include "Aparencia.h"
+#include "forms/Aparencia.h"
 
 #include <QApplication>
 #include <QFileDialog>

@@ -1,4 +1,4 @@
-#include "CampoData.h"
+#include "forms/CampoData.h"
 
 #include <QAction>
 #include <QCalendarWidget>

@@ -1,7 +1,7 @@
-#include "Dialogos.h"
+#include "forms/Dialogos.h"
 
-#include "Erro.h"
-#include "Texto.h"
+#include "plataforma/Erro.h"
+#include "plataforma/Texto.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>

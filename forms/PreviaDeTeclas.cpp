@@ -1,4 +1,4 @@
-#include "PreviaDeTeclas.h"
+#include "forms/PreviaDeTeclas.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>

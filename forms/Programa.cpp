@@ -1,11 +1,11 @@
-#include "Programa.h"
+#include "forms/Programa.h"
 
-#include "Aparencia.h"
-#include "Dialogos.h"
-#include "Erro.h"
-#include "Geracao.h"
-#include "UDados.h"
-#include "UFMain.h"
+#include "forms/Aparencia.h"
+#include "forms/Dialogos.h"
+#include "plataforma/Erro.h"
+#include "dados/Geracao.h"
+#include "dados/UDados.h"
+#include "forms/UFMain.h"
 
 #include <QApplication>
 

@@ -1,8 +1,8 @@
-#include "RegistroPrevias.h"
+#include "forms/RegistroPrevias.h"
 
-#include "Erro.h"
-#include "Relatorio.h"
-#include "TFPreviewRelatorio.h"
+#include "plataforma/Erro.h"
+#include "plataforma/relatorio/Relatorio.h"
+#include "forms/TFPreviewRelatorio.h"
 
 #include <QEvent>
 #include <QScreen>

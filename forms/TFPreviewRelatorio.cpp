@@ -1,9 +1,9 @@
-#include "TFPreviewRelatorio.h"
+#include "forms/TFPreviewRelatorio.h"
 
-#include "ConfiguracaoExportacao.h"
-#include "Dialogos.h"
-#include "Erro.h"
-#include "Pintor.h"
+#include "dados/ConfiguracaoExportacao.h"
+#include "forms/Dialogos.h"
+#include "plataforma/Erro.h"
+#include "plataforma/relatorio/Pintor.h"
 
 #include <QAction>
 #include <QDialog>

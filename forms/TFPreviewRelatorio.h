@@ -1,9 +1,9 @@
 #pragma once
 
 #include "plataforma/relatorio/Exportacao.h"
-#include "Busca.h"
-#include "ModeloRelatorio.h"
-#include "Relatorio.h"
+#include "plataforma/relatorio/Busca.h"
+#include "plataforma/relatorio/ModeloRelatorio.h"
+#include "plataforma/relatorio/Relatorio.h"
 
 #include <QMainWindow>
 #include <QPointer>

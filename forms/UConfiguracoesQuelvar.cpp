@@ -1,14 +1,14 @@
-#include "UConfiguracoesQuelvar.h"
+#include "forms/UConfiguracoesQuelvar.h"
 
-#include "Aparencia.h"
+#include "forms/Aparencia.h"
 
-#include "ConfiguracaoExportacao.h"
-#include "ConfiguracaoFiliais.h"
-#include "Dialogos.h"
-#include "Pastas.h"
-#include "PreviaDeTeclas.h"
-#include "Texto.h"
-#include "ValidacaoDocumento.h"
+#include "dados/ConfiguracaoExportacao.h"
+#include "dados/ConfiguracaoFiliais.h"
+#include "forms/Dialogos.h"
+#include "plataforma/Pastas.h"
+#include "forms/PreviaDeTeclas.h"
+#include "plataforma/Texto.h"
+#include "dados/ValidacaoDocumento.h"
 
 #include <QDir>
 #include <QGroupBox>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ConfiguracaoFiliais.h"
+#include "dados/ConfiguracaoFiliais.h"
 
 #include <QAbstractTableModel>
 #include <QDialog>

@@ -1,16 +1,16 @@
-#include "UFMain.h"
+#include "forms/UFMain.h"
 
-#include "Aparencia.h"
-#include "CampoData.h"
-#include "ConfiguracaoExportacao.h"
-#include "Dialogos.h"
-#include "Erro.h"
-#include "Pastas.h"
-#include "PreviaDeTeclas.h"
-#include "Relatorio.h"
-#include "RelatoriosCupons.h"
-#include "UConfiguracoesQuelvar.h"
-#include "UDados.h"
+#include "forms/Aparencia.h"
+#include "forms/CampoData.h"
+#include "dados/ConfiguracaoExportacao.h"
+#include "forms/Dialogos.h"
+#include "plataforma/Erro.h"
+#include "plataforma/Pastas.h"
+#include "forms/PreviaDeTeclas.h"
+#include "plataforma/relatorio/Relatorio.h"
+#include "dados/RelatoriosCupons.h"
+#include "forms/UConfiguracoesQuelvar.h"
+#include "dados/UDados.h"
 
 #include <QCoreApplication>
 #include <QCloseEvent>

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "CancelamentoGeracao.h"
-#include "ConsultasErp.h"
-#include "ContagemProgresso.h"
-#include "Geracao.h"
-#include "IProgresso.h"
-#include "RegistroPrevias.h"
-#include "ServicoGeracao.h"
+#include "dados/CancelamentoGeracao.h"
+#include "dados/ConsultasErp.h"
+#include "plataforma/ContagemProgresso.h"
+#include "dados/Geracao.h"
+#include "dados/IProgresso.h"
+#include "forms/RegistroPrevias.h"
+#include "dados/ServicoGeracao.h"
 
 #include <QPointer>
 #include <QWidget>

@@ -1,4 +1,4 @@
-#include "AvisosQt.h"
+#include "plataforma/AvisosQt.h"
 
 #include <QString>
 #include <QtGlobal>

@@ -1,4 +1,4 @@
-#include "ContagemProgresso.h"
+#include "plataforma/ContagemProgresso.h"
 
 #include <QtGlobal>
 

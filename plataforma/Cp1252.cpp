@@ -1,4 +1,4 @@
-#include "Cp1252.h"
+#include "plataforma/Cp1252.h"
 
 #include <array>
 

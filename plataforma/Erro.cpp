@@ -1,4 +1,4 @@
-#include "Erro.h"
+#include "plataforma/Erro.h"
 
 #include <utility>
 

@@ -1,7 +1,7 @@
-#include "Ini.h"
+#include "plataforma/Ini.h"
 
-#include "Cp1252.h"
-#include "Erro.h"
+#include "plataforma/Cp1252.h"
+#include "plataforma/Erro.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "Interrupcao.h"
+#include "plataforma/Interrupcao.h"
 
 #ifdef _WIN32
 #include <windows.h>

@@ -1,4 +1,4 @@
-#include "Memoria.h"
+#include "plataforma/Memoria.h"
 
 #ifdef _WIN32
 #include <windows.h>

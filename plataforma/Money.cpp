@@ -1,6 +1,6 @@
-#include "Money.h"
+#include "plataforma/Money.h"
 
-#include "Erro.h"
+#include "plataforma/Erro.h"
 
 #include <QLocale>
 #include <QMetaType>

@@ -1,4 +1,4 @@
-#include "Pastas.h"
+#include "plataforma/Pastas.h"
 
 #include <QCoreApplication>
 #include <QDir>

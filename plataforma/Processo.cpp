@@ -1,4 +1,4 @@
-#include "Processo.h"
+#include "plataforma/Processo.h"
 
 #ifdef _WIN32
 #include <windows.h>

@@ -1,4 +1,4 @@
-#include "Soquete.h"
+#include "plataforma/Soquete.h"
 
 #ifdef _WIN32
 #include <winsock2.h>

@@ -1,4 +1,4 @@
-#include "Terminal.h"
+#include "plataforma/Terminal.h"
 
 #include <cstdio>
 

@@ -1,4 +1,4 @@
-#include "Traducoes.h"
+#include "plataforma/Traducoes.h"
 
 #include <QCoreApplication>
 #include <QLibraryInfo>

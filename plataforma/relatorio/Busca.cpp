@@ -1,6 +1,6 @@
-#include "Busca.h"
+#include "plataforma/relatorio/Busca.h"
 
-#include "Pintor.h"
+#include "plataforma/relatorio/Pintor.h"
 
 #include <QStringMatcher>
 

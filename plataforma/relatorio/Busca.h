@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Relatorio.h"
+#include "plataforma/relatorio/Relatorio.h"
 
 #include <QList>
 #include <QRectF>

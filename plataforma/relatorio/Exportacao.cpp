@@ -1,8 +1,8 @@
-#include "Exportacao.h"
+#include "plataforma/relatorio/Exportacao.h"
 
-#include "Erro.h"
-#include "Formatos.h"
-#include "Relatorio.h"
+#include "plataforma/Erro.h"
+#include "plataforma/relatorio/Formatos.h"
+#include "plataforma/relatorio/Relatorio.h"
 
 #include <QDir>
 #include <QSaveFile>

@@ -1,7 +1,7 @@
-#include "Formatos.h"
+#include "plataforma/relatorio/Formatos.h"
 
-#include "Erro.h"
-#include "Grade.h"
+#include "plataforma/Erro.h"
+#include "plataforma/relatorio/Grade.h"
 
 #include <QDateTime>
 #include <QIODevice>

@@ -1,7 +1,7 @@
-#include "Formatos.h"
+#include "plataforma/relatorio/Formatos.h"
 
-#include "Pintor.h"
-#include "Relatorio.h"
+#include "plataforma/relatorio/Pintor.h"
+#include "plataforma/relatorio/Relatorio.h"
 
 #include <QDateTime>
 #include <QIODevice>

@@ -1,8 +1,8 @@
-#include "Formatos.h"
+#include "plataforma/relatorio/Formatos.h"
 
-#include "Antecipar.h"
-#include "Cp1252.h"
-#include "Grade.h"
+#include "plataforma/Antecipar.h"
+#include "plataforma/Cp1252.h"
+#include "plataforma/relatorio/Grade.h"
 
 #include <QIODevice>
 

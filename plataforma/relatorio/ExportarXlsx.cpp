@@ -1,9 +1,9 @@
-#include "Formatos.h"
+#include "plataforma/relatorio/Formatos.h"
 
-#include "Erro.h"
-#include "Expressao.h"
-#include "Grade.h"
-#include "Money.h"
+#include "plataforma/Erro.h"
+#include "plataforma/relatorio/Expressao.h"
+#include "plataforma/relatorio/Grade.h"
+#include "plataforma/Money.h"
 
 #include <QDateTime>
 #include <QFile>

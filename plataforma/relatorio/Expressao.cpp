@@ -1,8 +1,8 @@
-#include "Expressao.h"
+#include "plataforma/relatorio/Expressao.h"
 
-#include "Erro.h"
-#include "Money.h"
-#include "TabelaDados.h"
+#include "plataforma/Erro.h"
+#include "plataforma/Money.h"
+#include "plataforma/relatorio/TabelaDados.h"
 
 #include <QDateTime>
 #include <QRegularExpression>

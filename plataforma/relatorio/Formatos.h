@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Exportacao.h"
+#include "plataforma/relatorio/Exportacao.h"
 
 class QIODevice;
 struct RelatorioPreparado;

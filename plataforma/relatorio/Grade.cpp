@@ -1,6 +1,6 @@
-#include "Grade.h"
+#include "plataforma/relatorio/Grade.h"
 
-#include "Antecipar.h"
+#include "plataforma/Antecipar.h"
 
 #include <QVarLengthArray>
 

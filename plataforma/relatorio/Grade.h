@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Pintor.h"
-#include "Relatorio.h"
+#include "plataforma/relatorio/Pintor.h"
+#include "plataforma/relatorio/Relatorio.h"
 
 #include <QList>
 #include <QVarLengthArray>

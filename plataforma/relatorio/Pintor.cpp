@@ -1,6 +1,6 @@
-#include "Pintor.h"
+#include "plataforma/relatorio/Pintor.h"
 
-#include "Relatorio.h"
+#include "plataforma/relatorio/Relatorio.h"
 
 #include <QFont>
 #include <QFontInfo>

@@ -1,7 +1,7 @@
-#include "Relatorio.h"
+#include "plataforma/relatorio/Relatorio.h"
 
-#include "Expressao.h"
-#include "TabelaDados.h"
+#include "plataforma/relatorio/Expressao.h"
+#include "plataforma/relatorio/TabelaDados.h"
 
 #include <algorithm>
 #include <unordered_map>

@@ -1,6 +1,6 @@
-#include "TabelaDados.h"
+#include "plataforma/relatorio/TabelaDados.h"
 
-#include "Erro.h"
+#include "plataforma/Erro.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>

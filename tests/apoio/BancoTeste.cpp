@@ -1,7 +1,7 @@
 #include "BancoTeste.h"
 
-#include "Pastas.h"
-#include "UDao.h"
+#include "plataforma/Pastas.h"
+#include "dao/UDao.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -2,7 +2,7 @@
 // two streams for each kind of outcome, against the export fixture database.
 
 #include "BancoTeste.h"
-#include "Exportacao.h"
+#include "plataforma/relatorio/Exportacao.h"
 #include "Preparo.h"
 #include "ProxyFalhas.h"
 

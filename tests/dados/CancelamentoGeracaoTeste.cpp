@@ -4,13 +4,13 @@
 // byte for byte, no temporary file stays in the folder, and the next generation works.
 
 #include "BancoTeste.h"
-#include "CancelamentoGeracao.h"
-#include "ConfiguracaoExportacao.h"
+#include "dados/CancelamentoGeracao.h"
+#include "dados/ConfiguracaoExportacao.h"
 #include "Preparo.h"
 #include "ProxyFalhas.h"
-#include "ServicoGeracao.h"
-#include "UDados.h"
-#include "VerificacaoArquivo.h"
+#include "dados/ServicoGeracao.h"
+#include "dados/UDados.h"
+#include "dados/VerificacaoArquivo.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>

@@ -1,9 +1,9 @@
 // The shared connection from start to a refused and then a successful Conectar, and a
 // generation's own connection beside it.
 #include "BancoTeste.h"
-#include "Erro.h"
-#include "UDados.h"
-#include "UDao.h"
+#include "plataforma/Erro.h"
+#include "dados/UDados.h"
+#include "dao/UDao.h"
 
 #include <QCoreApplication>
 #include <QSqlQuery>

@@ -1,7 +1,7 @@
 // The system's own settings file, ExportacaoQuelvar.ini.
 #include "BancoTeste.h"
-#include "ConfiguracaoExportacao.h"
-#include "Erro.h"
+#include "dados/ConfiguracaoExportacao.h"
+#include "plataforma/Erro.h"
 
 #include <QCoreApplication>
 #include <QDir>

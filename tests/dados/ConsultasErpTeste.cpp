@@ -1,7 +1,7 @@
 // The two queries of the main window on the shared connection.
 #include "BancoTeste.h"
-#include "Erro.h"
-#include "UDados.h"
+#include "plataforma/Erro.h"
+#include "dados/UDados.h"
 
 #include <QCoreApplication>
 #include <gtest/gtest.h>

@@ -5,8 +5,8 @@
 #include "BancoTeste.h"
 #include "Preparo.h"
 #include "Referencia.h"
-#include "TabelaDados.h"
-#include "UDados.h"
+#include "plataforma/relatorio/TabelaDados.h"
+#include "dados/UDados.h"
 
 #include <QCoreApplication>
 #include <QFile>

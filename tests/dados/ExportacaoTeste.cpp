@@ -5,12 +5,12 @@
 #include "PastaProtegida.h"
 #include "Preparo.h"
 #include "Referencia.h"
-#include "ServicoGeracao.h"
-#include "TabelaDados.h"
-#include "UDados.h"
-#include "VerificacaoArquivo.h"
+#include "dados/ServicoGeracao.h"
+#include "plataforma/relatorio/TabelaDados.h"
+#include "dados/UDados.h"
+#include "dados/VerificacaoArquivo.h"
 
-#include "Erro.h"
+#include "plataforma/Erro.h"
 
 #include <QCoreApplication>
 #include <QDir>

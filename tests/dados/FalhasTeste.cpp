@@ -3,11 +3,11 @@
 // was and nothing else is left in the folder; the next run, through a healthy relay, works.
 
 #include "BancoTeste.h"
-#include "Erro.h"
+#include "plataforma/Erro.h"
 #include "Preparo.h"
 #include "ProxyFalhas.h"
-#include "UDados.h"
-#include "VerificacaoArquivo.h"
+#include "dados/UDados.h"
+#include "dados/VerificacaoArquivo.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,7 +1,7 @@
 // The head-office branch is read from sistema_zuv.ini until a configured value is found, and
 // then kept for the rest of the process.
 #include "BancoTeste.h"
-#include "UDados.h"
+#include "dados/UDados.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -3,11 +3,11 @@
 // On the export fixture, each case changing one row and putting it back.
 
 #include "BancoTeste.h"
-#include "ConfiguracaoExportacao.h"
-#include "Erro.h"
+#include "dados/ConfiguracaoExportacao.h"
+#include "plataforma/Erro.h"
 #include "Preparo.h"
-#include "ServicoGeracao.h"
-#include "UDados.h"
+#include "dados/ServicoGeracao.h"
+#include "dados/UDados.h"
 
 #include <QDir>
 #include <QFile>

@@ -5,8 +5,8 @@
 #include "BancoTeste.h"
 #include "Preparo.h"
 #include "ServidorProprio.h"
-#include "UDados.h"
-#include "UDao.h"
+#include "dados/UDados.h"
+#include "dao/UDao.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -1,10 +1,10 @@
 #include "Referencia.h"
 
-#include "Cp1252.h"
-#include "TabelaDados.h"
-#include "ExecucaoExportacao.h"
-#include "Registros.h"
-#include "VerificacaoArquivo.h"
+#include "plataforma/Cp1252.h"
+#include "plataforma/relatorio/TabelaDados.h"
+#include "dados/ExecucaoExportacao.h"
+#include "dados/Registros.h"
+#include "dados/VerificacaoArquivo.h"
 
 #include <QBuffer>
 

@@ -2,10 +2,10 @@
 // worked out by hand. The receiving side reads by position, so every case compares the whole
 // record, not just the field it is about.
 
-#include "Erro.h"
-#include "Texto.h"
-#include "LayoutRegistros.h"
-#include "Registros.h"
+#include "plataforma/Erro.h"
+#include "plataforma/Texto.h"
+#include "dados/LayoutRegistros.h"
+#include "dados/Registros.h"
 
 #include <QCoreApplication>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "ValidacaoDocumento.h"
+#include "dados/ValidacaoDocumento.h"
 
 #include <QCoreApplication>
 #include <gtest/gtest.h>

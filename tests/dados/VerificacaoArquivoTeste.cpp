@@ -2,10 +2,10 @@
 // found at the right line, read whole and a few bytes at a time as from a pipe; lines without
 // end; counts and totals the trailer cannot hold.
 
-#include "Erro.h"
-#include "LayoutRegistros.h"
-#include "Registros.h"
-#include "VerificacaoArquivo.h"
+#include "plataforma/Erro.h"
+#include "dados/LayoutRegistros.h"
+#include "dados/Registros.h"
+#include "dados/VerificacaoArquivo.h"
 
 #include <QBuffer>
 #include <QCoreApplication>

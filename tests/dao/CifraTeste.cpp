@@ -1,8 +1,8 @@
 // The password cipher, the address splitter and the settings-file path: no server needed.
 #include "BancoTeste.h"
-#include "Erro.h"
-#include "UConfiguraConexaoBase.h"
-#include "UDao.h"
+#include "plataforma/Erro.h"
+#include "dao/UConfiguraConexaoBase.h"
+#include "dao/UDao.h"
 
 #include <QCoreApplication>
 #include <QRegularExpression>

@@ -1,9 +1,9 @@
 // Reading sistema_zuv.ini and opening connections against the private server.
 #include "BancoTeste.h"
-#include "Cp1252.h"
-#include "Erro.h"
-#include "UConfiguraConexaoBase.h"
-#include "UDao.h"
+#include "plataforma/Cp1252.h"
+#include "plataforma/Erro.h"
+#include "dao/UConfiguraConexaoBase.h"
+#include "dao/UDao.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,8 +1,8 @@
 // ConsultarValor, ExecutarSql and AbrirConsulta with both raise flags.
 #include "BancoTeste.h"
-#include "Erro.h"
+#include "plataforma/Erro.h"
 #include "ProxyFalhas.h"
-#include "UDao.h"
+#include "dao/UDao.h"
 
 #include <QCoreApplication>
 #include <QSqlError>

@@ -1,7 +1,7 @@
 // The statement builder: its lines, its parameters, and running it on the server.
 #include "BancoTeste.h"
-#include "Erro.h"
-#include "UDao.h"
+#include "plataforma/Erro.h"
+#include "dao/UDao.h"
 
 #include <QCoreApplication>
 #include <gtest/gtest.h>

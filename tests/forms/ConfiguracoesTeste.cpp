@@ -1,9 +1,9 @@
 #include "BancoTeste.h"
-#include "ConfiguracaoExportacao.h"
-#include "Dialogos.h"
+#include "dados/ConfiguracaoExportacao.h"
+#include "forms/Dialogos.h"
 #include "ModaisPorTecla.h"
-#include "UConfiguracoesQuelvar.h"
-#include "UDados.h"
+#include "forms/UConfiguracoesQuelvar.h"
+#include "dados/UDados.h"
 
 #include <QApplication>
 #include <QDir>

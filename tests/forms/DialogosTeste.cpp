@@ -1,5 +1,5 @@
-#include "Dialogos.h"
-#include "Erro.h"
+#include "forms/Dialogos.h"
+#include "plataforma/Erro.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -3,13 +3,13 @@
 // left behind, the next run working), and the head office checked before the run being the one
 // its files carry.
 #include "BancoTeste.h"
-#include "CampoData.h"
-#include "Dialogos.h"
+#include "forms/CampoData.h"
+#include "forms/Dialogos.h"
 #include "ImpressaoQt.h"
 #include "ProxyFalhas.h"
-#include "TFPreviewRelatorio.h"
-#include "UDados.h"
-#include "UFMain.h"
+#include "forms/TFPreviewRelatorio.h"
+#include "dados/UDados.h"
+#include "forms/UFMain.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>

@@ -1,14 +1,14 @@
 // The main window on a small ERP: what it shows when it opens, company synchronisation,
 // validation, generations with one and two runs, errors, keys.
 #include "BancoTeste.h"
-#include "CampoData.h"
-#include "Dialogos.h"
+#include "forms/CampoData.h"
+#include "forms/Dialogos.h"
 #include "ImpressaoQt.h"
 #include "ModaisPorTecla.h"
-#include "TFPreviewRelatorio.h"
-#include "UConfiguracoesQuelvar.h"
-#include "UDados.h"
-#include "UFMain.h"
+#include "forms/TFPreviewRelatorio.h"
+#include "forms/UConfiguracoesQuelvar.h"
+#include "dados/UDados.h"
+#include "forms/UFMain.h"
 
 #include <QApplication>
 #include <QCalendarWidget>

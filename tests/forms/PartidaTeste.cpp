@@ -1,8 +1,8 @@
 // Start-up when the database refuses the connection: one "Falha" box, then the end, no window.
 #include "BancoTeste.h"
-#include "Dialogos.h"
-#include "Programa.h"
-#include "UDados.h"
+#include "forms/Dialogos.h"
+#include "forms/Programa.h"
+#include "dados/UDados.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>

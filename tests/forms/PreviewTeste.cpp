@@ -1,12 +1,12 @@
-#include "Aparencia.h"
+#include "forms/Aparencia.h"
 #include "BancoTeste.h"
-#include "Dialogos.h"
-#include "Erro.h"
+#include "forms/Dialogos.h"
+#include "plataforma/Erro.h"
 #include "ImpressaoQt.h"
-#include "RegistroPrevias.h"
-#include "RelatoriosCupons.h"
-#include "TFPreviewRelatorio.h"
-#include "TabelaDados.h"
+#include "forms/RegistroPrevias.h"
+#include "dados/RelatoriosCupons.h"
+#include "forms/TFPreviewRelatorio.h"
+#include "plataforma/relatorio/TabelaDados.h"
 
 #include <QAction>
 #include <QApplication>

@@ -2,14 +2,14 @@
 // of the settings window, connect again instead of failing until the program restarts; when the
 // server is still away the error says so and the status line stops saying "Conectado".
 #include "BancoTeste.h"
-#include "CampoData.h"
-#include "Dialogos.h"
+#include "forms/CampoData.h"
+#include "forms/Dialogos.h"
 #include "ImpressaoQt.h"
 #include "ProxyFalhas.h"
-#include "TFPreviewRelatorio.h"
-#include "UConfiguracoesQuelvar.h"
-#include "UDados.h"
-#include "UFMain.h"
+#include "forms/TFPreviewRelatorio.h"
+#include "forms/UConfiguracoesQuelvar.h"
+#include "dados/UDados.h"
+#include "forms/UFMain.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>

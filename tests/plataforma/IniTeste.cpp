@@ -1,5 +1,5 @@
-#include "Erro.h"
-#include "Ini.h"
+#include "plataforma/Erro.h"
+#include "plataforma/Ini.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,11 +1,11 @@
-#include "ContagemProgresso.h"
-#include "Cp1252.h"
-#include "Erro.h"
-#include "Money.h"
+#include "plataforma/ContagemProgresso.h"
+#include "plataforma/Cp1252.h"
+#include "plataforma/Erro.h"
+#include "plataforma/Money.h"
 #include "PastaProtegida.h"
-#include "Pastas.h"
-#include "Texto.h"
-#include "Traducoes.h"
+#include "plataforma/Pastas.h"
+#include "plataforma/Texto.h"
+#include "plataforma/Traducoes.h"
 
 #include <QCoreApplication>
 #include <QLocale>

@@ -1,5 +1,5 @@
 // The socket layer beneath the database connections, on real loopback TCP sockets.
-#include "Soquete.h"
+#include "plataforma/Soquete.h"
 
 #include <QHostAddress>
 #include <QTcpServer>

@@ -1,6 +1,6 @@
 #include "ApoioRelatorio.h"
 
-#include "Pintor.h"
+#include "plataforma/relatorio/Pintor.h"
 
 #include <QPainter>
 #include <QProcess>

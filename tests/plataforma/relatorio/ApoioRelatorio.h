@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Relatorio.h"
-#include "TabelaDados.h"
+#include "plataforma/relatorio/Relatorio.h"
+#include "plataforma/relatorio/TabelaDados.h"
 
 #include <QDateTime>
 #include <QImage>

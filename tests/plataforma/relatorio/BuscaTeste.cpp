@@ -1,7 +1,7 @@
 #include "ApoioRelatorio.h"
-#include "Busca.h"
+#include "plataforma/relatorio/Busca.h"
 #include "ImpressaoQt.h"
-#include "RelatoriosCupons.h"
+#include "dados/RelatoriosCupons.h"
 
 #include <gtest/gtest.h>
 

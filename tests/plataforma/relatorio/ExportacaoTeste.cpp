@@ -1,9 +1,9 @@
 #include "ApoioRelatorio.h"
-#include "Cp1252.h"
-#include "Erro.h"
+#include "plataforma/Cp1252.h"
+#include "plataforma/Erro.h"
 #include "ImpressaoQt.h"
 #include "plataforma/relatorio/Exportacao.h"
-#include "RelatoriosCupons.h"
+#include "dados/RelatoriosCupons.h"
 
 #include <QDir>
 #include <QFile>

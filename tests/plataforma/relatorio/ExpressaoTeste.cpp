@@ -1,6 +1,6 @@
 #include "ApoioRelatorio.h"
-#include "Erro.h"
-#include "Expressao.h"
+#include "plataforma/Erro.h"
+#include "plataforma/relatorio/Expressao.h"
 
 #include <QDateTime>
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 #include "ApoioRelatorio.h"
-#include "RelatoriosCupons.h"
+#include "dados/RelatoriosCupons.h"
 
 #include <gtest/gtest.h>
 

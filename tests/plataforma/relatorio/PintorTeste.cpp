@@ -1,7 +1,7 @@
 #include "ApoioRelatorio.h"
 #include "ImpressaoQt.h"
-#include "Pintor.h"
-#include "RelatoriosCupons.h"
+#include "plataforma/relatorio/Pintor.h"
+#include "dados/RelatoriosCupons.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 
 #include "ApoioRelatorio.h"
 #include "plataforma/relatorio/Exportacao.h"
-#include "RelatoriosCupons.h"
+#include "dados/RelatoriosCupons.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 #include "ApoioRelatorio.h"
 #include "BancoTeste.h"
-#include "Erro.h"
-#include "RelatoriosCupons.h"
+#include "plataforma/Erro.h"
+#include "dados/RelatoriosCupons.h"
 
 #include <QSqlQuery>
 #include <gtest/gtest.h>
