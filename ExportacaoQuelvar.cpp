@@ -1,6 +1,6 @@
+#include "forms/Programa.h"
 #include "plataforma/Pastas.h"
 #include "plataforma/Processo.h"
-#include "forms/Programa.h"
 #include "plataforma/Traducoes.h"
 
 #include <QApplication>

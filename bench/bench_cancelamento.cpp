@@ -12,8 +12,8 @@
 //            to the second connection), with the time Cancelar() itself took on the caller.
 
 #include "BancoTeste.h"
-#include "dados/CancelamentoGeracao.h"
 #include "ProxyFalhas.h"
+#include "dados/CancelamentoGeracao.h"
 #include "dados/ServicoGeracao.h"
 #include "dados/UDados.h"
 
@@ -32,8 +32,8 @@ namespace {
 const QByteArray kCriarTabela = "create temporary table tmp_itens_exportacao";
 
 PedidoGeracao pedidoDe(const QString& pasta) {
-    return {45911, TipoVendas::Ambos, true, QDate(2024, 1, 1), QDate(2024, 1, 31), pasta, false, "12345678000195",
-            "Bench"};
+    return {45911, TipoVendas::Ambos, true,   QDate(2024, 1, 1), QDate(2024, 1, 31), pasta,
+            false, "12345678000195",  "Bench"};
 }
 
 struct Medidas {
@@ -98,17 +98,20 @@ int main(int argc, char** argv) {
         sem.mostrar("cost: no cancel object");
         com.mostrar("cost: with a cancel object");
 
-        const QString esperando = QStringLiteral("select count(*) from information_schema.processlist where db = '%1' "
-                                                 "and state like 'Waiting for table%'")
+        const QString esperando = QStringLiteral(
+                                      "select count(*) from information_schema.processlist where db = '%1' "
+                                      "and state like 'Waiting for table%'")
                                       .arg(banco.nome());
         Medidas trabalhando, chamadaTrabalhando, retida, chamadaRetida, parado, chamadaParado;
         for (int i = 0; i < vezes; ++i) {
             banco.executar("LOCK TABLES receber WRITE");
-            cancelarQuando(pasta.path(), [&] { return banco.valor(esperando) == "1"; }, trabalhando, chamadaTrabalhando);
+            cancelarQuando(
+                pasta.path(), [&] { return banco.valor(esperando) == "1"; }, trabalhando, chamadaTrabalhando);
             banco.executar("UNLOCK TABLES");
 
             rele.segurarResposta(kCriarTabela);
-            cancelarQuando(pasta.path(), [&] { return rele.segurando(); }, retida, chamadaRetida);
+            cancelarQuando(
+                pasta.path(), [&] { return rele.segurando(); }, retida, chamadaRetida);
             rele.soltar();
 
             rele.segurarResposta(kCriarTabela);

@@ -7,9 +7,9 @@
 // PASTA holds sistema_zuv.ini; prints the seconds and the rows read.
 
 #include "dados/ConfiguracaoExportacao.h"
-#include "plataforma/Pastas.h"
 #include "dados/UDados.h"
 #include "dao/UDao.h"
+#include "plataforma/Pastas.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

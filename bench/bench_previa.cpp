@@ -11,14 +11,14 @@
 //
 // PASTA holds sistema_zuv.ini; SAIDA receives the run's file and the exported PDF.
 #include "dados/ConfiguracaoExportacao.h"
-#include "forms/Dialogos.h"
-#include "plataforma/Pastas.h"
-#include "forms/RegistroPrevias.h"
 #include "dados/RelatoriosCupons.h"
 #include "dados/ServicoGeracao.h"
-#include "forms/TFPreviewRelatorio.h"
-#include "plataforma/relatorio/TabelaDados.h"
 #include "dados/UDados.h"
+#include "forms/Dialogos.h"
+#include "forms/RegistroPrevias.h"
+#include "forms/TFPreviewRelatorio.h"
+#include "plataforma/Pastas.h"
+#include "plataforma/relatorio/TabelaDados.h"
 
 #include <QAction>
 #include <QApplication>
@@ -50,8 +50,7 @@ qint64 maiorIntervalo(const std::function<void()>& acao, const std::function<boo
     tique.start(5);
     QTest::qWait(50);
     acao();
-    while (!terminou())
-        QTest::qWait(5);
+    while (!terminou()) QTest::qWait(5);
     QTest::qWait(300);  // the end's own handling on the window's thread
     return maior;
 }
@@ -72,8 +71,15 @@ int main(int argc, char** argv) {
     Relatorio relatorio(ModeloRelPromed());
     try {
         TDadosExportacao::Conectar();
-        const PedidoGeracao pedido{args[2].toInt(), TipoVendas::ComReceita, true, de, ate, args[5], true,
-                                   ConfiguracaoExportacao::LerCNPJMatriz(), ConfiguracaoExportacao::LerNomeMatriz()};
+        const PedidoGeracao pedido{args[2].toInt(),
+                                   TipoVendas::ComReceita,
+                                   true,
+                                   de,
+                                   ate,
+                                   args[5],
+                                   true,
+                                   ConfiguracaoExportacao::LerCNPJMatriz(),
+                                   ConfiguracaoExportacao::LerNomeMatriz()};
         const ExecucaoGeracao execucao =
             TDadosExportacao::GerarArquivo(TDadosExportacao::GetConexao(), pedido, true, nullptr);
         PrepararRelatorio(relatorio, de, ate, execucao.cupons);

@@ -14,17 +14,19 @@
 // processor seconds it took (steadier than the clock on a busy machine).
 
 #include "dados/ConfiguracaoExportacao.h"
+#include "dados/RelatoriosCupons.h"
+#include "dados/ServicoGeracao.h"
+#include "dados/UDados.h"
 #include "plataforma/Cp1252.h"
-#include "plataforma/relatorio/Exportacao.h"
-#include "plataforma/relatorio/Grade.h"
 #include "plataforma/Memoria.h"
 #include "plataforma/Money.h"
 #include "plataforma/Pastas.h"
-#include "dados/RelatoriosCupons.h"
-#include "dados/ServicoGeracao.h"
+#include "plataforma/relatorio/Exportacao.h"
+#include "plataforma/relatorio/Grade.h"
 #include "plataforma/relatorio/TabelaDados.h"
-#include "dados/UDados.h"
 
+#include <xlsxwriter.h>
+#include <zip.h>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -39,8 +41,6 @@
 #include <ctime>
 #include <functional>
 #include <map>
-#include <xlsxwriter.h>
-#include <zip.h>
 
 namespace {
 
@@ -63,8 +63,7 @@ QString arquivo(const QString& nome) { return QDir(g_saida).filePath(nome); }
 
 QByteArray ler(const QString& caminho) {
     QFile f(caminho);
-    if (!f.open(QIODevice::ReadOnly))
-        throw std::runtime_error("cannot read " + caminho.toStdString());
+    if (!f.open(QIODevice::ReadOnly)) throw std::runtime_error("cannot read " + caminho.toStdString());
     return f.readAll();
 }
 
@@ -87,8 +86,7 @@ void pisoPdf(const RelatorioPreparado& r) {
     pintor.scale(escala, escala);
     std::map<std::pair<int, bool>, std::pair<QFont, double>> fontes;
     for (int p = 0; p < r.paginas.size(); ++p) {
-        if (p > 0)
-            pdf.newPage();
+        if (p > 0) pdf.newPage();
         for (const FaixaPagina& faixa : r.paginas[p].faixas) {
             for (const ItemPagina& item : faixa.itens) {
                 if (item.tipo == ObjetoRelatorio::Tipo::Regra) {
@@ -96,8 +94,7 @@ void pisoPdf(const RelatorioPreparado& r) {
                     continue;
                 }
                 auto [it, nova] = fontes.try_emplace({item.fonte.alturaPixels, item.fonte.negrito});
-                if (nova)
-                    it->second = {fonte(item.fonte), QFontMetricsF(fonte(item.fonte)).ascent()};
+                if (nova) it->second = {fonte(item.fonte), QFontMetricsF(fonte(item.fonte)).ascent()};
                 pintor.setFont(it->second.first);
                 pintor.drawText(item.caixa.topLeft() + QPointF(2, 1 + it->second.second), item.texto);
             }
@@ -118,8 +115,7 @@ struct CelulaPiso {
 
 // The number a cell of a value, date or integer holds (dates as Excel's day count).
 double valorNumerico(const ItemPagina& item) {
-    if (!item.formato.isEmpty())
-        return Money::deVariant(item.valor).escalado() / 10000.0;
+    if (!item.formato.isEmpty()) return Money::deVariant(item.valor).escalado() / 10000.0;
     if (item.valor.typeId() == QMetaType::QDateTime) {
         const QDateTime momento = item.valor.toDateTime();
         return QDate(1899, 12, 30).daysTo(momento.date()) + momento.time().msecsSinceStartOfDay() / 86400000.0;
@@ -137,7 +133,9 @@ std::vector<CelulaPiso> celulasDaGrade(const RelatorioPreparado& r) {
             for (const CelulaGrade& c : l.celulas) {
                 const bool numero = c.item->valor.typeId() == QMetaType::Int || !c.item->formato.isEmpty() ||
                                     c.item->valor.typeId() == QMetaType::QDateTime;
-                const int alinhamento = c.item->alinhamento & Qt::AlignRight ? 2 : c.item->alinhamento & Qt::AlignHCenter ? 1 : 0;
+                const int alinhamento = c.item->alinhamento & Qt::AlignRight     ? 2
+                                        : c.item->alinhamento & Qt::AlignHCenter ? 1
+                                                                                 : 0;
                 const int estilo = (c.item->fonte.negrito ? 1 : 0) + 2 * alinhamento + 6 * (numero ? 1 : 0);
                 celulas.push_back({linha, lxw_col_t(c.primeira), numero ? QByteArray() : c.texto.toUtf8(),
                                    numero ? valorNumerico(*c.item) : 0.0, estilo, altura});
@@ -157,16 +155,15 @@ void pisoXlsx(const std::vector<CelulaPiso>& celulas) {
         estilos[e] = workbook_add_format(livro);
         format_set_font_name(estilos[e], "Arial");
         format_set_font_size(estilos[e], 8);
-        if (e % 2)
-            format_set_bold(estilos[e]);
-        format_set_align(estilos[e], (e / 2) % 3 == 2 ? LXW_ALIGN_RIGHT : (e / 2) % 3 == 1 ? LXW_ALIGN_CENTER : LXW_ALIGN_LEFT);
+        if (e % 2) format_set_bold(estilos[e]);
+        format_set_align(estilos[e], (e / 2) % 3 == 2   ? LXW_ALIGN_RIGHT
+                                     : (e / 2) % 3 == 1 ? LXW_ALIGN_CENTER
+                                                        : LXW_ALIGN_LEFT);
         format_set_text_wrap(estilos[e]);
-        if (e >= 6)
-            format_set_num_format(estilos[e], "0.00");
+        if (e >= 6) format_set_num_format(estilos[e], "0.00");
     }
     for (const CelulaPiso& c : celulas) {
-        if (c.altura > 0)
-            worksheet_set_row(folha, c.linha, c.altura, nullptr);
+        if (c.altura > 0) worksheet_set_row(folha, c.linha, c.altura, nullptr);
         if (c.texto.isEmpty())
             worksheet_write_number(folha, c.linha, c.coluna, c.numero, estilos[c.estilo]);
         else
@@ -188,8 +185,7 @@ std::vector<std::pair<std::string, QByteArray>> partesDoZip(const QString& camin
         zip_fclose(parte);
         partes.emplace_back(estado.name, std::move(bytes));
     }
-    if (zip)
-        zip_discard(zip);
+    if (zip) zip_discard(zip);
     return partes;
 }
 
@@ -206,8 +202,7 @@ void pisoDocx(const std::vector<std::pair<std::string, QByteArray>>& partes) {
 void pisoTexto(const QStringList& linhas) {
     QSaveFile arquivoTexto(arquivo("piso.txt"));
     arquivoTexto.open(QIODevice::WriteOnly);
-    for (const QString& linha : linhas)
-        arquivoTexto.write(cp1252::codificar(linha) + "\r\n");
+    for (const QString& linha : linhas) arquivoTexto.write(cp1252::codificar(linha) + "\r\n");
     arquivoTexto.commit();
 }
 
@@ -228,8 +223,15 @@ int main(int argc, char** argv) {
     const auto escolhido = [&](const char* formato) { return formatos.contains(QLatin1String(formato)); };
     try {
         TDadosExportacao::Conectar();
-        const PedidoGeracao pedido{args[2].toInt(), TipoVendas::ComReceita, true, de, ate, g_saida, true,
-                                   ConfiguracaoExportacao::LerCNPJMatriz(), ConfiguracaoExportacao::LerNomeMatriz()};
+        const PedidoGeracao pedido{args[2].toInt(),
+                                   TipoVendas::ComReceita,
+                                   true,
+                                   de,
+                                   ate,
+                                   g_saida,
+                                   true,
+                                   ConfiguracaoExportacao::LerCNPJMatriz(),
+                                   ConfiguracaoExportacao::LerNomeMatriz()};
         const TabelaDados cupons = ExecutarGeracao(pedido, nullptr).execucoes.first().cupons;
 
         Relatorio relatorio(ModeloRelPromed());
@@ -238,15 +240,14 @@ int main(int argc, char** argv) {
         std::printf("paginas %lld\n", qlonglong(r.paginas.size()));
 
         for (const QString& nome : formatos) {
-            for (FormatoExportacao f :
-                 {FormatoExportacao::Pdf, FormatoExportacao::Excel, FormatoExportacao::Word, FormatoExportacao::Texto}) {
+            for (FormatoExportacao f : {FormatoExportacao::Pdf, FormatoExportacao::Excel, FormatoExportacao::Word,
+                                        FormatoExportacao::Texto}) {
                 if (ExtensaoArquivo(f) == nome)
                     medir(qPrintable(nome), [&] { ExportarRelatorio(r, f, arquivo("relatorio." + nome)); });
             }
         }
 
-        if (escolhido("pdf"))
-            medir("piso_pdf", [&] { pisoPdf(r); });
+        if (escolhido("pdf")) medir("piso_pdf", [&] { pisoPdf(r); });
         if (escolhido("xlsx")) {
             const std::vector<CelulaPiso> celulas = celulasDaGrade(r);
             medir("piso_xlsx", [&] { pisoXlsx(celulas); });

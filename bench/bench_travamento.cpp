@@ -4,11 +4,11 @@
 // the gap of the generation's end on the window's thread, which prepares the reports.
 //
 //   bench_travamento PASTA AAAA-MM-DD AAAA-MM-DD
+#include "dados/UDados.h"
 #include "forms/CampoData.h"
 #include "forms/Dialogos.h"
-#include "plataforma/Pastas.h"
-#include "dados/UDados.h"
 #include "forms/UFMain.h"
+#include "plataforma/Pastas.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -72,7 +72,7 @@ int main(int argc, char** argv) {
         return 3;
     }
     std::printf("stall: %lld ms\n", maiorNaExecucao);
-    std::printf("generation: %.3f s; reports and summary on the window's thread: %lld ms\n",
-                relogio.elapsed() / 1e3, fim);
+    std::printf("generation: %.3f s; reports and summary on the window's thread: %lld ms\n", relogio.elapsed() / 1e3,
+                fim);
     return 0;
 }

@@ -11,9 +11,9 @@
 // line a file: its name, the seconds the verdict took, the process's peak resident memory while
 // it was made (and the memory before it), the file's size and the verdict's first line.
 
-#include "plataforma/Memoria.h"
 #include "dados/Registros.h"
 #include "dados/VerificacaoArquivo.h"
+#include "plataforma/Memoria.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -71,7 +71,7 @@ QString valido(const QDir& pasta) {
         total += totalCupom;
         for (int i = 0; i < 3; ++i)
             escrever(RegistroItem("MED", c % 50000 + i, "7891234567890", "Dipirona Sodica 500mg", 1 + i,
-                                     Money::deEscalado(33333 + i), "CRM-SP 12345"));
+                                  Money::deEscalado(33333 + i), "CRM-SP 12345"));
     }
     escrever(RegistroTrailer(cupons * 3, cupons, total, total));
     return caminho;

@@ -1,21 +1,21 @@
 #include "cli/Comando.h"
 
-#include "dados/CancelamentoGeracao.h"
-#include "dados/ConfiguracaoExportacao.h"
-#include "plataforma/Erro.h"
-#include "plataforma/relatorio/Exportacao.h"
-#include "dados/Geracao.h"
-#include "plataforma/Interrupcao.h"
-#include "plataforma/Pastas.h"
 #include "cli/Pedido.h"
 #include "cli/ProgressoTerminal.h"
-#include "plataforma/relatorio/Relatorio.h"
+#include "dados/CancelamentoGeracao.h"
+#include "dados/ConfiguracaoExportacao.h"
+#include "dados/Geracao.h"
 #include "dados/RelatoriosCupons.h"
-#include "plataforma/Terminal.h"
 #include "dados/UDados.h"
 #include "dados/VerificacaoArquivo.h"
 #include "plataforma/Cp1252.h"
+#include "plataforma/Erro.h"
+#include "plataforma/Interrupcao.h"
 #include "plataforma/Money.h"
+#include "plataforma/Pastas.h"
+#include "plataforma/Terminal.h"
+#include "plataforma/relatorio/Exportacao.h"
+#include "plataforma/relatorio/Relatorio.h"
 
 #include <QDir>
 #include <QFile>
@@ -49,8 +49,7 @@ bool empresaListada(int empresa) {
 
 // The main window's checks before a generation, with its messages; empty when all pass.
 QString recusa(const QString& cnpjMatriz, const QString& diretorio, int empresa) {
-    if (const QString motivo = RecusaConfiguracao(cnpjMatriz, diretorio); !motivo.isEmpty())
-        return motivo;
+    if (const QString motivo = RecusaConfiguracao(cnpjMatriz, diretorio); !motivo.isEmpty()) return motivo;
     if (!empresaListada(empresa)) return MensagemEmpresaNaoSelecionada();
     return {};
 }
@@ -89,9 +88,15 @@ int gerar(const Pedido& pedido) {
         }
         cancelamento.Conferir();
         // The settings are read once: what was checked is what the run writes.
-        const PedidoGeracao geracao{*pedido.empresa, pedido.vendas, *pedido.porLancamento, *pedido.de, *pedido.ate,
-                                    ConfiguracaoExportacao::LerDiretorio(), pedido.relatorio.has_value(),
-                                    ConfiguracaoExportacao::LerCNPJMatriz(), ConfiguracaoExportacao::LerNomeMatriz(),
+        const PedidoGeracao geracao{*pedido.empresa,
+                                    pedido.vendas,
+                                    *pedido.porLancamento,
+                                    *pedido.de,
+                                    *pedido.ate,
+                                    ConfiguracaoExportacao::LerDiretorio(),
+                                    pedido.relatorio.has_value(),
+                                    ConfiguracaoExportacao::LerCNPJMatriz(),
+                                    ConfiguracaoExportacao::LerNomeMatriz(),
                                     *pedido.tempoLimite};
         const QString motivo = recusa(geracao.cnpjMatriz, geracao.diretorio, geracao.empresa);
         if (!motivo.isEmpty()) {
@@ -131,7 +136,8 @@ QString cnpjFormatado(const QByteArray& cnpj) {
 }
 
 QString resumo(const ResumoArquivo& r) {
-    return QStringLiteral("  CNPJ: %1 (%2)\n  Razão social: %3\n  Gerado em: %4\n  Cupons: %5\n  Itens: %6\n  Total: %7")
+    return QStringLiteral(
+               "  CNPJ: %1 (%2)\n  Razão social: %3\n  Gerado em: %4\n  Cupons: %5\n  Itens: %6\n  Total: %7")
         .arg(cnpjFormatado(r.cnpj), r.cnpjValido ? QStringLiteral("válido") : QStringLiteral("inválido"),
              cp1252::decodificar(r.nome), r.geracao.toString(QStringLiteral("dd/MM/yyyy hh:mm")))
         .arg(r.cupons)
@@ -184,7 +190,8 @@ int Executar(const QStringList& argumentos) {
         return Sucesso;
     }
     if (pedido.comando == Pedido::Comando::Verificar) return verificar(pedido.arquivos);
-    if (!pedido.pasta.isEmpty()) DefinirPastaConfiguracao(QDir::toNativeSeparators(QFileInfo(pedido.pasta).absoluteFilePath()));
+    if (!pedido.pasta.isEmpty())
+        DefinirPastaConfiguracao(QDir::toNativeSeparators(QFileInfo(pedido.pasta).absoluteFilePath()));
     const Pedido completo = ComPadroes(pedido, QDate::currentDate());
     if (const QString motivo = RecusaPeriodo(completo); !motivo.isEmpty()) {
         escrever(stderr, motivo);

@@ -127,14 +127,13 @@ Pedido LerPedido(const QStringList& argumentos) {
     }
     if (leitor.isSet(empresa)) pedido.empresa = inteiro(QStringLiteral("empresa"), leitor.value(empresa));
     if (leitor.isSet(vendas)) {
-        pedido.vendas = escolha<TipoVendas>(QStringLiteral("vendas"), leitor.value(vendas),
-                                            {{"com", TipoVendas::ComReceita},
-                                             {"sem", TipoVendas::SemReceita},
-                                             {"ambos", TipoVendas::Ambos}});
+        pedido.vendas = escolha<TipoVendas>(
+            QStringLiteral("vendas"), leitor.value(vendas),
+            {{"com", TipoVendas::ComReceita}, {"sem", TipoVendas::SemReceita}, {"ambos", TipoVendas::Ambos}});
     }
     if (leitor.isSet(tipoData)) {
-        pedido.porLancamento =
-            escolha<bool>(QStringLiteral("data"), leitor.value(tipoData), {{"lancamento", true}, {"vencimento", false}});
+        pedido.porLancamento = escolha<bool>(QStringLiteral("data"), leitor.value(tipoData),
+                                             {{"lancamento", true}, {"vencimento", false}});
     }
     if (leitor.isSet(de)) pedido.de = data(QStringLiteral("de"), leitor.value(de));
     if (leitor.isSet(ate)) pedido.ate = data(QStringLiteral("ate"), leitor.value(ate));
@@ -142,14 +141,15 @@ Pedido LerPedido(const QStringList& argumentos) {
         pedido.pasta = leitor.value(pasta);
         if (pedido.pasta.isEmpty()) throw ErroDeUso{QStringLiteral("--pasta: pasta vazia")};
     }
-    if (leitor.isSet(relatorio)) pedido.relatorio = formatoRelatorio(QStringLiteral("relatorio"), leitor.value(relatorio));
+    if (leitor.isSet(relatorio))
+        pedido.relatorio = formatoRelatorio(QStringLiteral("relatorio"), leitor.value(relatorio));
     if (leitor.isSet(tempoLimite)) {
         const QString opcao = QStringLiteral("tempo-limite");
         pedido.tempoLimite = inteiro(opcao, leitor.value(tempoLimite));
         if (*pedido.tempoLimite < 1 || *pedido.tempoLimite > ConfiguracaoExportacao::TempoLimiteMaximo)
-            throw ErroDeUso{QStringLiteral("--%1: de 1 a %2 segundos, não \"%3\"")
-                                .arg(opcao, QString::number(ConfiguracaoExportacao::TempoLimiteMaximo),
-                                     leitor.value(tempoLimite))};
+            throw ErroDeUso{
+                QStringLiteral("--%1: de 1 a %2 segundos, não \"%3\"")
+                    .arg(opcao, QString::number(ConfiguracaoExportacao::TempoLimiteMaximo), leitor.value(tempoLimite))};
     }
     return pedido;
 }

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "plataforma/relatorio/Exportacao.h"
 #include "dados/ServicoGeracao.h"
+#include "plataforma/relatorio/Exportacao.h"
 
 #include <QDate>
 #include <QString>

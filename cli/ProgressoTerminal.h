@@ -1,7 +1,7 @@
 #pragma once
 
-#include "plataforma/ContagemProgresso.h"
 #include "dados/IProgresso.h"
+#include "plataforma/ContagemProgresso.h"
 
 // The export run's gauge as one line on standard error, rewritten in place, once per percent,
 // under the step it belongs to.

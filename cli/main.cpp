@@ -1,8 +1,8 @@
 // exportacao-quelvar: the export of the main window for scheduled and headless runs.
-#include "plataforma/AvisosQt.h"
 #include "cli/Comando.h"
-#include "plataforma/Pastas.h"
 #include "cli/Pedido.h"
+#include "plataforma/AvisosQt.h"
+#include "plataforma/Pastas.h"
 #include "plataforma/Traducoes.h"
 
 #include <QGuiApplication>

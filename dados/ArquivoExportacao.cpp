@@ -1,8 +1,8 @@
 #include "dados/ArquivoExportacao.h"
 
-#include "plataforma/Erro.h"
 #include "dados/LayoutRegistros.h"
 #include "dados/VerificacaoArquivo.h"
+#include "plataforma/Erro.h"
 
 #include <QDir>
 #include <QFile>
@@ -25,7 +25,9 @@ const QString kSufixoTemporario = QStringLiteral(".XXXXXX");
 
 }  // namespace
 
-QString NomeDoTipo(bool comReceita) { return comReceita ? QStringLiteral("COM RECEITA") : QStringLiteral("SEM RECEITA"); }
+QString NomeDoTipo(bool comReceita) {
+    return comReceita ? QStringLiteral("COM RECEITA") : QStringLiteral("SEM RECEITA");
+}
 
 QString NomeArquivoExportacao(bool comReceita, QDate inicio) {
     const QString formato = comReceita ? QStringLiteral("PROMED - %1.TXT") : QStringLiteral("PROFARM - %1.TXT");

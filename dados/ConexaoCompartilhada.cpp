@@ -1,7 +1,7 @@
 #include "dados/ConexaoCompartilhada.h"
 
-#include "plataforma/Erro.h"
 #include "dao/UDao.h"
+#include "plataforma/Erro.h"
 
 #include <QSqlQuery>
 

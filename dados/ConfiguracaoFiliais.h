@@ -9,7 +9,7 @@
 // One listed branch: neither an office nor deleted.
 struct FilialQuelvar {
     int filial_id = 0;
-    QString nome_filial;     // "<id> - <name>"
+    QString nome_filial;  // "<id> - <name>"
     QString cnpj_filial;
     QString codigo_quelvar;  // "" when the branch has no row in quelvar_config_filial
 };

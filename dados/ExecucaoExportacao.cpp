@@ -3,13 +3,13 @@
 #include "dados/ArquivoExportacao.h"
 #include "dados/CancelamentoGeracao.h"
 #include "dados/ConfiguracaoFiliais.h"
+#include "dados/LayoutRegistros.h"
+#include "dados/Registros.h"
+#include "dao/UDao.h"
 #include "plataforma/Cp1252.h"
 #include "plataforma/Erro.h"
-#include "dados/LayoutRegistros.h"
 #include "plataforma/Pastas.h"
-#include "dados/Registros.h"
 #include "plataforma/relatorio/TabelaDados.h"
-#include "dao/UDao.h"
 
 #include <QElapsedTimer>
 #include <QHash>
@@ -26,7 +26,8 @@ namespace {
 const QStringList kCriarTabela = {
     QStringLiteral(" create temporary table tmp_itens_exportacao (index numlanc(filial_id,numlanc))"),
     QStringLiteral(" select "),
-    QStringLiteral("    COALESCE(NULLIF(receber.num_ecf, 0), NULLIF(sat_cfe.num_cfe, 0), nota_fiscal.num_nota) as numero_documento_fiscal "),
+    QStringLiteral("    COALESCE(NULLIF(receber.num_ecf, 0), NULLIF(sat_cfe.num_cfe, 0), nota_fiscal.num_nota) as "
+                   "numero_documento_fiscal "),
     QStringLiteral("   , movment.filial_id "),
     QStringLiteral("   , movment.numlanc "),
     QStringLiteral("   , receber.clientes_id "),
@@ -89,7 +90,8 @@ const QStringList kCupons = {
 };
 
 QString mensagemSemDados(bool comReceita) {
-    return QStringLiteral("Arquivo \"%1\" não gerado. Dados não encontrados para a seleção.\r\n").arg(NomeDoTipo(comReceita));
+    return QStringLiteral("Arquivo \"%1\" não gerado. Dados não encontrados para a seleção.\r\n")
+        .arg(NomeDoTipo(comReceita));
 }
 
 QString mensagemGerado(bool comReceita) {
@@ -101,17 +103,16 @@ QString mensagemGerado(bool comReceita) {
 qint64 inteiro64(const QVariant& valor) {
     if (valor.isNull()) return 0;
     switch (valor.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-        return valor.toLongLong();
-    default: {
-        // A fractional value (a DECIMAL quantity) goes to the nearest whole number.
-        const qint64 escalado = Money::deVariant(valor).escalado();
-        const qint64 meio = escalado < 0 ? -5000 : 5000;
-        return (escalado + meio) / 10000;
-    }
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong: return valor.toLongLong();
+        default: {
+            // A fractional value (a DECIMAL quantity) goes to the nearest whole number.
+            const qint64 escalado = Money::deVariant(valor).escalado();
+            const qint64 meio = escalado < 0 ? -5000 : 5000;
+            return (escalado + meio) / 10000;
+        }
     }
 }
 
@@ -125,21 +126,28 @@ QByteArray texto(const QVariant& valor) { return cp1252::codificar(valor.toStrin
 // Column positions are looked up once per query, not once per row.
 struct ColunasItem {
     explicit ColunasItem(const QSqlRecord& r)
-        : filial(r.indexOf(QStringLiteral("filial_id"))), numlanc(r.indexOf(QStringLiteral("numlanc"))),
-          classe(r.indexOf(QStringLiteral("classe_produto"))), produto(r.indexOf(QStringLiteral("produto_id"))),
-          barras(r.indexOf(QStringLiteral("barras"))), descricao(r.indexOf(QStringLiteral("descricao"))),
-          quantidade(r.indexOf(QStringLiteral("quantidade"))), valor(r.indexOf(QStringLiteral("valor_unit"))),
+        : filial(r.indexOf(QStringLiteral("filial_id"))),
+          numlanc(r.indexOf(QStringLiteral("numlanc"))),
+          classe(r.indexOf(QStringLiteral("classe_produto"))),
+          produto(r.indexOf(QStringLiteral("produto_id"))),
+          barras(r.indexOf(QStringLiteral("barras"))),
+          descricao(r.indexOf(QStringLiteral("descricao"))),
+          quantidade(r.indexOf(QStringLiteral("quantidade"))),
+          valor(r.indexOf(QStringLiteral("valor_unit"))),
           crm(r.indexOf(QStringLiteral("crm"))) {}
     int filial, numlanc, classe, produto, barras, descricao, quantidade, valor, crm;
 };
 
 struct ColunasCupom {
     explicit ColunasCupom(const QSqlRecord& r)
-        : filial(r.indexOf(QStringLiteral("filial_id"))), numlanc(r.indexOf(QStringLiteral("numlanc"))),
-          total(r.indexOf(QStringLiteral("total_cupom"))), datahora(r.indexOf(QStringLiteral("datahora"))),
+        : filial(r.indexOf(QStringLiteral("filial_id"))),
+          numlanc(r.indexOf(QStringLiteral("numlanc"))),
+          total(r.indexOf(QStringLiteral("total_cupom"))),
+          datahora(r.indexOf(QStringLiteral("datahora"))),
           chapa(r.indexOf(QStringLiteral("chapa_cliente"))),
           documento(r.indexOf(QStringLiteral("numero_documento_fiscal"))),
-          codigo(r.indexOf(QStringLiteral("codigo_quelvar"))), nome(r.indexOf(QStringLiteral("nome_filial"))) {}
+          codigo(r.indexOf(QStringLiteral("codigo_quelvar"))),
+          nome(r.indexOf(QStringLiteral("nome_filial"))) {}
     int filial, numlanc, total, datahora, chapa, documento, codigo, nome;
 };
 
@@ -210,10 +218,10 @@ QHash<Chave, ItensDoCupom> lerItens(const QSqlDatabase& conexao, qint64 linhasNa
         const QVariant numlanc = consulta.value(c.numlanc);
         if (filial.isNull() || numlanc.isNull()) continue;
         ItensDoCupom& cupom = itens[{inteiro(filial), inteiro64(numlanc)}];
-        cupom.registros += RegistroItem(
-            texto(consulta.value(c.classe)), inteiro64(consulta.value(c.produto)), texto(consulta.value(c.barras)),
-            texto(consulta.value(c.descricao)), inteiro64(consulta.value(c.quantidade)),
-            Money::deVariant(consulta.value(c.valor)), texto(consulta.value(c.crm)));
+        cupom.registros += RegistroItem(texto(consulta.value(c.classe)), inteiro64(consulta.value(c.produto)),
+                                        texto(consulta.value(c.barras)), texto(consulta.value(c.descricao)),
+                                        inteiro64(consulta.value(c.quantidade)),
+                                        Money::deVariant(consulta.value(c.valor)), texto(consulta.value(c.crm)));
         cupom.registros += kFimDeRegistro;
         ++cupom.quantidade;
     }
@@ -276,12 +284,15 @@ int PrepararItens(const QSqlDatabase& conexao, bool porLancamento, bool comRecei
                   int empresa) {
     const QString receita = comReceita ? QStringLiteral("  JOIN") : QStringLiteral("  LEFT JOIN");
     QString sql = TextoDasLinhas(kCriarTabela);
-    sql += receita + QStringLiteral(" venda_receita ON ((venda_receita.movment_id = movment.movment_id AND "
-                                    "venda_receita.filial_id = movment.filial_id) AND venda_receita.apagado = \"N\") ");
+    sql += receita + QStringLiteral(
+                         " venda_receita ON ((venda_receita.movment_id = movment.movment_id AND "
+                         "venda_receita.filial_id = movment.filial_id) AND venda_receita.apagado = \"N\") ");
     sql += QStringLiteral("\r\n");
-    sql += QStringLiteral(" where  \r\n   receber.amort < 100   and receber.valortotal > 0.00   and receber.apagado = \"N\" \r\n");
+    sql += QStringLiteral(
+        " where  \r\n   receber.amort < 100   and receber.valortotal > 0.00   and receber.apagado = \"N\" \r\n");
     if (!comReceita) sql += QStringLiteral(" and venda_receita.movment_id is null ");
-    sql += porLancamento ? QStringLiteral("   and receber.datahora between \"") : QStringLiteral("   and receber.vencimento between \"");
+    sql += porLancamento ? QStringLiteral("   and receber.datahora between \"")
+                         : QStringLiteral("   and receber.vencimento between \"");
     sql += inicio.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 00:00:00\" and \"");
     sql += fim.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 23:59:59\"");
     sql += QStringLiteral(" and receber.empresa_id = ") + QString::number(empresa);
@@ -337,10 +348,9 @@ ExecucaoGeracao GerarArquivo(const QSqlDatabase& conexao, const PedidoGeracao& p
         const auto achado = itens.constFind({filial, inteiro64(consulta.value(c.numlanc))});
         if (achado != itens.constEnd()) {
             const Money totalCupom = Money::deVariant(consulta.value(c.total));
-            const QByteArray registro = RegistroCupom(texto(consulta.value(c.codigo)), comReceita,
-                                                      texto(consulta.value(c.chapa)),
-                                                      inteiro64(consulta.value(c.documento)),
-                                                      consulta.value(c.datahora).toDateTime(), totalCupom);
+            const QByteArray registro = RegistroCupom(
+                texto(consulta.value(c.codigo)), comReceita, texto(consulta.value(c.chapa)),
+                inteiro64(consulta.value(c.documento)), consulta.value(c.datahora).toDateTime(), totalCupom);
             arquivo.escrever(registro);
             if (semCodigo(registro))
                 filiaisSemCodigo.insert(filial,

@@ -1,7 +1,7 @@
 #include "dados/FilialMatriz.h"
 
-#include "plataforma/Ini.h"
 #include "dao/UDao.h"
+#include "plataforma/Ini.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include "dados/Geracao.h"
 
+#include "dados/ValidacaoDocumento.h"
 #include "plataforma/Pastas.h"
 #include "plataforma/Texto.h"
-#include "dados/ValidacaoDocumento.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -28,8 +28,7 @@ QPair<QDate, QDate> PeriodoMesAnterior(QDate hoje) {
 }
 
 QString RecusaConfiguracao(const QString& cnpjMatriz, const QString& diretorio) {
-    if (EmBranco(cnpjMatriz))
-        return QStringLiteral(" Acesse \"%1\" e selecione o CNPJ da matriz.").arg(kAcesse);
+    if (EmBranco(cnpjMatriz)) return QStringLiteral(" Acesse \"%1\" e selecione o CNPJ da matriz.").arg(kAcesse);
     if (!cnpjDaMatrizValido(cnpjMatriz))
         return QStringLiteral("O CNPJ da matriz \"%1\" não é válido,  acesse \"%2\" e informe o CNPJ da matriz.")
             .arg(cnpjMatriz, kAcesse);
@@ -37,8 +36,9 @@ QString RecusaConfiguracao(const QString& cnpjMatriz, const QString& diretorio) 
         return QStringLiteral(" Acesse \"%1\" e selecione o diretório onde será gerado o arquivo.").arg(kAcesse);
     const QString caminho = ComSeparadorFinal(diretorio);
     if (!QFileInfo(caminho).isDir())
-        return QStringLiteral("O Diretório \"%1\" não existe,  acesse \"%2\" e selecione o diretório onde será "
-                              "gerado o arquivo")
+        return QStringLiteral(
+                   "O Diretório \"%1\" não existe,  acesse \"%2\" e selecione o diretório onde será "
+                   "gerado o arquivo")
             .arg(caminho, kAcesse);
     return {};
 }

@@ -4,13 +4,11 @@
 
 namespace {
 
-constexpr CampoRegistro kHeader[] = {CampoTipoHeader, CampoDataGeracao, CampoCnpj, CampoNomeMatriz,
-                                     CampoVersaoLayout};
-constexpr CampoRegistro kCupom[] = {CampoTipoCupom, CampoCodigoFilial, CampoReceita,  CampoChapa,
-                                    CampoDocumentoFiscal, CampoDataVenda, CampoTotalCupom};
-constexpr CampoRegistro kItem[] = {CampoTipoItem,     CampoClasse,        CampoProduto,
-                                   CampoBarras,       CampoDescricao,     CampoQuantidade,
-                                   CampoValorUnitario, CampoCrm,          CampoReservadoItem};
+constexpr CampoRegistro kHeader[] = {CampoTipoHeader, CampoDataGeracao, CampoCnpj, CampoNomeMatriz, CampoVersaoLayout};
+constexpr CampoRegistro kCupom[] = {CampoTipoCupom,       CampoCodigoFilial, CampoReceita,   CampoChapa,
+                                    CampoDocumentoFiscal, CampoDataVenda,    CampoTotalCupom};
+constexpr CampoRegistro kItem[] = {CampoTipoItem,   CampoClasse,        CampoProduto, CampoBarras,       CampoDescricao,
+                                   CampoQuantidade, CampoValorUnitario, CampoCrm,     CampoReservadoItem};
 constexpr CampoRegistro kTrailer[] = {CampoTipoTrailer, CampoItens, CampoTotalItens, CampoCupons, CampoTotalCupons};
 
 // A record starts with its type letter, and each field begins where the one before it ends:
@@ -43,11 +41,11 @@ QByteArray CampoRegistro::Trecho(const QByteArray& registro) const { return regi
 
 std::span<const CampoRegistro> CamposDoRegistro(char tipo) {
     switch (tipo) {
-    case 'H': return kHeader;
-    case 'C': return kCupom;
-    case 'I': return kItem;
-    case 'T': return kTrailer;
-    default: return {};
+        case 'H': return kHeader;
+        case 'C': return kCupom;
+        case 'I': return kItem;
+        case 'T': return kTrailer;
+        default: return {};
     }
 }
 

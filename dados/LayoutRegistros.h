@@ -49,60 +49,56 @@ struct CampoRegistro {
 };
 
 // --- H: the header, one per file ---
-inline constexpr CampoRegistro CampoTipoHeader{'H', 1, 1, TipoCampo::Constante, AjusteCampo::BrancosADireita,
-                                               "tipo do registro", "H"};
-inline constexpr CampoRegistro CampoDataGeracao{'H', 2, 12, TipoCampo::Data, AjusteCampo::ZerosAEsquerda,
-                                                "data e hora da geração", "ddMMyyyyhhmm"};
+inline constexpr CampoRegistro CampoTipoHeader{
+    'H', 1, 1, TipoCampo::Constante, AjusteCampo::BrancosADireita, "tipo do registro", "H"};
+inline constexpr CampoRegistro CampoDataGeracao{
+    'H', 2, 12, TipoCampo::Data, AjusteCampo::ZerosAEsquerda, "data e hora da geração", "ddMMyyyyhhmm"};
 // The head office's CNPJ, its digits alone.
 inline constexpr CampoRegistro CampoCnpj{'H', 14, 14, TipoCampo::Numero, AjusteCampo::ZerosAEsquerda, "CNPJ"};
-inline constexpr CampoRegistro CampoNomeMatriz{'H', 28, 35, TipoCampo::Texto, AjusteCampo::BrancosADireita,
+inline constexpr CampoRegistro CampoNomeMatriz{'H',           28, 35, TipoCampo::Texto, AjusteCampo::BrancosADireita,
                                                "razão social"};
-inline constexpr CampoRegistro CampoVersaoLayout{'H', 63, 3, TipoCampo::Constante, AjusteCampo::BrancosADireita,
-                                                 "versão do layout", "002"};
+inline constexpr CampoRegistro CampoVersaoLayout{
+    'H', 63, 3, TipoCampo::Constante, AjusteCampo::BrancosADireita, "versão do layout", "002"};
 
 // --- C: one per coupon ---
-inline constexpr CampoRegistro CampoTipoCupom{'C', 1, 1, TipoCampo::Constante, AjusteCampo::BrancosADireita,
-                                              "tipo do registro", "C"};
+inline constexpr CampoRegistro CampoTipoCupom{
+    'C', 1, 1, TipoCampo::Constante, AjusteCampo::BrancosADireita, "tipo do registro", "C"};
 // The branch's Quelvar code; 0000 for a branch that has none.
-inline constexpr CampoRegistro CampoCodigoFilial{'C', 2, 4, TipoCampo::Texto, AjusteCampo::ZerosAEsquerda,
-                                                 "código da filial"};
+inline constexpr CampoRegistro CampoCodigoFilial{
+    'C', 2, 4, TipoCampo::Texto, AjusteCampo::ZerosAEsquerda, "código da filial"};
 // S with prescription, N without.
-inline constexpr CampoRegistro CampoReceita{'C', 6, 1, TipoCampo::Texto, AjusteCampo::BrancosADireita,
-                                            "indicador de receita"};
+inline constexpr CampoRegistro CampoReceita{
+    'C', 6, 1, TipoCampo::Texto, AjusteCampo::BrancosADireita, "indicador de receita"};
 inline constexpr CampoRegistro CampoChapa{'C', 7, 16, TipoCampo::Texto, AjusteCampo::ZerosAEsquerda, "chapa"};
-inline constexpr CampoRegistro CampoDocumentoFiscal{'C', 23, 7, TipoCampo::Numero, AjusteCampo::Recusar,
-                                                    "documento fiscal"};
-inline constexpr CampoRegistro CampoDataVenda{'C', 30, 8, TipoCampo::Data, AjusteCampo::ZerosAEsquerda,
-                                              "data da venda", "ddMMyyyy"};
-inline constexpr CampoRegistro CampoTotalCupom{'C', 38, 13, TipoCampo::Dinheiro, AjusteCampo::Recusar,
-                                               "total do cupom"};
+inline constexpr CampoRegistro CampoDocumentoFiscal{
+    'C', 23, 7, TipoCampo::Numero, AjusteCampo::Recusar, "documento fiscal"};
+inline constexpr CampoRegistro CampoDataVenda{
+    'C', 30, 8, TipoCampo::Data, AjusteCampo::ZerosAEsquerda, "data da venda", "ddMMyyyy"};
+inline constexpr CampoRegistro CampoTotalCupom{
+    'C', 38, 13, TipoCampo::Dinheiro, AjusteCampo::Recusar, "total do cupom"};
 
 // --- I: one per item, after its coupon ---
-inline constexpr CampoRegistro CampoTipoItem{'I', 1, 1, TipoCampo::Constante, AjusteCampo::BrancosADireita,
-                                             "tipo do registro", "I"};
-inline constexpr CampoRegistro CampoClasse{'I', 2, 1, TipoCampo::Texto, AjusteCampo::BrancosADireita,
-                                           "classe do produto"};
-inline constexpr CampoRegistro CampoProduto{'I', 3, 10, TipoCampo::Numero, AjusteCampo::Recusar,
-                                            "código do produto"};
-inline constexpr CampoRegistro CampoBarras{'I', 13, 18, TipoCampo::Texto, AjusteCampo::ZerosAEsquerda,
-                                           "código de barras"};
-inline constexpr CampoRegistro CampoDescricao{'I', 31, 40, TipoCampo::Texto, AjusteCampo::BrancosADireita,
-                                              "descrição"};
+inline constexpr CampoRegistro CampoTipoItem{
+    'I', 1, 1, TipoCampo::Constante, AjusteCampo::BrancosADireita, "tipo do registro", "I"};
+inline constexpr CampoRegistro CampoClasse{
+    'I', 2, 1, TipoCampo::Texto, AjusteCampo::BrancosADireita, "classe do produto"};
+inline constexpr CampoRegistro CampoProduto{'I', 3, 10, TipoCampo::Numero, AjusteCampo::Recusar, "código do produto"};
+inline constexpr CampoRegistro CampoBarras{
+    'I', 13, 18, TipoCampo::Texto, AjusteCampo::ZerosAEsquerda, "código de barras"};
+inline constexpr CampoRegistro CampoDescricao{'I', 31, 40, TipoCampo::Texto, AjusteCampo::BrancosADireita, "descrição"};
 inline constexpr CampoRegistro CampoQuantidade{'I', 71, 5, TipoCampo::Numero, AjusteCampo::Recusar, "quantidade"};
-inline constexpr CampoRegistro CampoValorUnitario{'I', 76, 13, TipoCampo::Dinheiro, AjusteCampo::Recusar,
-                                                  "valor unitário"};
+inline constexpr CampoRegistro CampoValorUnitario{
+    'I', 76, 13, TipoCampo::Dinheiro, AjusteCampo::Recusar, "valor unitário"};
 inline constexpr CampoRegistro CampoCrm{'I', 89, 12, TipoCampo::Texto, AjusteCampo::ZerosAEsquerda, "CRM"};
-inline constexpr CampoRegistro CampoReservadoItem{'I', 101, 20, TipoCampo::Constante, AjusteCampo::BrancosADireita,
-                                                  "reservado"};
+inline constexpr CampoRegistro CampoReservadoItem{
+    'I', 101, 20, TipoCampo::Constante, AjusteCampo::BrancosADireita, "reservado"};
 
 // --- T: the trailer, last in the file ---
-inline constexpr CampoRegistro CampoTipoTrailer{'T', 1, 1, TipoCampo::Constante, AjusteCampo::BrancosADireita,
-                                                "tipo do registro", "T"};
-inline constexpr CampoRegistro CampoItens{'T', 2, 6, TipoCampo::Numero, AjusteCampo::Recusar,
-                                          "quantidade de itens"};
+inline constexpr CampoRegistro CampoTipoTrailer{
+    'T', 1, 1, TipoCampo::Constante, AjusteCampo::BrancosADireita, "tipo do registro", "T"};
+inline constexpr CampoRegistro CampoItens{'T', 2, 6, TipoCampo::Numero, AjusteCampo::Recusar, "quantidade de itens"};
 inline constexpr CampoRegistro CampoTotalItens{'T', 8, 13, TipoCampo::Dinheiro, AjusteCampo::Recusar, "total"};
-inline constexpr CampoRegistro CampoCupons{'T', 21, 6, TipoCampo::Numero, AjusteCampo::Recusar,
-                                           "quantidade de cupons"};
+inline constexpr CampoRegistro CampoCupons{'T', 21, 6, TipoCampo::Numero, AjusteCampo::Recusar, "quantidade de cupons"};
 inline constexpr CampoRegistro CampoTotalCupons{'T', 27, 13, TipoCampo::Dinheiro, AjusteCampo::Recusar, "total"};
 
 // What follows every record in the file.

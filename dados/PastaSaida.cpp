@@ -1,14 +1,15 @@
 #include "dados/PastaSaida.h"
 
+#include "dados/ArquivoExportacao.h"
 #include "plataforma/Erro.h"
 #include "plataforma/Pastas.h"
-#include "dados/ArquivoExportacao.h"
 
 #include <QDir>
 #include <QFile>
 
 PastaSaida::PastaSaida(const QString& diretorio)
-    : m_diretorio(QDir::toNativeSeparators(diretorio)), m_trava(ComSeparadorFinal(diretorio) + QLatin1String(NomeTrava)) {
+    : m_diretorio(QDir::toNativeSeparators(diretorio)),
+      m_trava(ComSeparadorFinal(diretorio) + QLatin1String(NomeTrava)) {
     // A generation may take longer than any fixed age, so age never makes a lock stale: only a
     // holder that is gone from this machine does.
     m_trava.setStaleLockTime(0);

@@ -1,7 +1,7 @@
 #include "dados/Registros.h"
 
-#include "plataforma/Erro.h"
 #include "dados/LayoutRegistros.h"
+#include "plataforma/Erro.h"
 #include "plataforma/Texto.h"
 
 #include <algorithm>

@@ -13,6 +13,6 @@
 QByteArray RegistroHeader(const QByteArray& cnpj, const QByteArray& nome, const QDateTime& momento);
 QByteArray RegistroCupom(const QByteArray& codigoFilial, bool comReceita, const QByteArray& chapa,
                          qint64 documentoFiscal, const QDateTime& datahora, Money total);
-QByteArray RegistroItem(const QByteArray& classe, qint64 produto, const QByteArray& barras,
-                        const QByteArray& descricao, qint64 quantidade, Money valorUnitario, const QByteArray& crm);
+QByteArray RegistroItem(const QByteArray& classe, qint64 produto, const QByteArray& barras, const QByteArray& descricao,
+                        qint64 quantidade, Money valorUnitario, const QByteArray& crm);
 QByteArray RegistroTrailer(qint64 itens, qint64 cupons, Money totalItens, Money totalCupons);

@@ -41,8 +41,9 @@ ModeloRelatorio modeloCupons(const QString& titulo, double esquerdaContador) {
         ObjetoRelatorio::texto({236.22, 7.56, 245.67, 18.90}, titulo, {19, true}, Qt::AlignHCenter | Qt::AlignTop),
         ObjetoRelatorio::texto({111.50, 34.13, 495.12, 18.90}, QStringLiteral("[periodo]"), {13, true},
                                Qt::AlignHCenter | Qt::AlignTop),
-        ObjetoRelatorio::texto({esquerdaContador, 7.56, 128.50, 15.12}, QStringLiteral("Página [Page] de [TotalPages#] "),
-                               {11, false}, Qt::AlignRight | Qt::AlignTop),
+        ObjetoRelatorio::texto({esquerdaContador, 7.56, 128.50, 15.12},
+                               QStringLiteral("Página [Page] de [TotalPages#] "), {11, false},
+                               Qt::AlignRight | Qt::AlignTop),
         ObjetoRelatorio::regra(0, 56.69, kLarguraRegra),
     };
 
@@ -52,9 +53,9 @@ ModeloRelatorio modeloCupons(const QString& titulo, double esquerdaContador) {
         m.cabecalhoColunas.objetos.append(ObjetoRelatorio::texto({c.esquerda, c.topoTitulo, c.largura, 26.46},
                                                                  QString::fromUtf16(c.titulo), {11, true},
                                                                  c.alinhamentoTitulo | Qt::AlignVCenter));
-        m.dados.objetos.append(ObjetoRelatorio::texto({c.esquerda, 2.78, c.largura, 15.12},
-                                                      campo(QString::fromUtf16(c.campo)), {11, false},
-                                                      c.alinhamentoValor | Qt::AlignTop, QString::fromUtf16(c.formato)));
+        m.dados.objetos.append(
+            ObjetoRelatorio::texto({c.esquerda, 2.78, c.largura, 15.12}, campo(QString::fromUtf16(c.campo)),
+                                   {11, false}, c.alinhamentoValor | Qt::AlignTop, QString::fromUtf16(c.formato)));
     }
 
     m.rodape.altura = 30.24;
@@ -68,9 +69,7 @@ ModeloRelatorio modeloCupons(const QString& titulo, double esquerdaContador) {
     return m;
 }
 
-QString data(QDate d, QChar separador) {
-    return d.toString(QStringLiteral("dd%1MM%1yyyy").arg(separador));
-}
+QString data(QDate d, QChar separador) { return d.toString(QStringLiteral("dd%1MM%1yyyy").arg(separador)); }
 
 }  // namespace
 

@@ -70,8 +70,8 @@ QString DetalhesGeracao(const ResultadoGeracao& resultado) {
     for (auto e = resultado.execucoes.crbegin(); e != resultado.execucoes.crend(); ++e) {
         if (e->arquivo.isEmpty()) continue;
         QString texto = QStringLiteral("Arquivo: %1\r\nCupons: %2\r\nItens: %3\r\nTotal: %4")
-                            .arg(e->arquivo, QString::number(e->quantidadeCupons),
-                                 QString::number(e->quantidadeItens), Reais(e->total.centavos()));
+                            .arg(e->arquivo, QString::number(e->quantidadeCupons), QString::number(e->quantidadeItens),
+                                 Reais(e->total.centavos()));
         if (!e->filiaisSemCodigo.isEmpty())
             texto += QStringLiteral("\r\nFiliais sem código Quelvar (enviadas com o código 0000): ") +
                      e->filiaisSemCodigo.join(QStringLiteral(", "));

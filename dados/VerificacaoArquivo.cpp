@@ -1,8 +1,8 @@
 #include "dados/VerificacaoArquivo.h"
 
-#include "plataforma/Erro.h"
 #include "dados/LayoutRegistros.h"
 #include "dados/ValidacaoDocumento.h"
+#include "plataforma/Erro.h"
 
 #include <QIODevice>
 #include <QStringList>
@@ -135,8 +135,10 @@ public:
     VerificacaoArquivo concluir() {
         const bool vazio = m_numero == 0;
         m_numero = 0;
-        if (vazio) problema(QStringLiteral("o arquivo está vazio"));
-        else if (m_anterior != 'T' && !m_interrompido) problema(QStringLiteral("o arquivo termina sem o registro T"));
+        if (vazio)
+            problema(QStringLiteral("o arquivo está vazio"));
+        else if (m_anterior != 'T' && !m_interrompido)
+            problema(QStringLiteral("o arquivo termina sem o registro T"));
         return std::move(m_resultado);
     }
 
@@ -186,10 +188,10 @@ private:
     void conferirCampos(char tipo, const QByteArray& registro) {
         conferirNumeros(registro);
         switch (tipo) {
-        case 'H': return conferirHeader(registro);
-        case 'C': return conferirCupom(registro);
-        case 'I': return conferirItem(registro);
-        default: return conferirTrailer(registro);
+            case 'H': return conferirHeader(registro);
+            case 'C': return conferirCupom(registro);
+            case 'I': return conferirItem(registro);
+            default: return conferirTrailer(registro);
         }
     }
 
@@ -200,13 +202,15 @@ private:
         QByteArray nome = CampoNomeMatriz.Trecho(registro);
         while (nome.endsWith(' ')) nome.chop(1);
         resumo.nome = nome;
-        resumo.geracao =
-            QDateTime::fromString(QString::fromLatin1(CampoDataGeracao.Trecho(registro)), QString::fromLatin1(CampoDataGeracao.modelo));
+        resumo.geracao = QDateTime::fromString(QString::fromLatin1(CampoDataGeracao.Trecho(registro)),
+                                               QString::fromLatin1(CampoDataGeracao.modelo));
         if (!resumo.geracao.isValid()) problema(QStringLiteral("data e hora da geração inválidas"));
         if (m_conferirCnpj && !resumo.cnpjValido)
-            problema(QStringLiteral("CNPJ %1 com dígitos verificadores inválidos").arg(QString::fromLatin1(resumo.cnpj)));
+            problema(
+                QStringLiteral("CNPJ %1 com dígitos verificadores inválidos").arg(QString::fromLatin1(resumo.cnpj)));
         if (CampoVersaoLayout.Trecho(registro) != CampoVersaoLayout.Constante())
-            problema(QStringLiteral("o registro H deve terminar com \"%1\"").arg(QString::fromLatin1(CampoVersaoLayout.modelo)));
+            problema(QStringLiteral("o registro H deve terminar com \"%1\"")
+                         .arg(QString::fromLatin1(CampoVersaoLayout.modelo)));
     }
 
     void conferirCupom(const QByteArray& registro) {
@@ -265,10 +269,11 @@ private:
         const qint64 maior = m_maximoExato / 100;
         const CampoRegistro& campo = CampoTotalItens;
         if (!campo.Cabe(std::clamp<qint64>(0, menor, maior)))
-            problema(QStringLiteral("a soma dos cupons (%1 centavos) não cabe no campo \"%2\" do registro T (%3 dígitos)")
-                         .arg(m_somaCupons)
-                         .arg(QString::fromUtf8(campo.nome))
-                         .arg(campo.largura));
+            problema(
+                QStringLiteral("a soma dos cupons (%1 centavos) não cabe no campo \"%2\" do registro T (%3 dígitos)")
+                    .arg(m_somaCupons)
+                    .arg(QString::fromUtf8(campo.nome))
+                    .arg(campo.largura));
         else if (total < menor || total > maior)
             problema(QStringLiteral("o total do registro T (%1 centavos) não é a soma dos cupons (%2 centavos)")
                          .arg(total)

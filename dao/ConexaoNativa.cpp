@@ -43,8 +43,8 @@ bool InterromperConsulta(const ConexaoNativa& alvo, int limiteSegundos) {
     const QByteArray usuario = alvo.usuario.toUtf8();
     const QByteArray senha = alvo.senha.toUtf8();
     bool interrompida = false;
-    if (mysql_real_connect(mysql, host.isEmpty() ? nullptr : host.constData(), usuario.constData(),
-                           senha.constData(), nullptr, unsigned(qMax(alvo.porta, 0)), nullptr, 0)) {
+    if (mysql_real_connect(mysql, host.isEmpty() ? nullptr : host.constData(), usuario.constData(), senha.constData(),
+                           nullptr, unsigned(qMax(alvo.porta, 0)), nullptr, 0)) {
         const QByteArray comando = "KILL QUERY " + QByteArray::number(qulonglong(alvo.id));
         interrompida = mysql_real_query(mysql, comando.constData(), comando.size()) == 0;
     }

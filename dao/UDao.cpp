@@ -1,12 +1,12 @@
 #include "dao/UDao.h"
 
 #include "dao/ConexaoNativa.h"
+#include "dao/UConfiguraConexaoMyDac.h"
 #include "plataforma/Cp1252.h"
 #include "plataforma/Erro.h"
 #include "plataforma/Ini.h"
 #include "plataforma/Pastas.h"
 #include "plataforma/Soquete.h"
-#include "dao/UConfiguraConexaoMyDac.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -19,9 +19,7 @@ namespace {
 
 const QString SqlCentral = QStringLiteral("select * from config_central limit 1");
 
-bool temPastaNoNome(const QString& nome) {
-    return nome.contains(u'\\') || nome.contains(u'/') || nome.contains(u':');
-}
+bool temPastaNoNome(const QString& nome) { return nome.contains(u'\\') || nome.contains(u'/') || nome.contains(u':'); }
 
 // A damaged stored password never stops a connection attempt: the ERP's fallback takes its place.
 QString senhaDecifrada(const QString& armazenada) {
@@ -88,9 +86,9 @@ QStringList marcadores(const QString& texto) {
 
 QVariant valorDoParametro(const TSqlMount::Param& p) {
     switch (p.tipo) {
-    case QMetaType::Int: return QVariant(p.valor.toInt());
-    case QMetaType::QString: return QVariant(p.valor.toString());
-    default: return p.valor;
+        case QMetaType::Int: return QVariant(p.valor.toInt());
+        case QMetaType::QString: return QVariant(p.valor.toString());
+        default: return p.valor;
     }
 }
 
@@ -148,8 +146,9 @@ const QString kOpcaoLeitura = QStringLiteral("MYSQL_OPT_READ_TIMEOUT=");
 }  // namespace
 
 void TDao::DefinirLimiteLeitura(QSqlDatabase& conexao, int segundos) {
-    conexao.setConnectOptions(QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=%1;%2%3;MYSQL_OPT_WRITE_TIMEOUT=%3")
-                                  .arg(QString::number(LimiteConexaoSegundos), kOpcaoLeitura, QString::number(segundos)));
+    conexao.setConnectOptions(
+        QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=%1;%2%3;MYSQL_OPT_WRITE_TIMEOUT=%3")
+            .arg(QString::number(LimiteConexaoSegundos), kOpcaoLeitura, QString::number(segundos)));
 }
 
 int TDao::LimiteLeitura(const QSqlDatabase& conexao) {
@@ -186,9 +185,8 @@ QSqlDatabase abrirOuLiberar(QSqlDatabase conexao, Preparar preparar) {
 
 QSqlDatabase TDao::NovaConexao(const QString& endereco, const QString& banco, const QString& usuario,
                                const QString& senha) {
-    return abrirOuLiberar(QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), nomeNovo()), [&](QSqlDatabase& c) {
-        Configurar(c, endereco, banco, usuario, senha);
-    });
+    return abrirOuLiberar(QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), nomeNovo()),
+                          [&](QSqlDatabase& c) { Configurar(c, endereco, banco, usuario, senha); });
 }
 
 QSqlDatabase TDao::CopiarConexao(const QString& nome, int limiteLeituraSegundos) {
@@ -261,12 +259,12 @@ void TDao::Liberar(QSqlDatabase& conexao) {
 bool TDao::RespostaCompleta(const QSqlQuery& consulta) { return consulta.isSelect() && !consulta.record().isEmpty(); }
 
 QString TDao::RespostaInterrompida() {
-    return QStringLiteral("A resposta do servidor à consulta foi interrompida; a conexão com o banco de dados pode ter "
-                          "caído.");
+    return QStringLiteral(
+        "A resposta do servidor à consulta foi interrompida; a conexão com o banco de dados pode ter "
+        "caído.");
 }
 
-QVariant TDao::ConsultarValor(const QSqlDatabase& conexao, const QString& sql, const QVariant& padrao,
-                              bool levantar) {
+QVariant TDao::ConsultarValor(const QSqlDatabase& conexao, const QString& sql, const QVariant& padrao, bool levantar) {
     QSqlQuery consulta(conexao);
     precisaoAlta(consulta);
     if (!consulta.exec(sql)) {

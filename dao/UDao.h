@@ -34,12 +34,12 @@ public:
     // Empty name: PastaConfiguracao() + "sistema_zuv.ini"; a bare name (no separator, no colon):
     // PastaConfiguracao() + name; anything else unchanged.
     static QString CaminhoConfiguracao(const QString& nome);
-    static void LerConfiguracao(const QString& arquivo, const QString& secao, QString& endereco,
-                                QString& banco, QString& usuario, QString& senha, bool central);
+    static void LerConfiguracao(const QString& arquivo, const QString& secao, QString& endereco, QString& banco,
+                                QString& usuario, QString& senha, bool central);
     // Host, port, database, user and password, and the time limits: connecting, and the short
     // silence limit of a connection that serves the windows' queries.
-    static void Configurar(QSqlDatabase& conexao, const QString& endereco, const QString& banco,
-                           const QString& usuario, const QString& senha);
+    static void Configurar(QSqlDatabase& conexao, const QString& endereco, const QString& banco, const QString& usuario,
+                           const QString& senha);
 
     // Connecting gives up after this long; a server that takes the connection but never greets
     // (a paused one) included.
@@ -54,8 +54,8 @@ public:
     static int LimiteLeitura(const QSqlDatabase& conexao);
     // A new, open connection under a connection name of its own. Throws ErroBanco with the
     // driver's text when it cannot connect (nothing is left registered then).
-    static QSqlDatabase NovaConexao(const QString& endereco, const QString& banco,
-                                    const QString& usuario, const QString& senha);
+    static QSqlDatabase NovaConexao(const QString& endereco, const QString& banco, const QString& usuario,
+                                    const QString& senha);
     // A new, open connection with the settings of the one registered under `nome` but its own
     // silence limit, registered in (and only to be used from) the calling thread, which may be
     // any. Throws ErroBanco.
@@ -83,11 +83,10 @@ public:
     // The raise flag: on, a database error passes as ErroBanco with the server's text (a select
     // whose answer was cut: RespostaInterrompida); off, the fallback result (default value, -1,
     // no query).
-    static QVariant ConsultarValor(const QSqlDatabase& conexao, const QString& sql,
-                                   const QVariant& padrao, bool levantar);
+    static QVariant ConsultarValor(const QSqlDatabase& conexao, const QString& sql, const QVariant& padrao,
+                                   bool levantar);
     static int ExecutarSql(const QSqlDatabase& conexao, const QString& sql, bool levantar);
-    static std::unique_ptr<QSqlQuery> AbrirConsulta(const QSqlDatabase& conexao, const QString& sql,
-                                                    bool levantar);
+    static std::unique_ptr<QSqlQuery> AbrirConsulta(const QSqlDatabase& conexao, const QString& sql, bool levantar);
     static int ExecutarSqlMount(const QSqlDatabase& conexao, TSqlMount& mount, bool levantar);
 };
 

@@ -81,7 +81,8 @@ void CampoData::AbrirCalendario() {
     QPoint lugar = mapToGlobal(QPoint(0, height()));
     if (const QScreen* tela = screen()) {
         const QRect area = tela->availableGeometry();
-        if (lugar.y() + m_popup->height() > area.bottom()) lugar.setY(mapToGlobal(QPoint(0, 0)).y() - m_popup->height());
+        if (lugar.y() + m_popup->height() > area.bottom())
+            lugar.setY(mapToGlobal(QPoint(0, 0)).y() - m_popup->height());
         lugar.setX(qBound(area.left(), lugar.x(), area.right() - m_popup->width()));
     }
     m_popup->move(lugar);
@@ -107,17 +108,17 @@ void CampoData::keyPressEvent(QKeyEvent* evento) {
         return;
     }
     switch (tecla) {
-    // The slash ends a section typed short ("1/"); after a full one the move was already made.
-    case Qt::Key_Slash:
-        if (!m_digitados.isEmpty()) IrParaSecao(qMin(m_secao + 1, int(Ano)));
-        break;
-    case Qt::Key_Right: IrParaSecao(qMin(m_secao + 1, int(Ano))); break;
-    case Qt::Key_Left: IrParaSecao(qMax(m_secao - 1, int(Dia))); break;
-    case Qt::Key_Home: IrParaSecao(Dia); break;
-    case Qt::Key_End: IrParaSecao(Ano); break;
-    case Qt::Key_Up: Passo(1); break;
-    case Qt::Key_Down: Passo(-1); break;
-    default: evento->ignore(); break;
+        // The slash ends a section typed short ("1/"); after a full one the move was already made.
+        case Qt::Key_Slash:
+            if (!m_digitados.isEmpty()) IrParaSecao(qMin(m_secao + 1, int(Ano)));
+            break;
+        case Qt::Key_Right: IrParaSecao(qMin(m_secao + 1, int(Ano))); break;
+        case Qt::Key_Left: IrParaSecao(qMax(m_secao - 1, int(Dia))); break;
+        case Qt::Key_Home: IrParaSecao(Dia); break;
+        case Qt::Key_End: IrParaSecao(Ano); break;
+        case Qt::Key_Up: Passo(1); break;
+        case Qt::Key_Down: Passo(-1); break;
+        default: evento->ignore(); break;
     }
 }
 

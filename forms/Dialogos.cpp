@@ -39,17 +39,15 @@ QString& ultimaPastaSalva() {
 }
 
 // A preloaded answer is used once; with none left the chooser behaves as if cancelled.
-QString ProximaResposta(QStringList& respostas) {
-    return respostas.isEmpty() ? QString() : respostas.takeFirst();
-}
+QString ProximaResposta(QStringList& respostas) { return respostas.isEmpty() ? QString() : respostas.takeFirst(); }
 
 QMessageBox::Icon IconeDaCaixa(Dialogos::Icone icone) {
     switch (icone) {
-    case Dialogos::Icone::Aviso: return QMessageBox::Warning;
-    case Dialogos::Icone::Erro: return QMessageBox::Critical;
-    case Dialogos::Icone::Informacao: return QMessageBox::Information;
-    case Dialogos::Icone::Pergunta: return QMessageBox::Question;
-    case Dialogos::Icone::Nenhum: break;
+        case Dialogos::Icone::Aviso: return QMessageBox::Warning;
+        case Dialogos::Icone::Erro: return QMessageBox::Critical;
+        case Dialogos::Icone::Informacao: return QMessageBox::Information;
+        case Dialogos::Icone::Pergunta: return QMessageBox::Question;
+        case Dialogos::Icone::Nenhum: break;
     }
     return QMessageBox::NoIcon;
 }
@@ -59,8 +57,10 @@ QMessageBox::Icon IconeDaCaixa(Dialogos::Icone icone) {
 void AbrirPasta(QWidget* pai, const QString& pasta) {
     const QString nativa = QDir::toNativeSeparators(pasta);
     bool aberta = QFileInfo(pasta).isDir();
-    if (aberta && simulacao().ligada) simulacao().pastasAbertas.append(nativa);
-    else if (aberta) aberta = QDesktopServices::openUrl(QUrl::fromLocalFile(pasta));
+    if (aberta && simulacao().ligada)
+        simulacao().pastasAbertas.append(nativa);
+    else if (aberta)
+        aberta = QDesktopServices::openUrl(QUrl::fromLocalFile(pasta));
     if (!aberta)
         Dialogos::Mostrar(pai, QStringLiteral("Não foi possível abrir a pasta %1.").arg(nativa), QStringLiteral("Erro"),
                           Dialogos::Icone::Erro);
@@ -111,7 +111,8 @@ QString Dialogos::EscolherArquivoParaSalvar(QWidget* pai, const QString& titulo,
         simulacao().escolhas.append({titulo, filtro});
         escolhido = ProximaResposta(simulacao().arquivos);
     } else {
-        escolhido = QFileDialog::getSaveFileName(pai, titulo, proposto, filtro, nullptr, QFileDialog::DontConfirmOverwrite);
+        escolhido =
+            QFileDialog::getSaveFileName(pai, titulo, proposto, filtro, nullptr, QFileDialog::DontConfirmOverwrite);
     }
     if (!escolhido.isEmpty()) ultimaPastaSalva() = QFileInfo(escolhido).absolutePath();
     return escolhido;
@@ -150,14 +151,14 @@ void Dialogos::ProximoAbrirPasta() { ++simulacao().abrirPasta; }
 const QStringList& Dialogos::PastasAbertas() { return simulacao().pastasAbertas; }
 
 void Mensagem(QWidget* pai, const QString& texto, int tipo, const QString& titulo) {
-    const auto legenda = [&](const QString& padrao) {
-        return Iif(titulo.isEmpty(), padrao, titulo);
-    };
+    const auto legenda = [&](const QString& padrao) { return Iif(titulo.isEmpty(), padrao, titulo); };
     switch (tipo) {
-    case 0: Dialogos::Mostrar(pai, texto, legenda(QStringLiteral("Atenção")), Dialogos::Icone::Aviso); break;
-    case 1: Dialogos::Mostrar(pai, texto, legenda(QStringLiteral("Erro")), Dialogos::Icone::Erro); break;
-    case 2: Dialogos::Mostrar(pai, texto, legenda(QStringLiteral("Informação")), Dialogos::Icone::Informacao); break;
-    default: Dialogos::Mostrar(pai, texto, titulo, Dialogos::Icone::Nenhum); break;
+        case 0: Dialogos::Mostrar(pai, texto, legenda(QStringLiteral("Atenção")), Dialogos::Icone::Aviso); break;
+        case 1: Dialogos::Mostrar(pai, texto, legenda(QStringLiteral("Erro")), Dialogos::Icone::Erro); break;
+        case 2:
+            Dialogos::Mostrar(pai, texto, legenda(QStringLiteral("Informação")), Dialogos::Icone::Informacao);
+            break;
+        default: Dialogos::Mostrar(pai, texto, titulo, Dialogos::Icone::Nenhum); break;
     }
 }
 

@@ -23,7 +23,8 @@ PreviaDeTeclas::PreviaDeTeclas(QWidget* janela, std::function<void(int)> acao)
 bool PreviaDeTeclas::eventFilter(QObject* objeto, QEvent* evento) {
     if (evento->type() == QEvent::KeyPress && objeto == m_janela->windowHandle()) {
         const int tecla = static_cast<QKeyEvent*>(evento)->key();
-        QMetaObject::invokeMethod(this, [this, tecla] { m_acao(tecla); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, tecla] { m_acao(tecla); }, Qt::QueuedConnection);
     }
     return false;
 }

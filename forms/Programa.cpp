@@ -1,11 +1,11 @@
 #include "forms/Programa.h"
 
-#include "forms/Aparencia.h"
-#include "forms/Dialogos.h"
-#include "plataforma/Erro.h"
 #include "dados/Geracao.h"
 #include "dados/UDados.h"
+#include "forms/Aparencia.h"
+#include "forms/Dialogos.h"
 #include "forms/UFMain.h"
+#include "plataforma/Erro.h"
 
 #include <QApplication>
 

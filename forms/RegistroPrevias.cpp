@@ -1,14 +1,14 @@
 #include "forms/RegistroPrevias.h"
 
+#include "forms/TFPreviewRelatorio.h"
 #include "plataforma/Erro.h"
 #include "plataforma/relatorio/Relatorio.h"
-#include "forms/TFPreviewRelatorio.h"
 
 #include <QEvent>
 #include <QScreen>
+#include <QStyleOptionTitleBar>
 #include <QWindow>
 #include <functional>
-#include <QStyleOptionTitleBar>
 
 namespace {
 
@@ -54,8 +54,7 @@ RegistroPrevias::~RegistroPrevias() {
 
 TFPreviewRelatorio* RegistroPrevias::Mostrar(const Relatorio& relatorio) {
     std::shared_ptr<const RelatorioPreparado> preparado = relatorio.preparado();
-    if (!preparado)
-        throw Erro(QStringLiteral("O relatório \"%1\" não foi preparado.").arg(relatorio.modelo().titulo));
+    if (!preparado) throw Erro(QStringLiteral("O relatório \"%1\" não foi preparado.").arg(relatorio.modelo().titulo));
     QPointer<TFPreviewRelatorio> janela = this->janela(relatorio);
     m_previas.removeIf([&](const Previa& previa) { return previa.relatorio == &relatorio; });
     if (!janela) janela = new TFPreviewRelatorio();

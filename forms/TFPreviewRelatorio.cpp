@@ -116,15 +116,16 @@ public:
     }
 
     QRect paraTela(const QRectF& caixa) const {
-        return QRectF(caixa.topLeft() * m_zoom, caixa.size() * m_zoom).toAlignedRect().translated(kMargemTela, kMargemTela);
+        return QRectF(caixa.topLeft() * m_zoom, caixa.size() * m_zoom)
+            .toAlignedRect()
+            .translated(kMargemTela, kMargemTela);
     }
 
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter pintor(this);
         pintor.fillRect(rect(), palette().color(QPalette::Mid));
-        if (!m_pagina)
-            return;
+        if (!m_pagina) return;
         pintor.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
         pintor.translate(kMargemTela, kMargemTela);
         pintor.scale(m_zoom, m_zoom);
@@ -195,7 +196,8 @@ void TFPreviewRelatorio::montarBarra() {
     qualquer->setShortcut(QKeySequence::Save);
     connect(qualquer, &QAction::triggered, this, [this] { ExportarEmQualquerFormato(); });
     addAction(qualquer);
-    botaoExportar->setToolTip(QStringLiteral("Exportar (%1)").arg(qualquer->shortcut().toString(QKeySequence::NativeText)));
+    botaoExportar->setToolTip(
+        QStringLiteral("Exportar (%1)").arg(qualquer->shortcut().toString(QKeySequence::NativeText)));
     m_acoesExportar = {m_barra->addWidget(botaoExportar), m_barra->addSeparator(), qualquer};
 
     auto acao = [this](const QString& texto, const QKeySequence& tecla, auto alvo) {
@@ -226,8 +228,10 @@ void TFPreviewRelatorio::montarBarra() {
              [this] { definirZoom(ModoZoom::Fixo, std::min(m_zoom * kPassoZoom, kZoomMaximo)); }),
         zoom(QStringLiteral("Diminuir"), QKeySequence::ZoomOut,
              [this] { definirZoom(ModoZoom::Fixo, std::max(m_zoom / kPassoZoom, kZoomMinimo)); }),
-        zoom(QStringLiteral("Página inteira"), QKeySequence(), [this] { definirZoom(ModoZoom::PaginaInteira, m_zoom); }),
-        zoom(QStringLiteral("Largura da página"), QKeySequence(), [this] { definirZoom(ModoZoom::LarguraPagina, m_zoom); }),
+        zoom(QStringLiteral("Página inteira"), QKeySequence(),
+             [this] { definirZoom(ModoZoom::PaginaInteira, m_zoom); }),
+        zoom(QStringLiteral("Largura da página"), QKeySequence(),
+             [this] { definirZoom(ModoZoom::LarguraPagina, m_zoom); }),
         zoom(QStringLiteral("Tela cheia"), QKeySequence(Qt::Key_F11), [this] { alternarTelaCheia(); }),
         m_barra->addSeparator(),
     };
@@ -268,10 +272,8 @@ void TFPreviewRelatorio::montarBarra() {
 // show every command, the commands with an icon show it alone, their names staying as tooltips.
 void TFPreviewRelatorio::ajustarBarra() {
     for (Qt::ToolButtonStyle estilo : {Qt::ToolButtonTextBesideIcon, Qt::ToolButtonIconOnly}) {
-        for (QToolButton* botao : std::as_const(m_botoesComNome))
-            botao->setToolButtonStyle(estilo);
-        if (m_barra->sizeHint().width() <= width())
-            return;
+        for (QToolButton* botao : std::as_const(m_botoesComNome)) botao->setToolButtonStyle(estilo);
+        if (m_barra->sizeHint().width() <= width()) return;
     }
 }
 
@@ -329,8 +331,7 @@ TFPreviewRelatorio::~TFPreviewRelatorio() {
         m_exportacao->cancelar = true;
         m_exportacao->thread->wait();
     }
-    if (m_indexacao)
-        m_indexacao->wait();
+    if (m_indexacao) m_indexacao->wait();
 }
 
 void TFPreviewRelatorio::definirPaginas(std::shared_ptr<const RelatorioPreparado> relatorio,
@@ -339,22 +340,19 @@ void TFPreviewRelatorio::definirPaginas(std::shared_ptr<const RelatorioPreparado
     m_indice.reset();
     setWindowTitle(m_relatorio->titulo);
     setWindowModality(opcoes.modal ? Qt::ApplicationModal : Qt::NonModal);
-    for (QAction* a : m_acoesExportar)
-        a->setVisible(opcoes.botoes.testFlag(BotaoPrevia::Exportar));
-    for (QAction* a : m_acoesZoom)
-        a->setVisible(opcoes.botoes.testFlag(BotaoPrevia::Zoom));
+    for (QAction* a : m_acoesExportar) a->setVisible(opcoes.botoes.testFlag(BotaoPrevia::Exportar));
+    for (QAction* a : m_acoesZoom) a->setVisible(opcoes.botoes.testFlag(BotaoPrevia::Zoom));
     m_localizar->setVisible(opcoes.botoes.testFlag(BotaoPrevia::Localizar));
     m_localizar->setEnabled(opcoes.botoes.testFlag(BotaoPrevia::Localizar));
-    for (QAction* a : m_acoesNavegar)
-        a->setVisible(opcoes.botoes.testFlag(BotaoPrevia::Navegar));
+    for (QAction* a : m_acoesNavegar) a->setVisible(opcoes.botoes.testFlag(BotaoPrevia::Navegar));
 
     m_pagina = 0;
     m_modoZoom = ModoZoom::Fixo;
     m_zoom = 1.0;
     // As wide as its widest text, so the bar does not shift from page to page.
     const QString maisLargo = QStringLiteral("Página %1 de %1").arg(totalPaginas());
-    lblPagina->setMinimumWidth(lblPagina->fontMetrics().horizontalAdvance(maisLargo) + lblPagina->contentsMargins().left() +
-                               lblPagina->contentsMargins().right());
+    lblPagina->setMinimumWidth(lblPagina->fontMetrics().horizontalAdvance(maisLargo) +
+                               lblPagina->contentsMargins().left() + lblPagina->contentsMargins().right());
     Localizar(m_procurado);
     atualizar();
     ajustarBarra();
@@ -364,8 +362,7 @@ int TFPreviewRelatorio::totalPaginas() const { return m_relatorio ? int(m_relato
 
 void TFPreviewRelatorio::irParaPagina(int pagina) {
     const int limitada = std::clamp(pagina, 0, std::max(totalPaginas() - 1, 0));
-    if (limitada == m_pagina)
-        return;
+    if (limitada == m_pagina) return;
     m_pagina = limitada;
     atualizar();
     m_rolagem->verticalScrollBar()->setValue(0);
@@ -379,13 +376,13 @@ void TFPreviewRelatorio::definirZoom(ModoZoom modo, double zoom) {
 }
 
 void TFPreviewRelatorio::ajustarZoom() {
-    if (!m_relatorio || m_modoZoom == ModoZoom::Fixo)
-        return;
+    if (!m_relatorio || m_modoZoom == ModoZoom::Fixo) return;
     const QSizeF pagina = m_relatorio->tamanhoPagina();
     const QSize area = m_rolagem->viewport()->size() - QSize(2 * kMargemTela, 2 * kMargemTela);
     const double largura = (area.width() - style()->pixelMetric(QStyle::PM_ScrollBarExtent)) / pagina.width();
-    m_zoom = m_modoZoom == ModoZoom::LarguraPagina ? largura
-                                                   : std::min(area.width() / pagina.width(), area.height() / pagina.height());
+    m_zoom = m_modoZoom == ModoZoom::LarguraPagina
+                 ? largura
+                 : std::min(area.width() / pagina.width(), area.height() / pagina.height());
     m_zoom = std::clamp(m_zoom, kZoomMinimo, kZoomMaximo);
 }
 
@@ -401,15 +398,12 @@ void TFPreviewRelatorio::resizeEvent(QResizeEvent* evento) {
 void TFPreviewRelatorio::atualizar() {
     const int total = totalPaginas();
     lblPagina->setText(QStringLiteral("Página %1 de %2").arg(total ? m_pagina + 1 : 0).arg(total));
-    if (!total)
-        return;
+    if (!total) return;
     QList<QRectF> realces;
     int atual = -1;
     for (int i = 0; i < m_achados.size(); ++i) {
-        if (m_achados[i].pagina != m_pagina)
-            continue;
-        if (i == m_achado)
-            atual = int(realces.size());
+        if (m_achados[i].pagina != m_pagina) continue;
+        if (i == m_achado) atual = int(realces.size());
         realces.append(m_achados[i].caixa);
     }
     m_folha->mostrar(&m_relatorio->paginas[m_pagina], m_relatorio->tamanhoPagina(), m_zoom, realces, atual);
@@ -430,8 +424,7 @@ bool TFPreviewRelatorio::procurando() const { return !m_indice && !m_procurado.t
 // The report's texts as its pages show them, gathered on a thread of their own: a big month's
 // take longer than a key may keep the window waiting.
 void TFPreviewRelatorio::indexar() {
-    if (m_indice || m_indexacao || !m_relatorio)
-        return;
+    if (m_indice || m_indexacao || !m_relatorio) return;
     auto feito = std::make_shared<std::shared_ptr<const IndiceBusca>>();
     m_indiceFeito = feito;
     m_indexacao.reset(QThread::create([feito, relatorio = m_relatorio] {
@@ -466,19 +459,15 @@ void TFPreviewRelatorio::Localizar(const QString& texto) {
         indexar();
     // Start from the page in view, so a search does not jump back to the first page.
     for (int i = 0; i < m_achados.size() && m_achado < 0; ++i) {
-        if (m_achados[i].pagina >= m_pagina)
-            m_achado = i;
+        if (m_achados[i].pagina >= m_pagina) m_achado = i;
     }
-    if (m_achado < 0 && !m_achados.isEmpty())
-        m_achado = 0;
-    if (m_achado >= 0)
-        m_pagina = m_achados[m_achado].pagina;
+    if (m_achado < 0 && !m_achados.isEmpty()) m_achado = 0;
+    if (m_achado >= 0) m_pagina = m_achados[m_achado].pagina;
     atualizar();
 }
 
 void TFPreviewRelatorio::proximoAchado(int passo) {
-    if (m_achados.isEmpty())
-        return;
+    if (m_achados.isEmpty()) return;
     const int n = int(m_achados.size());
     m_achado = ((m_achado + passo) % n + n) % n;
     m_pagina = m_achados[m_achado].pagina;
@@ -512,10 +501,8 @@ QString TFPreviewRelatorio::escolherArquivo(const QString& titulo, const QString
     QString proposto = nome;
     for (;;) {
         QString caminho = Dialogos::EscolherArquivoParaSalvar(this, titulo, pasta, proposto, filtros);
-        if (caminho.isEmpty())
-            return {};
-        if (QFileInfo(caminho).suffix().isEmpty())
-            caminho += u'.' + QFileInfo(proposto).suffix();
+        if (caminho.isEmpty()) return {};
+        if (QFileInfo(caminho).suffix().isEmpty()) caminho += u'.' + QFileInfo(proposto).suffix();
         if (!QFileInfo::exists(caminho) ||
             Dialogos::Confirmar(this,
                                 QStringLiteral("O arquivo \"%1\" já existe.\nDeseja substituí-lo?")
@@ -528,28 +515,23 @@ QString TFPreviewRelatorio::escolherArquivo(const QString& titulo, const QString
 
 void TFPreviewRelatorio::Exportar(FormatoExportacao formato) {
     Protegido(this, [&] {
-        if (exportando())
-            return;
-        const QString caminho = escolherArquivo(tituloExportacao(formato),
-                                                m_relatorio->nomeArquivo + u'.' + ExtensaoArquivo(formato),
-                                                FiltroArquivo(formato));
-        if (!caminho.isEmpty())
-            iniciarExportacao(formato, caminho);
+        if (exportando()) return;
+        const QString caminho =
+            escolherArquivo(tituloExportacao(formato), m_relatorio->nomeArquivo + u'.' + ExtensaoArquivo(formato),
+                            FiltroArquivo(formato));
+        if (!caminho.isEmpty()) iniciarExportacao(formato, caminho);
     });
 }
 
 void TFPreviewRelatorio::ExportarEmQualquerFormato() {
     Protegido(this, [&] {
-        if (exportando())
-            return;
+        if (exportando()) return;
         QStringList filtros;
-        for (const TipoExportacao& tipo : TiposExportacao)
-            filtros << FiltroArquivo(tipo.formato);
-        const QString caminho = escolherArquivo(QStringLiteral("Exportar"),
-                                                m_relatorio->nomeArquivo + u'.' + ExtensaoArquivo(FormatoExportacao::Pdf),
-                                                filtros.join(QStringLiteral(";;")));
-        if (!caminho.isEmpty())
-            iniciarExportacao(formatoDoNome(caminho), caminho);
+        for (const TipoExportacao& tipo : TiposExportacao) filtros << FiltroArquivo(tipo.formato);
+        const QString caminho = escolherArquivo(
+            QStringLiteral("Exportar"), m_relatorio->nomeArquivo + u'.' + ExtensaoArquivo(FormatoExportacao::Pdf),
+            filtros.join(QStringLiteral(";;")));
+        if (!caminho.isEmpty()) iniciarExportacao(formatoDoNome(caminho), caminho);
     });
 }
 
@@ -571,8 +553,7 @@ void TFPreviewRelatorio::iniciarExportacao(FormatoExportacao formato, const QStr
         }
     }));
     connect(exportacao->thread.get(), &QThread::finished, this, &TFPreviewRelatorio::exportacaoTerminada);
-    for (QAction* a : m_acoesExportar)
-        a->setEnabled(false);
+    for (QAction* a : m_acoesExportar) a->setEnabled(false);
 
     auto* andamento = new DialogoAndamento(this, tituloExportacao(formato));
     m_andamento = andamento;
@@ -586,8 +567,7 @@ void TFPreviewRelatorio::iniciarExportacao(FormatoExportacao formato, const QStr
 }
 
 void TFPreviewRelatorio::mostrarAndamento() {
-    if (m_andamento && m_exportacao)
-        m_andamento->mostrar(m_exportacao->feitas, m_exportacao->total);
+    if (m_andamento && m_exportacao) m_andamento->mostrar(m_exportacao->feitas, m_exportacao->total);
 }
 
 void TFPreviewRelatorio::exportacaoTerminada() {
@@ -597,10 +577,8 @@ void TFPreviewRelatorio::exportacaoTerminada() {
         m_andamento->accept();
         m_andamento->deleteLater();
     }
-    for (QAction* a : m_acoesExportar)
-        a->setEnabled(true);
-    if (exportacao->cancelada)
-        return;
+    for (QAction* a : m_acoesExportar) a->setEnabled(true);
+    if (exportacao->cancelada) return;
     if (!exportacao->erro.isEmpty()) {
         MostrarErro(this, exportacao->erro);
         return;

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "plataforma/relatorio/Exportacao.h"
 #include "plataforma/relatorio/Busca.h"
+#include "plataforma/relatorio/Exportacao.h"
 #include "plataforma/relatorio/ModeloRelatorio.h"
 #include "plataforma/relatorio/Relatorio.h"
 

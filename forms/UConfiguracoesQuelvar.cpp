@@ -4,11 +4,11 @@
 
 #include "dados/ConfiguracaoExportacao.h"
 #include "dados/ConfiguracaoFiliais.h"
-#include "forms/Dialogos.h"
-#include "plataforma/Pastas.h"
-#include "forms/PreviaDeTeclas.h"
-#include "plataforma/Texto.h"
 #include "dados/ValidacaoDocumento.h"
+#include "forms/Dialogos.h"
+#include "forms/PreviaDeTeclas.h"
+#include "plataforma/Pastas.h"
+#include "plataforma/Texto.h"
 
 #include <QDir>
 #include <QGroupBox>
@@ -70,7 +70,8 @@ public:
 
     QWidget* createEditor(QWidget* pai, const QStyleOptionViewItem& opcao, const QModelIndex& indice) const override {
         QWidget* editor = QStyledItemDelegate::createEditor(pai, opcao, indice);
-        if (auto* linha = qobject_cast<QLineEdit*>(editor)) linha->setMaxLength(TCdsConfig::TamanhoCampo(indice.column()));
+        if (auto* linha = qobject_cast<QLineEdit*>(editor))
+            linha->setMaxLength(TCdsConfig::TamanhoCampo(indice.column()));
         return editor;
     }
 
@@ -116,18 +117,18 @@ public:
 
 int TCdsConfig::TamanhoCampo(int coluna) {
     switch (coluna) {
-    case ColFilial: return 80;
-    case ColCnpj: return 20;
-    default: return 4;
+        case ColFilial: return 80;
+        case ColCnpj: return 20;
+        default: return 4;
     }
 }
 
 template <typename L>
 auto& TCdsConfig::Campo(L& linha, int coluna) {
     switch (coluna) {
-    case ColFilial: return linha.nome_filial;
-    case ColCnpj: return linha.cnpj_filial;
-    default: return linha.codigo_quelvar;
+        case ColFilial: return linha.nome_filial;
+        case ColCnpj: return linha.cnpj_filial;
+        default: return linha.codigo_quelvar;
     }
 }
 
@@ -151,8 +152,7 @@ int TCdsConfig::columnCount(const QModelIndex& pai) const { return pai.isValid()
 
 QVariant TCdsConfig::data(const QModelIndex& indice, int papel) const {
     if (!indice.isValid()) return {};
-    if (papel == Qt::DisplayRole || papel == Qt::EditRole)
-        return Campo(m_linhas[indice.row()], indice.column());
+    if (papel == Qt::DisplayRole || papel == Qt::EditRole) return Campo(m_linhas[indice.row()], indice.column());
     if (papel == Qt::BackgroundRole && indice.column() == ColCodigo) return CorFundoCodigo;
     return {};
 }
@@ -167,10 +167,10 @@ bool TCdsConfig::setData(const QModelIndex& indice, const QVariant& valor, int p
 QVariant TCdsConfig::headerData(int secao, Qt::Orientation orientacao, int papel) const {
     if (orientacao != Qt::Horizontal || papel != Qt::DisplayRole) return {};
     switch (secao) {
-    case ColFilial: return QStringLiteral("Filial");
-    case ColCnpj: return QStringLiteral("CNPJ");
-    case ColCodigo: return QStringLiteral("Código Quelvar");
-    default: return {};
+        case ColFilial: return QStringLiteral("Filial");
+        case ColCnpj: return QStringLiteral("CNPJ");
+        case ColCodigo: return QStringLiteral("Código Quelvar");
+        default: return {};
     }
 }
 

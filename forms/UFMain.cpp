@@ -1,20 +1,20 @@
 #include "forms/UFMain.h"
 
+#include "dados/ConfiguracaoExportacao.h"
+#include "dados/RelatoriosCupons.h"
+#include "dados/UDados.h"
 #include "forms/Aparencia.h"
 #include "forms/CampoData.h"
-#include "dados/ConfiguracaoExportacao.h"
 #include "forms/Dialogos.h"
+#include "forms/PreviaDeTeclas.h"
+#include "forms/UConfiguracoesQuelvar.h"
 #include "plataforma/Erro.h"
 #include "plataforma/Pastas.h"
-#include "forms/PreviaDeTeclas.h"
 #include "plataforma/relatorio/Relatorio.h"
-#include "dados/RelatoriosCupons.h"
-#include "forms/UConfiguracoesQuelvar.h"
-#include "dados/UDados.h"
 
-#include <QCoreApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QFrame>
 #include <QGroupBox>
 #include <QIntValidator>
@@ -68,8 +68,8 @@ void TFMain::ProgressoBarra::publicar() {
 }
 
 TFMain::TFMain(QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                          Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint) {
+    : QWidget(parent, Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                          Qt::CustomizeWindowHint) {
     IniciarRecursos();
     setObjectName("FMain");
     setWindowTitle(QString::fromUtf8("Exportação Quelvar"));
@@ -81,8 +81,7 @@ TFMain::TFMain(QWidget* parent)
     m_progresso = ProgressoBarra(oProgress, lblEtapa);
     new PreviaDeTeclas(this, [this](int tecla) { FormKeyDown(tecla); });
 
-    if (const QScreen* tela = screen())
-        move(tela->availableGeometry().center() - rect().center());
+    if (const QScreen* tela = screen()) move(tela->availableGeometry().center() - rect().center());
 }
 
 TFMain::~TFMain() {
@@ -133,8 +132,8 @@ void TFMain::CriarControles() {
     pnlCaption = Novo<QFrame>(pnlFundo, "pnlCaption", {0, 0, 334, 34});
     pnlCaption->setAutoFillBackground(true);
     Colorir(pnlCaption, QPalette::Window, QColor(201, 201, 201));
-    lblCaption = Novo<QLabel>(pnlCaption, "lblCaption", {7, 8, 260, 20},
-                              QString::fromUtf8("Exportação financeira Quelvar"));
+    lblCaption =
+        Novo<QLabel>(pnlCaption, "lblCaption", {7, 8, 260, 20}, QString::fromUtf8("Exportação financeira Quelvar"));
     lblCaption->setFont(FonteArial(12, true));
     imgLogo = Novo<QLabel>(pnlCaption, "imgLogo", {281, 2, 47, 28});
     imgLogo->setPixmap(QPixmap(":/logo.png"));
@@ -153,8 +152,8 @@ void TFMain::CriarControles() {
     rdComReceita->setChecked(true);
 
     grpPeriodo = Novo<QGroupBox>(pnlFundo, "grpPeriodo", {5, 136, 324, 68}, QString::fromUtf8("  Período  "));
-    rdDataLancamento = Novo<QRadioButton>(grpPeriodo, "rdDataLancamento", {8, 16, 113, 17},
-                                          QString::fromUtf8("Data Lançamento"));
+    rdDataLancamento =
+        Novo<QRadioButton>(grpPeriodo, "rdDataLancamento", {8, 16, 113, 17}, QString::fromUtf8("Data Lançamento"));
     rdDataLancamento->setChecked(true);
     rdDataVencimento = Novo<QRadioButton>(grpPeriodo, "rdDataVencimento", {163, 16, 113, 17}, "Data Vencimento");
     lblInicial = Novo<QLabel>(grpPeriodo, "lblInicial", {11, 45, 31, 13}, "Inicial:");
@@ -162,8 +161,8 @@ void TFMain::CriarControles() {
     lblFinal = Novo<QLabel>(grpPeriodo, "lblFinal", {141, 45, 26, 13}, "Final:");
     EditAte = Novo<CampoData>(grpPeriodo, "EditAte", {168, 41, 90, 21});
 
-    btnConfiguracoes = Novo<QPushButton>(pnlFundo, "btnConfiguracoes", {5, 209, 105, 25},
-                                         QString::fromUtf8("Configurações (F9)"));
+    btnConfiguracoes =
+        Novo<QPushButton>(pnlFundo, "btnConfiguracoes", {5, 209, 105, 25}, QString::fromUtf8("Configurações (F9)"));
     btnGerar = Novo<QPushButton>(pnlFundo, "btnGerar", {134, 209, 95, 25}, "Gerar (F3)");
     btnFechar = Novo<QPushButton>(pnlFundo, "btnFechar", {234, 209, 95, 25}, "Fechar (Esc)");
 
@@ -190,8 +189,8 @@ void TFMain::CriarControles() {
 
     // Every button of a group, side by side: Tab stops on the checked one alone, whichever it
     // is, and the arrows move among them.
-    QWidget* const ordem[] = {EditEmpresa, cmbEmpresa, rdComReceita, rdSemReceita, rdAmbos, rdDataLancamento,
-                              rdDataVencimento, EditDe, EditAte, btnConfiguracoes, btnGerar, btnFechar};
+    QWidget* const ordem[] = {EditEmpresa,      cmbEmpresa, rdComReceita, rdSemReceita,     rdAmbos,  rdDataLancamento,
+                              rdDataVencimento, EditDe,     EditAte,      btnConfiguracoes, btnGerar, btnFechar};
     for (size_t i = 1; i < std::size(ordem); ++i) setTabOrder(ordem[i - 1], ordem[i]);
     TabNoBotaoMarcado({rdComReceita, rdSemReceita, rdAmbos});
     TabNoBotaoMarcado({rdDataLancamento, rdDataVencimento});
@@ -270,7 +269,8 @@ void TFMain::SalvarConfiguracoes() {
 // the focus, moved off the disabled controls, goes back at the end.
 void TFMain::TravarEscolhas(bool travar) {
     if (travar) m_focoAntes = focusWidget();
-    for (QWidget* controle : std::initializer_list<QWidget*>{grpEmpresa, rdgFiltro, grpPeriodo, btnConfiguracoes, btnGerar})
+    for (QWidget* controle :
+         std::initializer_list<QWidget*>{grpEmpresa, rdgFiltro, grpPeriodo, btnConfiguracoes, btnGerar})
         controle->setEnabled(!travar);
     if (!travar && m_focoAntes) m_focoAntes->setFocus();
 }
@@ -324,9 +324,9 @@ void TFMain::btnGerarClick() {
     // start another one beside it.
     if (m_gerando) return;
     if (!m_preparado) {
-        Mensagem(this, QString::fromUtf8(
-                           "A janela não foi preparada por completo quando foi aberta (veja o erro mostrado "
-                           "então). Feche o programa e abra-o novamente para gerar os arquivos."));
+        Mensagem(this,
+                 QString::fromUtf8("A janela não foi preparada por completo quando foi aberta (veja o erro mostrado "
+                                   "então). Feche o programa e abra-o novamente para gerar os arquivos."));
         return;
     }
     if (!ValidarCampos()) return;

@@ -2,11 +2,11 @@
 
 #include "dados/CancelamentoGeracao.h"
 #include "dados/ConsultasErp.h"
-#include "plataforma/ContagemProgresso.h"
 #include "dados/Geracao.h"
 #include "dados/IProgresso.h"
-#include "forms/RegistroPrevias.h"
 #include "dados/ServicoGeracao.h"
+#include "forms/RegistroPrevias.h"
+#include "plataforma/ContagemProgresso.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -143,7 +143,7 @@ private:
     QPointer<QWidget> m_focoAntes;
 
     bool m_mostrado = false;
-    bool m_preparado = false;       // the show sequence ran to its end
-    bool m_gerando = false;         // from the start of a generation to the end of its summary
+    bool m_preparado = false;         // the show sequence ran to its end
+    bool m_gerando = false;           // from the start of a generation to the end of its summary
     bool m_fecharAoTerminar = false;  // a close asked for during a generation
 };

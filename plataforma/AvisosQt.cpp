@@ -8,8 +8,7 @@ namespace {
 QtMessageHandler anterior = nullptr;
 
 void filtrar(QtMsgType tipo, const QMessageLogContext& contexto, const QString& mensagem) {
-    if (tipo == QtWarningMsg && mensagem.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR not set")))
-        return;
+    if (tipo == QtWarningMsg && mensagem.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR not set"))) return;
     anterior(tipo, contexto, mensagem);
 }
 

@@ -16,11 +16,9 @@ constexpr std::array<char16_t, 32> kAlto80a9F = {
 };
 
 char codificarUm(char16_t c) {
-    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF))
-        return static_cast<char>(c);
+    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) return static_cast<char>(c);
     for (std::size_t i = 0; i < kAlto80a9F.size(); ++i) {
-        if (kAlto80a9F[i] == c)
-            return static_cast<char>(0x80 + i);
+        if (kAlto80a9F[i] == c) return static_cast<char>(0x80 + i);
     }
     return '?';
 }
@@ -45,8 +43,7 @@ char* escrever(char* destino, QStringView texto) {
             continue;
         }
         // A character outside the BMP is one character to the reader: one '?' for the pair.
-        if (c->isHighSurrogate() && c + 1 != fim && c[1].isLowSurrogate())
-            ++c;
+        if (c->isHighSurrogate() && c + 1 != fim && c[1].isLowSurrogate()) ++c;
         *destino++ = codificarUm(u);
         ++c;
     }

@@ -43,26 +43,20 @@ QList<Linha> separarLinhas(const QString& conteudo) {
     return linhas;
 }
 
-bool ehEspaco(QChar c) {
-    return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n' || c == u'\v' || c == u'\f';
-}
+bool ehEspaco(QChar c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n' || c == u'\v' || c == u'\f'; }
 
 QStringView semEspacos(QStringView texto) {
-    while (!texto.isEmpty() && ehEspaco(texto.front()))
-        texto = texto.sliced(1);
-    while (!texto.isEmpty() && ehEspaco(texto.back()))
-        texto.chop(1);
+    while (!texto.isEmpty() && ehEspaco(texto.front())) texto = texto.sliced(1);
+    while (!texto.isEmpty() && ehEspaco(texto.back())) texto.chop(1);
     return texto;
 }
 
 // The name of the section a line opens, if it opens one.
 std::optional<QStringView> nomeDaSecao(QStringView linha) {
     const QStringView t = semEspacos(linha);
-    if (!t.startsWith(u'['))
-        return std::nullopt;
+    if (!t.startsWith(u'[')) return std::nullopt;
     const qsizetype fecha = t.indexOf(u']');
-    if (fecha < 0)
-        return std::nullopt;
+    if (fecha < 0) return std::nullopt;
     return semEspacos(t.sliced(1, fecha - 1));
 }
 
@@ -74,14 +68,11 @@ struct Entrada {
 
 std::optional<Entrada> entradaDaLinha(QStringView linha) {
     const qsizetype igual = linha.indexOf(u'=');
-    if (igual < 0)
-        return std::nullopt;
+    if (igual < 0) return std::nullopt;
     return Entrada{semEspacos(linha.first(igual)), semEspacos(linha.sliced(igual + 1))};
 }
 
-bool mesmoNome(QStringView a, QStringView b) {
-    return a.compare(b, Qt::CaseInsensitive) == 0;
-}
+bool mesmoNome(QStringView a, QStringView b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
 // Where a section's lines are: the header's index and the index just past its last line.
 struct Trecho {
@@ -92,11 +83,9 @@ struct Trecho {
 std::optional<Trecho> localizarSecao(const QList<Linha>& linhas, const QString& secao) {
     for (qsizetype i = 0; i < linhas.size(); ++i) {
         const auto nome = nomeDaSecao(linhas[i].texto);
-        if (!nome || !mesmoNome(*nome, secao))
-            continue;
+        if (!nome || !mesmoNome(*nome, secao)) continue;
         qsizetype fim = i + 1;
-        while (fim < linhas.size() && !nomeDaSecao(linhas[fim].texto))
-            ++fim;
+        while (fim < linhas.size() && !nomeDaSecao(linhas[fim].texto)) ++fim;
         return Trecho{i, fim};
     }
     return std::nullopt;
@@ -105,8 +94,7 @@ std::optional<Trecho> localizarSecao(const QList<Linha>& linhas, const QString& 
 std::optional<qsizetype> localizarChave(const QList<Linha>& linhas, Trecho trecho, const QString& chave) {
     for (qsizetype i = trecho.cabecalho + 1; i < trecho.fim; ++i) {
         const auto entrada = entradaDaLinha(linhas[i].texto);
-        if (entrada && mesmoNome(entrada->chave, chave))
-            return i;
+        if (entrada && mesmoNome(entrada->chave, chave)) return i;
     }
     return std::nullopt;
 }
@@ -114,8 +102,7 @@ std::optional<qsizetype> localizarChave(const QList<Linha>& linhas, Trecho trech
 QString lerConteudo(const QString& caminho, bool* lido = nullptr) {
     QFile arquivo(caminho);
     const bool aberto = arquivo.open(QIODevice::ReadOnly);
-    if (lido)
-        *lido = aberto;
+    if (lido) *lido = aberto;
     return aberto ? cp1252::decodificar(arquivo.readAll()) : QString();
 }
 
@@ -127,27 +114,21 @@ QStringView semAspas(QStringView valor) {
 
 // 16 for anything that is no digit in any base used here.
 int valorDoDigito(char16_t c) {
-    if (c >= u'0' && c <= u'9')
-        return c - u'0';
-    if (c >= u'a' && c <= u'f')
-        return c - u'a' + 10;
-    if (c >= u'A' && c <= u'F')
-        return c - u'A' + 10;
+    if (c >= u'0' && c <= u'9') return c - u'0';
+    if (c >= u'a' && c <= u'f') return c - u'a' + 10;
+    if (c >= u'A' && c <= u'F') return c - u'A' + 10;
     return 16;
 }
 
 std::optional<qint64> digitosNaBase(QStringView digitos, int base) {
-    if (digitos.isEmpty())
-        return std::nullopt;
+    if (digitos.isEmpty()) return std::nullopt;
     qint64 valor = 0;
     for (QChar c : digitos) {
         const int d = valorDoDigito(c.unicode());
-        if (d >= base)
-            return std::nullopt;
+        if (d >= base) return std::nullopt;
         valor = valor * base + d;
         // Far past any int: stop before a long run of digits overflows the sum.
-        if (valor > qint64(std::numeric_limits<quint32>::max()))
-            return std::nullopt;
+        if (valor > qint64(std::numeric_limits<quint32>::max())) return std::nullopt;
     }
     return valor;
 }
@@ -162,8 +143,7 @@ std::optional<int> converterInteiro(QStringView texto) {
         const bool negativo = texto.startsWith(u'-');
         const bool comSinal = negativo || texto.startsWith(u'+');
         valor = digitosNaBase(comSinal ? texto.sliced(1) : texto, 10);
-        if (valor && negativo)
-            valor = -*valor;
+        if (valor && negativo) valor = -*valor;
     }
     if (!valor || *valor > std::numeric_limits<int>::max() || *valor < std::numeric_limits<int>::min())
         return std::nullopt;
@@ -180,8 +160,7 @@ QString valorEmUmaLinha(QString valor) {
 
 // Gives the line before the given index a line end, so that a line can follow it.
 void fecharLinhaAnterior(QList<Linha>& linhas, qsizetype indice) {
-    if (indice > 0 && linhas[indice - 1].fim.isEmpty())
-        linhas[indice - 1].fim = kFimDeLinha;
+    if (indice > 0 && linhas[indice - 1].fim.isEmpty()) linhas[indice - 1].fim = kFimDeLinha;
 }
 
 void gravarNasLinhas(QList<Linha>& linhas, const QString& secao, const QString& chave, const QString& valor) {
@@ -198,8 +177,7 @@ void gravarNasLinhas(QList<Linha>& linhas, const QString& secao, const QString& 
         // New keys go after the section's last entry, not after the blank lines that part it
         // from the next section.
         qsizetype posicao = trecho->fim;
-        while (posicao > trecho->cabecalho + 1 && semEspacos(linhas[posicao - 1].texto).isEmpty())
-            --posicao;
+        while (posicao > trecho->cabecalho + 1 && semEspacos(linhas[posicao - 1].texto).isEmpty()) --posicao;
         fecharLinhaAnterior(linhas, posicao);
         linhas.insert(posicao, {chave + u'=' + valor, kFimDeLinha});
     }
@@ -207,8 +185,7 @@ void gravarNasLinhas(QList<Linha>& linhas, const QString& secao, const QString& 
 
 QString juntarLinhas(const QList<Linha>& linhas) {
     QString conteudo;
-    for (const Linha& linha : linhas)
-        conteudo += linha.texto + linha.fim;
+    for (const Linha& linha : linhas) conteudo += linha.texto + linha.fim;
     return conteudo;
 }
 
@@ -220,8 +197,7 @@ QString ArquivoIni::lerTexto(const QString& secao, const QString& chave, const Q
     const QList<Linha> linhas = separarLinhas(lerConteudo(m_caminho));
     const auto trecho = localizarSecao(linhas, secao);
     const auto indice = trecho ? localizarChave(linhas, *trecho, chave) : std::nullopt;
-    if (!indice)
-        return padrao;
+    if (!indice) return padrao;
     return semAspas(entradaDaLinha(linhas[*indice].texto)->valor).left(kTamanhoMaximoValor).toString();
 }
 
@@ -241,15 +217,13 @@ void ArquivoIni::gravarTexto(const QString& secao, const QString& chave, const Q
     bool lido = false;
     QList<Linha> linhas = separarLinhas(lerConteudo(m_caminho, &lido));
     // A file that exists but cannot be read would be replaced by the one new key: refuse instead.
-    if (info.exists() && !lido)
-        recusar();
+    if (info.exists() && !lido) recusar();
 
     gravarNasLinhas(linhas, secao, chave, valorEmUmaLinha(valor));
     const QByteArray bytes = cp1252::codificar(juntarLinhas(linhas));
 
     QSaveFile arquivo(m_caminho);
-    if (!arquivo.open(QIODevice::WriteOnly) || arquivo.write(bytes) != bytes.size() || !arquivo.commit())
-        recusar();
+    if (!arquivo.open(QIODevice::WriteOnly) || arquivo.write(bytes) != bytes.size() || !arquivo.commit()) recusar();
 }
 
 void ArquivoIni::gravarInteiro(const QString& secao, const QString& chave, int valor) {

@@ -62,10 +62,10 @@ InterrupcaoConsole::~InterrupcaoConsole() {
 }
 
 #else
+#include <unistd.h>
 #include <cerrno>
 #include <csignal>
 #include <thread>
-#include <unistd.h>
 
 // The signal handler only writes the signal's number into a pipe (all a handler may safely do);
 // a thread of the object's own reads it and calls back. A zero byte tells that thread to end.

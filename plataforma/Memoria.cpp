@@ -2,6 +2,7 @@
 
 #ifdef _WIN32
 #include <windows.h>
+// After windows.h, whose types it uses.
 #include <psapi.h>
 
 namespace {
@@ -9,8 +10,7 @@ namespace {
 PROCESS_MEMORY_COUNTERS contadores() {
     PROCESS_MEMORY_COUNTERS c{};
     c.cb = sizeof(c);
-    if (!GetProcessMemoryInfo(GetCurrentProcess(), &c, sizeof(c)))
-        c.PeakWorkingSetSize = c.WorkingSetSize = SIZE_T(-1);
+    if (!GetProcessMemoryInfo(GetCurrentProcess(), &c, sizeof(c))) c.PeakWorkingSetSize = c.WorkingSetSize = SIZE_T(-1);
     return c;
 }
 
@@ -30,8 +30,7 @@ namespace {
 // A line of Linux's /proc/self/status such as "VmHWM:   123456 kB".
 qint64 campoStatus(const char* nome) {
     QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
+    if (!status.open(QIODevice::ReadOnly)) return -1;
     for (const QByteArray& linha : status.readAll().split('\n')) {
         if (linha.startsWith(nome))
             return linha.mid(qsizetype(qstrlen(nome))).trimmed().split(' ').value(0).toLongLong() * 1024;
@@ -51,7 +50,6 @@ void ReiniciarPicoMemoria() {
 #endif
     // Writing 5 to clear_refs sets the peak back to the present size.
     QFile refs(QStringLiteral("/proc/self/clear_refs"));
-    if (refs.open(QIODevice::WriteOnly))
-        refs.write("5");
+    if (refs.open(QIODevice::WriteOnly)) refs.write("5");
 }
 #endif

@@ -11,7 +11,11 @@
 class Money {
 public:
     constexpr Money() = default;
-    static constexpr Money deEscalado(qint64 escalado) { Money m; m.m_escalado = escalado; return m; }
+    static constexpr Money deEscalado(qint64 escalado) {
+        Money m;
+        m.m_escalado = escalado;
+        return m;
+    }
 
     // Exact parse of a decimal text such as "-12.3456" or "150"; more than four decimals are
     // rounded half away from zero to 0.0001. Throws Erro when the text is not a decimal number.
@@ -29,7 +33,10 @@ public:
     // decimal separator, no thousands separator: formatar(2, ',') of 30.75 is "30,75".
     QString formatar(int casas, QChar separador) const;
 
-    constexpr Money& operator+=(Money outro) { m_escalado += outro.m_escalado; return *this; }
+    constexpr Money& operator+=(Money outro) {
+        m_escalado += outro.m_escalado;
+        return *this;
+    }
     friend constexpr Money operator+(Money a, Money b) { return a += b; }
     friend constexpr bool operator==(Money, Money) = default;
     friend constexpr auto operator<=>(Money, Money) = default;

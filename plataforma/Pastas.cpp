@@ -28,8 +28,7 @@ bool aceitaArquivos(const QString& pasta) {
 
 QString PastaConfiguracao() {
     const QString& definida = pastaDefinida();
-    if (!definida.isEmpty())
-        return definida;
+    if (!definida.isEmpty()) return definida;
     if (const QString variavel = qEnvironmentVariable(VariavelPasta); !variavel.isEmpty())
         return nativaComSeparador(variavel);
     static const QString padrao = PastaPadrao(QCoreApplication::applicationDirPath());
@@ -42,8 +41,7 @@ void DefinirPastaConfiguracao(const QString& pasta) {
 
 QString PastaPadrao(const QString& pastaPrograma) {
     const QString programa = nativaComSeparador(pastaPrograma);
-    if (QFileInfo::exists(programa + QLatin1String(ArquivoSistema)) || aceitaArquivos(programa))
-        return programa;
+    if (QFileInfo::exists(programa + QLatin1String(ArquivoSistema)) || aceitaArquivos(programa)) return programa;
     const QString usuario = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
     // The user is told to put sistema_zuv.ini here, and ExportacaoQuelvar.ini is written here.
     QDir().mkpath(usuario);
@@ -56,8 +54,7 @@ QString DescricaoPastaConfiguracao() {
 }
 
 bool TerminaComSeparador(const QString& caminho) {
-    if (caminho.isEmpty())
-        return false;
+    if (caminho.isEmpty()) return false;
     const QChar ultimo = caminho.back();
 #ifdef Q_OS_WIN
     return ultimo == u'\\' || ultimo == u'/';

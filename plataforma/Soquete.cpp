@@ -2,6 +2,7 @@
 
 #ifdef _WIN32
 #include <winsock2.h>
+// After winsock2.h, whose types it uses.
 #include <mstcpip.h>
 
 void InterromperSoquete(qintptr soquete) { ::shutdown(SOCKET(soquete), SD_BOTH); }
@@ -11,8 +12,7 @@ void ManterConexaoViva(qintptr soquete, int ociosoSegundos, int intervaloSegundo
     Q_UNUSED(tentativas);
     tcp_keepalive valores{1, ULONG(ociosoSegundos) * 1000, ULONG(intervaloSegundos) * 1000};
     DWORD devolvidos = 0;
-    WSAIoctl(SOCKET(soquete), SIO_KEEPALIVE_VALS, &valores, sizeof valores, nullptr, 0, &devolvidos, nullptr,
-             nullptr);
+    WSAIoctl(SOCKET(soquete), SIO_KEEPALIVE_VALS, &valores, sizeof valores, nullptr, 0, &devolvidos, nullptr, nullptr);
 }
 #else
 #include <netinet/in.h>
@@ -21,9 +21,7 @@ void ManterConexaoViva(qintptr soquete, int ociosoSegundos, int intervaloSegundo
 
 namespace {
 
-void definir(int soquete, int nivel, int opcao, int valor) {
-    setsockopt(soquete, nivel, opcao, &valor, sizeof valor);
-}
+void definir(int soquete, int nivel, int opcao, int valor) { setsockopt(soquete, nivel, opcao, &valor, sizeof valor); }
 
 }  // namespace
 

@@ -14,12 +14,9 @@ namespace {
 // own nothing (0).
 char16_t dobrar(char16_t c) {
     QChar letra(c);
-    if (letra.isSpace())
-        return u' ';
-    if (letra.category() == QChar::Mark_NonSpacing)
-        return 0;
-    while (letra.decompositionTag() == QChar::Canonical)
-        letra = letra.decomposition().front();
+    if (letra.isSpace()) return u' ';
+    if (letra.category() == QChar::Mark_NonSpacing) return 0;
+    while (letra.decompositionTag() == QChar::Canonical) letra = letra.decomposition().front();
     return letra.toCaseFolded().unicode();
 }
 
@@ -29,8 +26,7 @@ constexpr char16_t kFimDaTabela = 0x250;
 const std::array<char16_t, kFimDaTabela>& tabela() {
     static const std::array<char16_t, kFimDaTabela> dobrados = [] {
         std::array<char16_t, kFimDaTabela> t{};
-        for (char16_t c = 0; c < kFimDaTabela; ++c)
-            t[c] = dobrar(c);
+        for (char16_t c = 0; c < kFimDaTabela; ++c) t[c] = dobrar(c);
         return t;
     }();
     return dobrados;
@@ -42,8 +38,7 @@ void acrescentarDobrado(QString& destino, QStringView texto) {
         const char16_t u = c.unicode();
         // Halves of a character beyond the BMP stay as they are.
         const char16_t d = u < kFimDaTabela ? t[u] : c.isSurrogate() ? u : dobrar(u);
-        if (d)
-            destino += QChar(d);
+        if (d) destino += QChar(d);
     }
 }
 
@@ -61,8 +56,7 @@ IndiceBusca::IndiceBusca(std::shared_ptr<const RelatorioPreparado> relatorio) : 
     for (int p = 0; p < m_relatorio->paginas.size(); ++p) {
         for (const FaixaPagina& faixa : m_relatorio->paginas[p].faixas) {
             for (const ItemPagina& item : faixa.itens) {
-                if (item.tipo != ObjetoRelatorio::Tipo::Texto)
-                    continue;
+                if (item.tipo != ObjetoRelatorio::Tipo::Texto) continue;
                 acrescentarDobrado(m_textos, mostrados.de(item));
                 m_entradas.push_back({&item, p, m_textos.size()});
                 m_textos += u'\n';
@@ -75,13 +69,13 @@ IndiceBusca::IndiceBusca(std::shared_ptr<const RelatorioPreparado> relatorio) : 
 QList<IndiceBusca::Achado> IndiceBusca::procurar(const QString& texto) const {
     const QString procurado = DobrarParaBusca(texto.trimmed());
     QList<Achado> achados;
-    if (procurado.isEmpty())
-        return achados;
+    if (procurado.isEmpty()) return achados;
     // One pass over the whole block; each hit is given to the text it falls in, once.
     const QStringMatcher busca(procurado);
     auto entrada = m_entradas.begin();
     for (qsizetype p = busca.indexIn(m_textos); p >= 0; p = busca.indexIn(m_textos, p)) {
-        entrada = std::lower_bound(entrada, m_entradas.end(), p, [](const Entrada& e, qsizetype pos) { return e.fim < pos; });
+        entrada =
+            std::lower_bound(entrada, m_entradas.end(), p, [](const Entrada& e, qsizetype pos) { return e.fim < pos; });
         achados.append({entrada->pagina, entrada->item->caixa});
         p = entrada->fim + 1;
     }

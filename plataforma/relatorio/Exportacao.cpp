@@ -20,8 +20,7 @@ public:
 protected:
     qint64 readData(char*, qint64) override { return -1; }
     qint64 writeData(const char* dados, qint64 tamanho) override {
-        if (!m_erro.isEmpty())
-            return -1;
+        if (!m_erro.isEmpty()) return -1;
         if (m_arquivo.write(dados, tamanho) != tamanho) {
             m_erro = m_arquivo.errorString();
             m_arquivo.cancelWriting();
@@ -47,22 +46,19 @@ void ContagemPaginas::feita() {
 }
 
 void ContagemPaginas::perguntar() const {
-    if (m_andamento && m_andamento->parar(m_feitas, m_total))
-        throw ExportacaoCancelada();
+    if (m_andamento && m_andamento->parar(m_feitas, m_total)) throw ExportacaoCancelada();
 }
 
 const TipoExportacao& TipoDe(FormatoExportacao formato) {
     for (const TipoExportacao& tipo : TiposExportacao) {
-        if (tipo.formato == formato)
-            return tipo;
+        if (tipo.formato == formato) return tipo;
     }
     Q_UNREACHABLE();
 }
 
 const TipoExportacao* TipoDaExtensao(const QString& extensao, Qt::CaseSensitivity caso) {
     for (const TipoExportacao& tipo : TiposExportacao) {
-        if (extensao.compare(QLatin1String(tipo.extensao), caso) == 0)
-            return &tipo;
+        if (extensao.compare(QLatin1String(tipo.extensao), caso) == 0) return &tipo;
     }
     return nullptr;
 }
@@ -83,21 +79,12 @@ void ExportarRelatorio(const RelatorioPreparado& relatorio, FormatoExportacao fo
         return Erro(QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2")
                         .arg(QDir::toNativeSeparators(caminho), motivo));
     };
-    if (!arquivo.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        throw falha(arquivo.errorString());
+    if (!arquivo.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) throw falha(arquivo.errorString());
     switch (formato) {
-    case FormatoExportacao::Pdf:
-        GerarPdf(relatorio, destino, paginas);
-        break;
-    case FormatoExportacao::Excel:
-        GerarXlsx(relatorio, destino, paginas);
-        break;
-    case FormatoExportacao::Word:
-        GerarDocx(relatorio, destino, paginas);
-        break;
-    case FormatoExportacao::Texto:
-        GerarTexto(relatorio, destino, paginas);
-        break;
+        case FormatoExportacao::Pdf: GerarPdf(relatorio, destino, paginas); break;
+        case FormatoExportacao::Excel: GerarXlsx(relatorio, destino, paginas); break;
+        case FormatoExportacao::Word: GerarDocx(relatorio, destino, paginas); break;
+        case FormatoExportacao::Texto: GerarTexto(relatorio, destino, paginas); break;
     }
     if (!destino.erro().isEmpty() || !arquivo.commit())
         throw falha(destino.erro().isEmpty() ? arquivo.errorString() : destino.erro());

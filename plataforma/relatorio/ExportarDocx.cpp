@@ -11,9 +11,9 @@
 
 #include <algorithm>
 #include <charconv>
-#include <iterator>
 #include <cstring>
 #include <exception>
+#include <iterator>
 #include <memory>
 
 namespace {
@@ -78,21 +78,12 @@ private:
         }
         for (const char c : utf8) {
             switch (c) {
-            case '<':
-                escrever("&lt;");
-                break;
-            case '>':
-                escrever("&gt;");
-                break;
-            case '&':
-                escrever("&amp;");
-                break;
-            case '"':
-                escrever("&quot;");
-                break;
-            default:
-                if (uchar(c) >= 0x20 || c == '\t' || c == '\n' || c == '\r')
-                    m_xml += c;
+                case '<': escrever("&lt;"); break;
+                case '>': escrever("&gt;"); break;
+                case '&': escrever("&amp;"); break;
+                case '"': escrever("&quot;"); break;
+                default:
+                    if (uchar(c) >= 0x20 || c == '\t' || c == '\n' || c == '\r') m_xml += c;
             }
         }
     }
@@ -117,25 +108,20 @@ private:
             escrever("<w:pageBreakBefore/>");
             m_quebrarAntes = false;
         }
-        if (regraAbaixo)
-            m_xml += QByteArray("<w:pBdr>") + borda("bottom") + "</w:pBdr>";
+        if (regraAbaixo) m_xml += QByteArray("<w:pBdr>") + borda("bottom") + "</w:pBdr>";
         escrever(R"(<w:spacing w:before="0" w:after="0"/>)");
-        if (item)
-            alinhamento(item->alinhamento);
+        if (item) alinhamento(item->alinhamento);
         escrever("</w:pPr>");
         if (celula && !celula->texto.isEmpty()) {
             escrever(R"(<w:r><w:rPr><w:rFonts w:ascii="Arial" w:hAnsi="Arial" w:cs="Arial"/>)");
-            if (item->fonte.negrito)
-                escrever("<w:b/>");
+            if (item->fonte.negrito) escrever("<w:b/>");
             escrever(R"(<w:sz w:val=")");
             numero(meiosPontos(item->fonte.alturaPixels));
             escrever(R"("/></w:rPr>)");
             for (qsizetype inicio = 0; inicio <= celula->texto.size();) {
                 qsizetype fim = celula->texto.indexOf(u'\n', inicio);
-                if (fim < 0)
-                    fim = celula->texto.size();
-                if (inicio > 0)
-                    escrever("<w:br/>");
+                if (fim < 0) fim = celula->texto.size();
+                if (inicio > 0) escrever("<w:br/>");
                 escrever(R"(<w:t xml:space="preserve">)");
                 texto(QStringView(celula->texto).mid(inicio, fim - inicio));
                 escrever("</w:t>");
@@ -155,22 +141,18 @@ private:
                 continue;
             }
             for (const CelulaGrade& celula : linha.celulas) {
-                if (!celula.item->dependePagina)
-                    paragrafo(&celula, linha.regraAbaixo);
+                if (!celula.item->dependePagina) paragrafo(&celula, linha.regraAbaixo);
             }
         }
         // A page without header lines still needs a paragraph to start its sheet.
-        if (m_quebrarAntes)
-            paragrafo(nullptr, false);
-        if (!tabela.isEmpty())
-            escreverTabela(tabela);
+        if (m_quebrarAntes) paragrafo(nullptr, false);
+        if (!tabela.isEmpty()) escreverTabela(tabela);
     }
 
     void escreverCelula(const LinhaGrade& linha, int primeira, int ultima, const CelulaGrade* celula) {
         const ItemPagina* item = celula ? celula->item : nullptr;
         double largura = 0;
-        for (int c = primeira; c <= ultima; ++c)
-            largura += m_grade.larguras()[c];
+        for (int c = primeira; c <= ultima; ++c) largura += m_grade.larguras()[c];
         escrever(R"(<w:tc><w:tcPr><w:tcW w:w=")");
         numero(twips(largura));
         escrever(R"(" w:type="dxa"/>)");
@@ -181,14 +163,11 @@ private:
         }
         if (linha.regraAcima || linha.regraAbaixo) {
             escrever("<w:tcBorders>");
-            if (linha.regraAcima)
-                m_xml += borda("top");
-            if (linha.regraAbaixo)
-                m_xml += borda("bottom");
+            if (linha.regraAcima) m_xml += borda("top");
+            if (linha.regraAbaixo) m_xml += borda("bottom");
             escrever("</w:tcBorders>");
         }
-        if (item && (item->alinhamento & Qt::AlignVCenter))
-            escrever(R"(<w:vAlign w:val="center"/>)");
+        if (item && (item->alinhamento & Qt::AlignVCenter)) escrever(R"(<w:vAlign w:val="center"/>)");
         escrever("</w:tcPr>");
         paragrafo(celula, false);
         escrever("</w:tc>");
@@ -201,25 +180,21 @@ private:
         numero(twips(linha.altura));
         escrever(R"(" w:hRule="exact"/>)");
         // Should a page's table still run over its sheet, the column titles go along.
-        if (linha.tipo == TipoBanda::CabecalhoColunas)
-            escrever("<w:tblHeader/>");
+        if (linha.tipo == TipoBanda::CabecalhoColunas) escrever("<w:tblHeader/>");
         escrever("</w:trPr>");
         int coluna = 0;
         for (const CelulaGrade& celula : linha.celulas) {
-            for (; coluna < celula.primeira; ++coluna)
-                escreverCelula(linha, coluna, coluna, nullptr);
+            for (; coluna < celula.primeira; ++coluna) escreverCelula(linha, coluna, coluna, nullptr);
             escreverCelula(linha, celula.primeira, celula.ultima, &celula);
             coluna = celula.ultima + 1;
         }
-        for (; coluna < m_grade.larguras().size(); ++coluna)
-            escreverCelula(linha, coluna, coluna, nullptr);
+        for (; coluna < m_grade.larguras().size(); ++coluna) escreverCelula(linha, coluna, coluna, nullptr);
         escrever("</w:tr>");
     }
 
     void escreverTabela(const QList<const LinhaGrade*>& linhas) {
         double total = 0;
-        for (double l : m_grade.larguras())
-            total += l;
+        for (double l : m_grade.larguras()) total += l;
         escrever(R"(<w:tbl><w:tblPr><w:tblW w:w=")");
         numero(twips(total));
         escrever(R"(" w:type="dxa"/><w:tblLayout w:type="fixed"/><w:tblCellMar>)");
@@ -235,8 +210,7 @@ private:
             escrever(R"("/>)");
         }
         escrever("</w:tblGrid>");
-        for (const LinhaGrade* linha : linhas)
-            escreverLinha(*linha);
+        for (const LinhaGrade* linha : linhas) escreverLinha(*linha);
         escrever("</w:tbl>");
     }
 
@@ -330,53 +304,49 @@ struct LeituraDocumento {
 zip_int64_t lerDocumento(void* estado, void* dados, zip_uint64_t tamanho, zip_source_cmd_t comando) {
     auto* leitura = static_cast<LeituraDocumento*>(estado);
     switch (comando) {
-    case ZIP_SOURCE_OPEN:
-    case ZIP_SOURCE_CLOSE:
-    case ZIP_SOURCE_FREE:
-        return 0;
-    case ZIP_SOURCE_READ: {
-        auto* saida = static_cast<char*>(dados);
-        zip_uint64_t escritos = 0;
-        try {
-            while (escritos < tamanho && !leitura->fim) {
-                if (leitura->lidos == leitura->pedaco.size()) {
-                    leitura->pedaco = leitura->documento.proximo();
-                    leitura->lidos = 0;
-                    leitura->fim = leitura->pedaco.isEmpty();
-                    continue;
+        case ZIP_SOURCE_OPEN:
+        case ZIP_SOURCE_CLOSE:
+        case ZIP_SOURCE_FREE: return 0;
+        case ZIP_SOURCE_READ: {
+            auto* saida = static_cast<char*>(dados);
+            zip_uint64_t escritos = 0;
+            try {
+                while (escritos < tamanho && !leitura->fim) {
+                    if (leitura->lidos == leitura->pedaco.size()) {
+                        leitura->pedaco = leitura->documento.proximo();
+                        leitura->lidos = 0;
+                        leitura->fim = leitura->pedaco.isEmpty();
+                        continue;
+                    }
+                    const qsizetype n = qsizetype(std::min<zip_uint64_t>(
+                        tamanho - escritos, zip_uint64_t(leitura->pedaco.size() - leitura->lidos)));
+                    std::memcpy(saida + escritos, leitura->pedaco.constData() + leitura->lidos, size_t(n));
+                    leitura->lidos += n;
+                    escritos += zip_uint64_t(n);
                 }
-                const qsizetype n = qsizetype(std::min<zip_uint64_t>(tamanho - escritos, zip_uint64_t(leitura->pedaco.size() - leitura->lidos)));
-                std::memcpy(saida + escritos, leitura->pedaco.constData() + leitura->lidos, size_t(n));
-                leitura->lidos += n;
-                escritos += zip_uint64_t(n);
+            } catch (const std::bad_alloc&) {
+                zip_error_set(&leitura->erro, ZIP_ER_MEMORY, 0);
+                return -1;
+            } catch (...) {
+                leitura->excecao = std::current_exception();
+                zip_error_set(&leitura->erro, ZIP_ER_INTERNAL, 0);
+                return -1;
             }
-        } catch (const std::bad_alloc&) {
-            zip_error_set(&leitura->erro, ZIP_ER_MEMORY, 0);
-            return -1;
-        } catch (...) {
-            leitura->excecao = std::current_exception();
-            zip_error_set(&leitura->erro, ZIP_ER_INTERNAL, 0);
-            return -1;
+            return zip_int64_t(escritos);
         }
-        return zip_int64_t(escritos);
-    }
-    case ZIP_SOURCE_STAT:
-        zip_stat_init(static_cast<zip_stat_t*>(dados));  // the size is known only at the end
-        return sizeof(zip_stat_t);
-    case ZIP_SOURCE_ERROR:
-        return zip_error_to_data(&leitura->erro, dados, tamanho);
-    case ZIP_SOURCE_SUPPORTS:
-        return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT,
-                                              ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, -1);
-    default:
-        zip_error_set(&leitura->erro, ZIP_ER_OPNOTSUPP, 0);
-        return -1;
+        case ZIP_SOURCE_STAT:
+            zip_stat_init(static_cast<zip_stat_t*>(dados));  // the size is known only at the end
+            return sizeof(zip_stat_t);
+        case ZIP_SOURCE_ERROR: return zip_error_to_data(&leitura->erro, dados, tamanho);
+        case ZIP_SOURCE_SUPPORTS:
+            return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT,
+                                                  ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, -1);
+        default: zip_error_set(&leitura->erro, ZIP_ER_OPNOTSUPP, 0); return -1;
     }
 }
 
 void adicionar(zip_t* arquivo, const char* nome, zip_source_t* parte) {
-    if (!parte)
-        falhaArquivo(arquivo);
+    if (!parte) falhaArquivo(arquivo);
     if (zip_file_add(arquivo, nome, parte, ZIP_FL_ENC_UTF_8) < 0) {
         zip_source_free(parte);
         falhaArquivo(arquivo);
@@ -390,12 +360,10 @@ QByteArray compactar(const QList<std::pair<const char*, QByteArray>>& partes, co
     zip_error_t erro;
     zip_error_init(&erro);
     zip_source_t* destino = zip_source_buffer_create(nullptr, 0, 0, &erro);
-    if (!destino)
-        falhaZip(&erro);
+    if (!destino) falhaZip(&erro);
     std::unique_ptr<zip_source_t, decltype(&zip_source_free)> guardaDestino(destino, zip_source_free);
     zip_t* arquivo = zip_open_from_source(destino, ZIP_TRUNCATE, &erro);
-    if (!arquivo)
-        falhaZip(&erro);
+    if (!arquivo) falhaZip(&erro);
     zip_source_keep(destino);  // closing the archive releases it once; it is read afterwards
     for (const auto& [nome, bytes] : partes)
         adicionar(arquivo, nome, zip_source_buffer(arquivo, bytes.constData(), zip_uint64_t(bytes.size()), 0));
@@ -416,8 +384,7 @@ QByteArray compactar(const QList<std::pair<const char*, QByteArray>>& partes, co
     QByteArray resultado(qsizetype(estado.size), Qt::Uninitialized);
     const zip_int64_t lidos = zip_source_read(destino, resultado.data(), estado.size);
     zip_source_close(destino);
-    if (lidos != zip_int64_t(estado.size))
-        falhaZip(zip_error_strerror(zip_source_error(destino)));
+    if (lidos != zip_int64_t(estado.size)) falhaZip(zip_error_strerror(zip_source_error(destino)));
     return resultado;
 }
 

@@ -39,8 +39,7 @@ protected:
         m_destino.write(dados, tamanho);
         m_tamanho += tamanho;
         m_fim.append(dados, qsizetype(std::min<qint64>(tamanho, kTamanhoFim)));
-        if (m_fim.size() > 2 * kTamanhoFim)
-            m_fim.remove(0, m_fim.size() - kTamanhoFim);
+        if (m_fim.size() > 2 * kTamanhoFim) m_fim.remove(0, m_fim.size() - kTamanhoFim);
         return tamanho;
     }
 
@@ -58,17 +57,16 @@ QByteArray autorEAssunto(const Cauda& pdf, const QString& titulo) {
         R"re(trailer\s*<<(?=[^>]*/Size (\d+))(?=[^>]*/Info (\d+) 0 R)(?=[^>]*/Root (\d+) 0 R)[^>]*>>\s*startxref\s*(\d+)\s*%%EOF\s*$)re"));
     const QByteArray fim = pdf.fim().right(512);
     const QRegularExpressionMatch m = trailer.match(QString::fromLatin1(fim));
-    if (!m.hasMatch())
-        return {};  // a writer that changed its layout: the document stays valid, only without them
+    if (!m.hasMatch()) return {};  // a writer that changed its layout: the document stays valid, only without them
 
     const QByteArray programa(kNomePrograma);
     QByteArray atualizacao;
-    if (!fim.endsWith('\n'))
-        atualizacao += '\n';
+    if (!fim.endsWith('\n')) atualizacao += '\n';
     const qint64 inicioInfo = pdf.tamanho() + atualizacao.size();
     atualizacao += m.captured(2).toLatin1() + " 0 obj\n<<\n/Title " + textoPdf(titulo) + "\n/Author " +
                    textoPdf(programa) + "\n/Subject " + textoPdf(QStringLiteral("Relatório gerado pelo ") + programa) +
-                   "\n/Creator " + textoPdf(programa) + "\n/Producer " + textoPdf(QStringLiteral("Qt " QT_VERSION_STR)) +
+                   "\n/Creator " + textoPdf(programa) + "\n/Producer " +
+                   textoPdf(QStringLiteral("Qt " QT_VERSION_STR)) +
                    "\n/CreationDate (D:" + QDateTime::currentDateTimeUtc().toString("yyyyMMddHHmmss").toLatin1() +
                    "Z)\n>>\nendobj\n";
     const qint64 inicioXref = pdf.tamanho() + atualizacao.size();
@@ -94,8 +92,7 @@ void GerarPdf(const RelatorioPreparado& relatorio, QIODevice& destino, ContagemP
         const double escala = pdf.resolution() / kUnidadesPorPolegada;
         pintor.scale(escala, escala);
         for (int i = 0; i < relatorio.paginas.size(); ++i) {
-            if (i > 0)
-                pdf.newPage();
+            if (i > 0) pdf.newPage();
             DesenharPagina(pintor, relatorio.paginas[i]);
             paginas.feita();
         }

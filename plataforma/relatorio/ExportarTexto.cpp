@@ -75,8 +75,7 @@ private:
 
     int ultimaUsada(int primeira, int ultima) const {
         for (int i = ultima; i >= primeira; --i) {
-            if (m_usada[size_t(i)])
-                return i;
+            if (m_usada[size_t(i)]) return i;
         }
         return -1;
     }
@@ -90,15 +89,15 @@ private:
 // A text the page shows on several lines, or one with line breaks of its own, would break the
 // row: each break becomes a blank.
 void quebrasEmBranco(char* inicio, char* fim) {
-    std::replace_if(inicio, fim, [](char c) { return c == '\r' || c == '\n'; }, ' ');
+    std::replace_if(
+        inicio, fim, [](char c) { return c == '\r' || c == '\n'; }, ' ');
 }
 
 // The texts of a page lie scattered over the heap; asking for them all before the page is
 // read lets the memory fetch them side by side.
 void anteciparTextos(const PaginaPreparada& pagina) {
     for (const FaixaPagina& faixa : pagina.faixas) {
-        for (const ItemPagina& item : faixa.itens)
-            AnteciparLeitura(item.texto.constData());
+        for (const ItemPagina& item : faixa.itens) AnteciparLeitura(item.texto.constData());
     }
 }
 
@@ -111,8 +110,7 @@ public:
     Linhas(const RelatorioPreparado& relatorio, const Grade& grade, Colunas& colunas, ContagemPaginas& paginas) {
         qsizetype itens = 0;
         for (const PaginaPreparada& pagina : relatorio.paginas) {
-            for (const FaixaPagina& faixa : pagina.faixas)
-                itens += faixa.itens.size();
+            for (const FaixaPagina& faixa : pagina.faixas) itens += faixa.itens.size();
         }
         m_celulas.reserve(size_t(itens));
         for (int p = 0; p < grade.quantidadePaginas(); ++p) {
@@ -135,8 +133,7 @@ public:
         const char* bytes = m_bytes.constData();
         for (const size_t fim : m_fimDaLinha) {
             const char* const inicio = bytes;
-            for (size_t c = celula; c < fim; ++c)
-                bytes += m_celulas[c].bytes;
+            for (size_t c = celula; c < fim; ++c) bytes += m_celulas[c].bytes;
             escrever(m_celulas.data() + celula, fim - celula, inicio, bytes - inicio);
             celula = fim;
         }
@@ -194,8 +191,7 @@ public:
             bytes += c->bytes;
             posicao += brancos + c->tamanho;
         }
-        while (destino != inicioLinha && destino[-1] == ' ')
-            --destino;
+        while (destino != inicioLinha && destino[-1] == ' ') --destino;
         if (destino != inicioLinha) {
             *destino++ = '\r';
             *destino++ = '\n';
@@ -222,13 +218,11 @@ void GerarTexto(const RelatorioPreparado& relatorio, QIODevice& destino, Contage
     linhas.paraCada([&](const Linhas::Celula* celulas, size_t quantas, const char* bytes, qsizetype tamanho) {
         const qsizetype limite = escrita.limite(tamanho);
         if (usado + limite > bloco.size()) {
-            if (usado > 0)
-                destino.write(bloco.constData(), usado);
+            if (usado > 0) destino.write(bloco.constData(), usado);
             usado = 0;
             bloco.resize(std::max(kBloco, limite));
         }
         usado = escrita.linha(bloco.data() + usado, celulas, quantas, bytes) - bloco.constData();
     });
-    if (usado > 0)
-        destino.write(bloco.constData(), usado);
+    if (usado > 0) destino.write(bloco.constData(), usado);
 }

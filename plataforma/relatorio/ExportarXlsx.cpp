@@ -1,9 +1,9 @@
 #include "plataforma/relatorio/Formatos.h"
 
 #include "plataforma/Erro.h"
+#include "plataforma/Money.h"
 #include "plataforma/relatorio/Expressao.h"
 #include "plataforma/relatorio/Grade.h"
-#include "plataforma/Money.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -33,24 +33,23 @@ QString formatoNumero(const QString& formatoRelatorio) {
     auto it = lidos.constFind(formatoRelatorio);
     if (it == lidos.constEnd()) {
         const int casas = CasasDoFormato(formatoRelatorio);
-        it = lidos.insert(formatoRelatorio, casas > 0 ? QStringLiteral("0.") + QString(casas, u'0') : QStringLiteral("0"));
+        it = lidos.insert(formatoRelatorio,
+                          casas > 0 ? QStringLiteral("0.") + QString(casas, u'0') : QStringLiteral("0"));
     }
     return *it;
 }
 
 bool ehInteiro(const QVariant& v) {
     switch (v.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-        return true;
-    default:
-        return false;
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::Long:
+        case QMetaType::ULong:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+        case QMetaType::Short:
+        case QMetaType::UShort: return true;
+        default: return false;
     }
 }
 
@@ -69,8 +68,7 @@ enum class Mostra { Valor, SoAData, Parte };
 
 Mostra oQueMostra(const CelulaGrade& celula) {
     const ItemPagina& item = *celula.item;
-    if (celula.texto == item.texto.trimmed())
-        return Mostra::Valor;
+    if (celula.texto == item.texto.trimmed()) return Mostra::Valor;
     if (item.valor.typeId() == QMetaType::QDateTime && item.formato.isEmpty() &&
         celula.texto == TextoDoValor(item.valor.toDate(), {}))
         return Mostra::SoAData;
@@ -79,20 +77,14 @@ Mostra oQueMostra(const CelulaGrade& celula) {
 
 ValorCelula::Tipo tipoDe(const CelulaGrade& celula) {
     const QVariant& v = celula.item->valor;
-    if (!v.isValid() || v.isNull())
-        return ValorCelula::Tipo::Texto;
+    if (!v.isValid() || v.isNull()) return ValorCelula::Tipo::Texto;
     switch (oQueMostra(celula)) {
-    case Mostra::Parte:
-        return ValorCelula::Tipo::Texto;
-    case Mostra::SoAData:
-        return ValorCelula::Tipo::Data;
-    case Mostra::Valor:
-        break;
+        case Mostra::Parte: return ValorCelula::Tipo::Texto;
+        case Mostra::SoAData: return ValorCelula::Tipo::Data;
+        case Mostra::Valor: break;
     }
-    if (!celula.item->formato.isEmpty() || ehInteiro(v))
-        return ValorCelula::Tipo::Numero;
-    if (v.typeId() == QMetaType::QDateTime || v.typeId() == QMetaType::QDate)
-        return ValorCelula::Tipo::Data;
+    if (!celula.item->formato.isEmpty() || ehInteiro(v)) return ValorCelula::Tipo::Numero;
+    if (v.typeId() == QMetaType::QDateTime || v.typeId() == QMetaType::QDate) return ValorCelula::Tipo::Data;
     return ValorCelula::Tipo::Texto;
 }
 
@@ -100,19 +92,22 @@ ValorCelula classificar(const CelulaGrade& celula) {
     const ItemPagina& item = *celula.item;
     const QVariant& v = item.valor;
     switch (tipoDe(celula)) {
-    case ValorCelula::Tipo::Texto:
-        return {};
-    case ValorCelula::Tipo::Numero:
-        if (!item.formato.isEmpty())
-            return {ValorCelula::Tipo::Numero, Money::deVariant(v).escalado() / 10000.0, {}, formatoNumero(item.formato)};
-        return {ValorCelula::Tipo::Numero, v.toDouble(), {}, QStringLiteral("0")};
-    case ValorCelula::Tipo::Data:
-        break;
+        case ValorCelula::Tipo::Texto: return {};
+        case ValorCelula::Tipo::Numero:
+            if (!item.formato.isEmpty())
+                return {ValorCelula::Tipo::Numero,
+                        Money::deVariant(v).escalado() / 10000.0,
+                        {},
+                        formatoNumero(item.formato)};
+            return {ValorCelula::Tipo::Numero, v.toDouble(), {}, QStringLiteral("0")};
+        case ValorCelula::Tipo::Data: break;
     }
     // A date shown without its time keeps only the date, as a copy of the page would.
-    const QDateTime momento = oQueMostra(celula) == Mostra::SoAData ? QDateTime(v.toDate(), QTime(0, 0)) : v.toDateTime();
+    const QDateTime momento =
+        oQueMostra(celula) == Mostra::SoAData ? QDateTime(v.toDate(), QTime(0, 0)) : v.toDateTime();
     const bool soData = v.typeId() == QMetaType::QDate || momento.time() == QTime(0, 0);
-    return {ValorCelula::Tipo::Data, 0, momento, soData ? QStringLiteral("dd/mm/yyyy") : QStringLiteral("dd/mm/yyyy hh:mm:ss")};
+    return {ValorCelula::Tipo::Data, 0, momento,
+            soData ? QStringLiteral("dd/mm/yyyy") : QStringLiteral("dd/mm/yyyy hh:mm:ss")};
 }
 
 // A number does not wrap in a sheet: a column too narrow for it shows ###. Arial's digits are
@@ -125,8 +120,7 @@ double larguraDoValor(const CelulaGrade& celula) {
 QString nomePlanilha(const QString& titulo) {
     QString nome;
     for (QChar c : titulo) {
-        if (!QStringLiteral("[]:*?/\\").contains(c))
-            nome += c;
+        if (!QStringLiteral("[]:*?/\\").contains(c)) nome += c;
     }
     nome = nome.trimmed().left(31);
     return nome.isEmpty() ? QStringLiteral("Relatório") : nome;
@@ -135,13 +129,11 @@ QString nomePlanilha(const QString& titulo) {
 class Planilha {
 public:
     explicit Planilha(const QString& caminho) : m_livro(workbook_new(QFile::encodeName(caminho).constData())) {
-        if (!m_livro)
-            throw Erro(QStringLiteral("Não foi possível criar a planilha."));
+        if (!m_livro) throw Erro(QStringLiteral("Não foi possível criar a planilha."));
     }
     // A sheet not closed is left unwritten: the export failed or was stopped.
     ~Planilha() {
-        if (m_livro)
-            lxw_workbook_free(m_livro);
+        if (m_livro) lxw_workbook_free(m_livro);
     }
 
     void escrever(const RelatorioPreparado& relatorio, ContagemPaginas& paginas) {
@@ -191,8 +183,7 @@ private:
         const QString sufixo = numero > 1 ? QStringLiteral(" (%1)").arg(numero) : QString();
         const QByteArray nome = (nomePlanilha(relatorio.titulo).left(31 - sufixo.size()).trimmed() + sufixo).toUtf8();
         m_folha = workbook_add_worksheet(m_livro, nome.constData());
-        if (!m_folha)
-            throw Erro(QStringLiteral("Não foi possível criar a planilha."));
+        if (!m_folha) throw Erro(QStringLiteral("Não foi possível criar a planilha."));
         m_linha = 0;
         worksheet_set_paper(m_folha, 9);  // A4
         worksheet_set_portrait(m_folha);
@@ -229,22 +220,23 @@ private:
     }
 
     void verificar(lxw_error erro) {
-        if (erro != LXW_NO_ERROR && m_erro == LXW_NO_ERROR)
-            m_erro = erro;
+        if (erro != LXW_NO_ERROR && m_erro == LXW_NO_ERROR) m_erro = erro;
     }
 
     lxw_format* formato(const ItemPagina* item, const QString& numero, const LinhaGrade& linha) {
-        const Chave chave{item && item->fonte.negrito, item ? item->fonte.alturaPixels : 0,
-                          item ? int(item->alinhamento) : 0, numero, linha.regraAcima, linha.regraAbaixo};
+        const Chave chave{item && item->fonte.negrito,
+                          item ? item->fonte.alturaPixels : 0,
+                          item ? int(item->alinhamento) : 0,
+                          numero,
+                          linha.regraAcima,
+                          linha.regraAbaixo};
         auto [it, novo] = m_formatos.try_emplace(chave, nullptr);
-        if (!novo)
-            return it->second;
+        if (!novo) return it->second;
         lxw_format* f = workbook_add_format(m_livro);
         if (item) {
             format_set_font_name(f, "Arial");
             format_set_font_size(f, std::round(item->fonte.alturaPixels * kPontosPorUnidade));
-            if (item->fonte.negrito)
-                format_set_bold(f);
+            if (item->fonte.negrito) format_set_bold(f);
             const Qt::Alignment a = item->alinhamento;
             format_set_align(f, a & Qt::AlignRight     ? LXW_ALIGN_RIGHT
                                 : a & Qt::AlignHCenter ? LXW_ALIGN_CENTER
@@ -252,12 +244,9 @@ private:
             format_set_align(f, a & Qt::AlignVCenter ? LXW_ALIGN_VERTICAL_CENTER : LXW_ALIGN_VERTICAL_TOP);
             format_set_text_wrap(f);
         }
-        if (!numero.isEmpty())
-            format_set_num_format(f, numero.toUtf8().constData());
-        if (linha.regraAcima)
-            format_set_top(f, LXW_BORDER_THIN);
-        if (linha.regraAbaixo)
-            format_set_bottom(f, LXW_BORDER_THIN);
+        if (!numero.isEmpty()) format_set_num_format(f, numero.toUtf8().constData());
+        if (linha.regraAcima) format_set_top(f, LXW_BORDER_THIN);
+        if (linha.regraAbaixo) format_set_bottom(f, LXW_BORDER_THIN);
         it->second = f;
         return f;
     }
@@ -267,8 +256,7 @@ private:
         QList<bool> ocupadas(m_colunas, false);
         for (const CelulaGrade& celula : linha.celulas) {
             escreverCelula(celula, linha);
-            for (int c = celula.primeira; c <= celula.ultima; ++c)
-                ocupadas[c] = true;
+            for (int c = celula.primeira; c <= celula.ultima; ++c) ocupadas[c] = true;
         }
         // A rule runs across the whole row, empty cells included.
         if (linha.regraAcima || linha.regraAbaixo) {
@@ -289,22 +277,22 @@ private:
         if (celula.ultima > celula.primeira)
             verificar(worksheet_merge_range(m_folha, m_linha, coluna, m_linha, lxw_col_t(celula.ultima), "", f));
         switch (valor.tipo) {
-        case ValorCelula::Tipo::Numero:
-            verificar(worksheet_write_number(m_folha, m_linha, coluna, valor.numero, f));
-            break;
-        case ValorCelula::Tipo::Data: {
-            const QDate d = valor.data.date();
-            const QTime t = valor.data.time();
-            lxw_datetime data{d.year(), d.month(), d.day(), t.hour(), t.minute(), double(t.second())};
-            verificar(worksheet_write_datetime(m_folha, m_linha, coluna, &data, f));
-            break;
-        }
-        case ValorCelula::Tipo::Texto:
-            if (!celula.texto.isEmpty())
-                verificar(worksheet_write_string(m_folha, m_linha, coluna, celula.texto.toUtf8().constData(), f));
-            else if (celula.ultima == celula.primeira)
-                verificar(worksheet_write_blank(m_folha, m_linha, coluna, f));
-            break;
+            case ValorCelula::Tipo::Numero:
+                verificar(worksheet_write_number(m_folha, m_linha, coluna, valor.numero, f));
+                break;
+            case ValorCelula::Tipo::Data: {
+                const QDate d = valor.data.date();
+                const QTime t = valor.data.time();
+                lxw_datetime data{d.year(), d.month(), d.day(), t.hour(), t.minute(), double(t.second())};
+                verificar(worksheet_write_datetime(m_folha, m_linha, coluna, &data, f));
+                break;
+            }
+            case ValorCelula::Tipo::Texto:
+                if (!celula.texto.isEmpty())
+                    verificar(worksheet_write_string(m_folha, m_linha, coluna, celula.texto.toUtf8().constData(), f));
+                else if (celula.ultima == celula.primeira)
+                    verificar(worksheet_write_blank(m_folha, m_linha, coluna, f));
+                break;
         }
     }
 
@@ -334,6 +322,5 @@ void GerarXlsx(const RelatorioPreparado& relatorio, QIODevice& destino, Contagem
     if (!arquivo.open(QIODevice::ReadOnly))
         throw Erro(QStringLiteral("Não foi possível ler a planilha gerada: %1").arg(arquivo.errorString()));
     QByteArray bloco(1 << 16, Qt::Uninitialized);
-    for (qint64 lidos; (lidos = arquivo.read(bloco.data(), bloco.size())) > 0;)
-        destino.write(bloco.constData(), lidos);
+    for (qint64 lidos; (lidos = arquivo.read(bloco.data(), bloco.size())) > 0;) destino.write(bloco.constData(), lidos);
 }

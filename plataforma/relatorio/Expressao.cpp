@@ -20,8 +20,7 @@ constexpr int kProfundidadeMaxima = 16;
 FormatoNumerico lerFormato(const QString& formato) {
     static const QRegularExpression padrao(QString::fromLatin1(R"re(^%(\d*)\.(\d+)f$)re"));
     const QRegularExpressionMatch m = padrao.match(formato);
-    if (!m.hasMatch())
-        throw Erro(QStringLiteral("Formato de exibição não suportado: \"%1\"").arg(formato));
+    if (!m.hasMatch()) throw Erro(QStringLiteral("Formato de exibição não suportado: \"%1\"").arg(formato));
     return {m.captured(1).toInt(), m.captured(2).toInt()};
 }
 
@@ -38,17 +37,14 @@ QString lerLiteral(const QString& e) {
             break;
         }
     }
-    if (i != e.size() - 1)
-        throw Erro(QStringLiteral("Texto mal formado na expressão do relatório: %1").arg(e));
+    if (i != e.size() - 1) throw Erro(QStringLiteral("Texto mal formado na expressão do relatório: %1").arg(e));
     return texto;
 }
 
 int coluna(const QString& dataSet, const QString& nome, const ContextoExpressao& c) {
-    const int indice = dataSet.compare(c.nomeDados, Qt::CaseInsensitive) == 0 && c.dados
-                           ? c.dados->indiceColuna(nome)
-                           : -1;
-    if (indice < 0)
-        throw Erro(QStringLiteral("Campo desconhecido no relatório: %1.\"%2\"").arg(dataSet, nome));
+    const int indice =
+        dataSet.compare(c.nomeDados, Qt::CaseInsensitive) == 0 && c.dados ? c.dados->indiceColuna(nome) : -1;
+    if (indice < 0) throw Erro(QStringLiteral("Campo desconhecido no relatório: %1.\"%2\"").arg(dataSet, nome));
     return indice;
 }
 
@@ -74,24 +70,19 @@ namespace {
 ExpressaoLida ler(QStringView expressao, ContextoExpressao& c, int profundidade) {
     using Tipo = ExpressaoLida::Tipo;
     const QString e = expressao.trimmed().toString();
-    if (e.isEmpty())
-        return {};  // a declared variable nobody has set yet
-    if (e.startsWith(u'\''))
-        return {Tipo::Constante, lerLiteral(e)};
-    if (e.compare(u"Page", Qt::CaseInsensitive) == 0)
-        return {Tipo::Pagina, {}};
-    if (e.compare(u"TotalPages#", Qt::CaseInsensitive) == 0)
-        return {Tipo::TotalPaginas, {}};
+    if (e.isEmpty()) return {};  // a declared variable nobody has set yet
+    if (e.startsWith(u'\'')) return {Tipo::Constante, lerLiteral(e)};
+    if (e.compare(u"Page", Qt::CaseInsensitive) == 0) return {Tipo::Pagina, {}};
+    if (e.compare(u"TotalPages#", Qt::CaseInsensitive) == 0) return {Tipo::TotalPaginas, {}};
 
     // The band and option arguments of SUM only matter for group totals; these reports have none.
-    static const QRegularExpression soma(QString::fromLatin1(R"re(^SUM\(\s*<\s*(\w+)\s*\.\s*"([^"]*)"\s*>(\s*,\s*\d+){0,2}\s*\)$)re"),
-                                         QRegularExpression::CaseInsensitiveOption);
-    if (const auto m = soma.match(e); m.hasMatch())
-        return {Tipo::Constante, somar(m.captured(1), m.captured(2), c)};
+    static const QRegularExpression soma(
+        QString::fromLatin1(R"re(^SUM\(\s*<\s*(\w+)\s*\.\s*"([^"]*)"\s*>(\s*,\s*\d+){0,2}\s*\)$)re"),
+        QRegularExpression::CaseInsensitiveOption);
+    if (const auto m = soma.match(e); m.hasMatch()) return {Tipo::Constante, somar(m.captured(1), m.captured(2), c)};
 
     static const QRegularExpression campo(QString::fromLatin1(R"re(^(\w+)\s*\.\s*"([^"]*)"$)re"));
-    if (const auto m = campo.match(e); m.hasMatch())
-        return {Tipo::Campo, {}, coluna(m.captured(1), m.captured(2), c)};
+    if (const auto m = campo.match(e); m.hasMatch()) return {Tipo::Campo, {}, coluna(m.captured(1), m.captured(2), c)};
 
     if (c.variaveis && c.variaveis->contains(e)) {
         if (profundidade >= kProfundidadeMaxima)
@@ -103,16 +94,10 @@ ExpressaoLida ler(QStringView expressao, ContextoExpressao& c, int profundidade)
 
 QVariant valorDe(const ExpressaoLida& e, ContextoExpressao& c) {
     switch (e.tipo) {
-    case ExpressaoLida::Tipo::Constante:
-        return e.constante;
-    case ExpressaoLida::Tipo::Campo:
-        return c.linha >= 0 ? c.dados->valor(c.linha, e.coluna) : QVariant();
-    case ExpressaoLida::Tipo::Pagina:
-        c.usouPagina = true;
-        return c.pagina;
-    case ExpressaoLida::Tipo::TotalPaginas:
-        c.usouPagina = true;
-        return c.totalPaginas;
+        case ExpressaoLida::Tipo::Constante: return e.constante;
+        case ExpressaoLida::Tipo::Campo: return c.linha >= 0 ? c.dados->valor(c.linha, e.coluna) : QVariant();
+        case ExpressaoLida::Tipo::Pagina: c.usouPagina = true; return c.pagina;
+        case ExpressaoLida::Tipo::TotalPaginas: c.usouPagina = true; return c.totalPaginas;
     }
     Q_UNREACHABLE();
 }
@@ -123,8 +108,7 @@ qsizetype fimDaExpressao(const QString& texto, qsizetype inicio) {
     for (qsizetype i = inicio + 1; i < texto.size(); ++i) {
         const QChar ch = texto[i];
         if (!aspa.isNull()) {
-            if (ch == aspa)
-                aspa = QChar();
+            if (ch == aspa) aspa = QChar();
         } else if (ch == u'\'' || ch == u'"') {
             aspa = ch;
         } else if (ch == u']') {
@@ -142,10 +126,8 @@ void doisDigitos(QChar*& saida, int valor) {
 }
 
 QString textoData(QDate data) {
-    if (!data.isValid())
-        return {};  // a zero date of the server
-    if (data.year() < 1000 || data.year() > 9999)
-        return LocaleRelatorio().toString(data, QStringLiteral("dd/MM/yyyy"));
+    if (!data.isValid()) return {};  // a zero date of the server
+    if (data.year() < 1000 || data.year() > 9999) return LocaleRelatorio().toString(data, QStringLiteral("dd/MM/yyyy"));
     QString texto(10, Qt::Uninitialized);
     QChar* saida = texto.data();
     doisDigitos(saida, data.day());
@@ -158,8 +140,7 @@ QString textoData(QDate data) {
 }
 
 QString textoHora(QTime hora) {
-    if (!hora.isValid())
-        return {};
+    if (!hora.isValid()) return {};
     QString texto(8, Qt::Uninitialized);
     QChar* saida = texto.data();
     doisDigitos(saida, hora.hour());
@@ -171,11 +152,9 @@ QString textoHora(QTime hora) {
 }
 
 QString textoData(const QDateTime& momento) {
-    if (!momento.isValid())
-        return {};
+    if (!momento.isValid()) return {};
     // Like the date-and-time text of the Windows platform: no time at exactly midnight.
-    if (momento.time() == QTime(0, 0))
-        return textoData(momento.date());
+    if (momento.time() == QTime(0, 0)) return textoData(momento.date());
     return textoData(momento.date()) + u' ' + textoHora(momento.time());
 }
 
@@ -185,23 +164,20 @@ const QChar& separadorDecimal() {
 }
 
 QString textoDoValor(const QVariant& valor, const FormatoNumerico* formato) {
-    if (!valor.isValid() || valor.isNull())
-        return {};
+    if (!valor.isValid() || valor.isNull()) return {};
     if (formato)
-        return Money::deVariant(valor).formatar(formato->casas, separadorDecimal()).rightJustified(formato->largura, u' ');
+        return Money::deVariant(valor)
+            .formatar(formato->casas, separadorDecimal())
+            .rightJustified(formato->largura, u' ');
     switch (valor.typeId()) {
-    case QMetaType::QDateTime:
-        return textoData(valor.toDateTime());
-    case QMetaType::QDate:
-        return textoData(valor.toDate());
-    case QMetaType::QTime:
-        return textoHora(valor.toTime());
-    case QMetaType::Double:
-    case QMetaType::Float:
-        // Fifteen significant digits, no thousands separator, the locale's decimal separator.
-        return QString::number(valor.toDouble(), 'g', 15).replace(u'.', separadorDecimal());
-    default:
-        return valor.toString();
+        case QMetaType::QDateTime: return textoData(valor.toDateTime());
+        case QMetaType::QDate: return textoData(valor.toDate());
+        case QMetaType::QTime: return textoHora(valor.toTime());
+        case QMetaType::Double:
+        case QMetaType::Float:
+            // Fifteen significant digits, no thousands separator, the locale's decimal separator.
+            return QString::number(valor.toDouble(), 'g', 15).replace(u'.', separadorDecimal());
+        default: return valor.toString();
     }
 }
 
@@ -214,14 +190,13 @@ QVariant AvaliarExpressao(QStringView expressao, ContextoExpressao& contexto) {
 }
 
 struct ConteudoLido::Parte {
-    QString texto;           // printed as it is
+    QString texto;  // printed as it is
     bool ehExpressao = false;
     ExpressaoLida expressao;
 };
 
 ConteudoLido::ConteudoLido(const QString& conteudo, const QString& formato, ContextoExpressao& contexto) {
-    if (!formato.isEmpty())
-        m_formato = std::make_shared<FormatoNumerico>(lerFormato(formato));
+    if (!formato.isEmpty()) m_formato = std::make_shared<FormatoNumerico>(lerFormato(formato));
     int expressoes = 0;
     bool haTextoFora = false;
     qsizetype i = 0;
@@ -256,8 +231,7 @@ TextoAvaliado ConteudoLido::avaliar(ContextoExpressao& contexto) const {
         }
         QVariant valor = valorDe(parte.expressao, contexto);
         resultado.texto += textoDoValor(valor, m_formato.get());
-        if (m_temValor)
-            resultado.valor = std::move(valor);
+        if (m_temValor) resultado.valor = std::move(valor);
     }
     return resultado;
 }
@@ -267,8 +241,7 @@ TextoAvaliado AvaliarConteudo(const QString& conteudo, const QString& formato, C
 }
 
 QString TextoDoValor(const QVariant& valor, const QString& formato) {
-    if (formato.isEmpty())
-        return textoDoValor(valor, nullptr);
+    if (formato.isEmpty()) return textoDoValor(valor, nullptr);
     const FormatoNumerico f = lerFormato(formato);
     return textoDoValor(valor, &f);
 }

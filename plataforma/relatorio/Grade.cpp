@@ -25,13 +25,11 @@ std::pair<int, int> colunasDoItem(const QRectF& caixa, const QList<ColunaRelator
             maisProxima = i;
         }
         if (sobreposicao > 0 && sobreposicao >= std::min(c.largura, caixa.width()) / 3) {
-            if (primeira < 0)
-                primeira = i;
+            if (primeira < 0) primeira = i;
             ultima = i;
         }
     }
-    if (primeira < 0)
-        return {maisProxima, maisProxima};
+    if (primeira < 0) return {maisProxima, maisProxima};
     return {primeira, ultima};
 }
 
@@ -70,8 +68,7 @@ QList<LinhaGrade> linhasDaFaixa(const FaixaPagina& faixa, const QList<ColunaRela
         atual.base = std::max(atual.base, item->caixa.bottom());
         atual.linha.celulas.append({primeira, ultima, item, {}});
     }
-    if (linhas.isEmpty())
-        return {};
+    if (linhas.isEmpty()) return {};
 
     for (double y : regras) {
         auto abaixo = std::find_if(linhas.begin(), linhas.end(), [y](const LinhaEmMontagem& l) { return l.topo >= y; });
@@ -95,8 +92,7 @@ QList<LinhaGrade> linhasDaFaixa(const FaixaPagina& faixa, const QList<ColunaRela
 bool perto(double x, double y) { return std::abs(x - y) < 1e-6; }
 
 bool mesmaForma(const FaixaPagina& a, const FaixaPagina& b) {
-    if (a.tipo != b.tipo || a.itens.size() != b.itens.size())
-        return false;
+    if (a.tipo != b.tipo || a.itens.size() != b.itens.size()) return false;
     for (qsizetype i = 0; i < a.itens.size(); ++i) {
         const QRectF& x = a.itens[i].caixa;
         const QRectF& y = b.itens[i].caixa;
@@ -111,8 +107,7 @@ bool mesmaForma(const FaixaPagina& a, const FaixaPagina& b) {
 
 const Grade::Molde& Grade::moldeDa(const FaixaPagina& faixa) const {
     Molde& molde = m_moldes.at(size_t(faixa.tipo));
-    if (!molde.faixa || !mesmaForma(*molde.faixa, faixa))
-        molde = {&faixa, linhasDaFaixa(faixa, m_colunas)};
+    if (!molde.faixa || !mesmaForma(*molde.faixa, faixa)) molde = {&faixa, linhasDaFaixa(faixa, m_colunas)};
     return molde;
 }
 

@@ -48,8 +48,7 @@ public:
 
     const Medida& de(const FonteRelatorio& f) {
         for (const Medida& m : m_fontes) {
-            if (m.chave.alturaPixels == f.alturaPixels && m.chave.negrito == f.negrito)
-                return m;
+            if (m.chave.alturaPixels == f.alturaPixels && m.chave.negrito == f.negrito) return m;
         }
         const QFont nova = fonte(f);
         const QFontMetricsF metricas(nova);
@@ -65,9 +64,9 @@ private:
 // then nothing reaches past its box and the clip, which costs a great deal in a PDF of a big
 // month, can be left out without changing a pixel.
 bool cabeSemCorte(const QString& texto, const QRectF& area, const Fontes::Medida& medida) {
-    if (medida.altura > area.height() || texto.size() * medida.larguraMaxima > area.width())
-        return false;
-    return std::none_of(texto.begin(), texto.end(), [](QChar c) { return c.unicode() < 0x20 || (c.isSpace() && c != u' '); });
+    if (medida.altura > area.height() || texto.size() * medida.larguraMaxima > area.width()) return false;
+    return std::none_of(texto.begin(), texto.end(),
+                        [](QChar c) { return c.unicode() < 0x20 || (c.isSpace() && c != u' '); });
 }
 
 // A text laid out in its box: wrapped at the inner width, aligned as the box says, and cut to the
@@ -139,7 +138,8 @@ void desenharTexto(QPainter& pintor, const ItemPagina& item, Fontes& fontes) {
     if (cabeSemCorte(item.texto, area, medida)) {
         // A trailing blank counts, so a right-aligned "Página 1 de 3 " keeps its gap at the edge.
         pintor.setFont(medida.fonte);
-        pintor.drawText(area, int(item.alinhamento) | Qt::TextWordWrap | Qt::TextIncludeTrailingSpaces | Qt::TextDontClip,
+        pintor.drawText(area,
+                        int(item.alinhamento) | Qt::TextWordWrap | Qt::TextIncludeTrailingSpaces | Qt::TextDontClip,
                         item.texto);
         return;
     }
@@ -153,10 +153,8 @@ void desenharTexto(QPainter& pintor, const ItemPagina& item, Fontes& fontes) {
         pintor.save();
         pintor.setClipRect(item.caixa, Qt::IntersectClip);
     }
-    for (int i = 0; i < t.linhas; ++i)
-        t.layout.lineAt(i).draw(&pintor, t.origem);
-    if (cortar)
-        pintor.restore();
+    for (int i = 0; i < t.linhas; ++i) t.layout.lineAt(i).draw(&pintor, t.origem);
+    if (cortar) pintor.restore();
 }
 
 void desenharRegra(QPainter& pintor, const ItemPagina& item) {
@@ -212,8 +210,7 @@ struct MedidasTexto {
         arredondamento = kArredondamento * f.alturaPixels;
         for (char16_t c = 0x20; c < 0x100; ++c) {
             // Controls break or hide; the soft hyphen shows only where a line breaks at it.
-            if (c < 0x7F || (c >= 0xA0 && c != 0xAD))
-                larguras[c] = float(metricas.horizontalAdvance(QChar(c)));
+            if (c < 0x7F || (c >= 0xA0 && c != 0xAD)) larguras[c] = float(metricas.horizontalAdvance(QChar(c)));
         }
     }
 
@@ -233,8 +230,7 @@ struct MedidasTexto {
 int linhasQueCabem(MedidasTexto& m, const ItemPagina& item) {
     const Qt::Alignment vertical = item.alinhamento & Qt::AlignVertical_Mask;
     for (const MedidasTexto::Linhas& l : m.linhas) {
-        if (l.altura == item.caixa.height() && l.vertical == vertical)
-            return l.quantas;
+        if (l.altura == item.caixa.height() && l.vertical == vertical) return l.quantas;
     }
     ItemPagina amostra;
     amostra.caixa = QRectF(0, 0, item.caixa.width(), item.caixa.height());
@@ -258,8 +254,7 @@ class TextosMostrados::Memoria {
 public:
     MedidasTexto& medidas(const FonteRelatorio& f) {
         for (MedidasTexto& m : m_medidas) {
-            if (m.chave.alturaPixels == f.alturaPixels && m.chave.negrito == f.negrito)
-                return m;
+            if (m.chave.alturaPixels == f.alturaPixels && m.chave.negrito == f.negrito) return m;
         }
         return m_medidas.emplace_back(f);
     }
@@ -267,10 +262,9 @@ public:
     // The layout's lines, for a text the widths alone cannot settle: a caption close to its
     // box's edge comes back on every page.
     QString disposto(const ItemPagina& item, const MedidasTexto& m) {
-        const Disposicao chave{item.texto, item.fonte.alturaPixels, item.fonte.negrito, item.caixa.width(),
-                               item.caixa.height(), int(item.alinhamento)};
-        if (const auto achado = m_dispostos.constFind(chave); achado != m_dispostos.cend())
-            return *achado;
+        const Disposicao chave{item.texto,         item.fonte.alturaPixels, item.fonte.negrito,
+                               item.caixa.width(), item.caixa.height(),     int(item.alinhamento)};
+        if (const auto achado = m_dispostos.constFind(chave); achado != m_dispostos.cend()) return *achado;
         limitar();
         return *m_dispostos.insert(chave, mostrado(item, m.font));
     }
@@ -282,8 +276,9 @@ public:
     // The last few shapes met are kept, which a column's texts find without building a key.
     void quebras(QStringView texto, QVarLengthArray<bool, 64>& quebraAntes) {
         auto achada = std::find_if(m_formas.begin(), m_formas.end(), [&](const Forma& f) {
-            return f.forma.size() == size_t(texto.size()) && std::equal(texto.begin(), texto.end(), f.forma.begin(),
-                                                                         [](QChar c, char16_t u) { return classe(c) == u; });
+            return f.forma.size() == size_t(texto.size()) &&
+                   std::equal(texto.begin(), texto.end(), f.forma.begin(),
+                              [](QChar c, char16_t u) { return classe(c) == u; });
         });
         if (achada == m_formas.end()) {
             achada = m_formas.begin() + m_proxima;
@@ -327,8 +322,7 @@ private:
 
     // A report of ever new captions keeps only the latest few thousand.
     void limitar() {
-        if (m_dispostos.size() >= 4096)
-            m_dispostos.clear();
+        if (m_dispostos.size() >= 4096) m_dispostos.clear();
     }
 
     std::vector<MedidasTexto> m_medidas;
@@ -346,14 +340,11 @@ TextosMostrados::~TextosMostrados() = default;
 // the widths do not cover, is laid out after all.
 QString TextosMostrados::de(const ItemPagina& item) {
     const QString& texto = item.texto;
-    if (texto.isEmpty())
-        return {};
+    if (texto.isEmpty()) return {};
     MedidasTexto& m = m_memoria->medidas(item.fonte);
-    if (!m.conhecida || texto.front().isSpace())
-        return m_memoria->disposto(item, m);
+    if (!m.conhecida || texto.front().isSpace()) return m_memoria->disposto(item, m);
     const int cabem = linhasQueCabem(m, item);
-    if (cabem == 0)
-        return {};
+    if (cabem == 0) return {};
 
     // The width of the whole text first: most texts fit their box, and need no more.
     const qsizetype tamanho = texto.size();
@@ -363,13 +354,11 @@ QString TextosMostrados::de(const ItemPagina& item) {
     double total = 0;
     for (qsizetype i = 0; i < tamanho; ++i) {
         const float largura = u[i] < 0x100 ? m.larguras[u[i]] : 0;
-        if (largura <= 0)
-            return m_memoria->disposto(item, m);
+        if (largura <= 0) return m_memoria->disposto(item, m);
         total = total + ajusteEm(i) + largura;
     }
     const double limite = areaDoTexto(item.caixa).width();
-    if (total + m.alcanceDoUltimo <= limite)
-        return texto.trimmed();
+    if (total + m.alcanceDoUltimo <= limite) return texto.trimmed();
 
     // The width of the text before each position, summed as above.
     QVarLengthArray<double, 64> ate(tamanho + 1);
@@ -394,21 +383,18 @@ QString TextosMostrados::de(const ItemPagina& item) {
     qsizetype inicio = 0;  // of the line being filled
     qsizetype fim = 0;     // of what it holds so far, its trailing blanks included
     auto fecharLinha = [&] {
-        if (mostradas++ > 0)
-            resultado += u'\n';
+        if (mostradas++ > 0) resultado += u'\n';
         resultado += QStringView(texto).mid(inicio, fim - inicio).trimmed();
         inicio = fim;
     };
     while (fim < tamanho) {
         qsizetype proxima = fim + 1;
-        while (!quebraAntes[proxima])
-            ++proxima;
+        while (!quebraAntes[proxima]) ++proxima;
         // The next piece, up to where the line may break; its trailing blanks count only once
         // something follows them on the line, but the pair its last character makes with the
         // first of them does (a font kerns "A " as it kerns "AV").
         qsizetype conteudo = proxima;
-        while (conteudo > fim && texto[conteudo - 1] == u' ')
-            --conteudo;
+        while (conteudo > fim && texto[conteudo - 1] == u' ') --conteudo;
         const double largura = larguraEntre(inicio, conteudo) + (conteudo < proxima ? ajuste[conteudo] : 0.0f);
         if (largura + m.alcanceDoUltimo <= limite) {
             fim = proxima;
@@ -417,8 +403,7 @@ QString TextosMostrados::de(const ItemPagina& item) {
         if (fim == inicio || largura - m.arredondamento <= limite)
             return m_memoria->disposto(item, m);  // a word wider than the line, or too close to call
         fecharLinha();
-        if (mostradas == cabem)
-            return resultado;
+        if (mostradas == cabem) return resultado;
     }
     fecharLinha();
     return resultado;

@@ -25,8 +25,7 @@ Diagramacao diagramar(const ModeloRelatorio& modelo, int linhas) {
     Diagramacao paginas;
     double y = 0;
     auto colocar = [&](const Banda& banda, TipoBanda tipo, int linha) {
-        if (banda.vazia())
-            return;
+        if (banda.vazia()) return;
         paginas.last().append(Colocacao{&banda, tipo, linha, y});
         y += banda.altura;
     };
@@ -41,8 +40,7 @@ Diagramacao diagramar(const ModeloRelatorio& modelo, int linhas) {
     // A band taller than what is left goes to a new page; one taller than a whole page is
     // printed anyway and clipped by the paper, rather than opening new pages for ever.
     auto garantirEspaco = [&](const Banda& banda) {
-        if (y + banda.altura > alturaUtil + kFolga && y > inicioConteudo)
-            novaPagina();
+        if (y + banda.altura > alturaUtil + kFolga && y > inicioConteudo) novaPagina();
     };
 
     novaPagina();
@@ -95,8 +93,7 @@ private:
 QList<ColunaRelatorio> colunasDosDados(const ModeloRelatorio& modelo, double margem) {
     QList<ColunaRelatorio> colunas;
     for (const ObjetoRelatorio& o : modelo.dados.objetos) {
-        if (o.tipo == ObjetoRelatorio::Tipo::Texto)
-            colunas.append({margem + o.caixa.left(), o.caixa.width()});
+        if (o.tipo == ObjetoRelatorio::Tipo::Texto) colunas.append({margem + o.caixa.left(), o.caixa.width()});
     }
     std::sort(colunas.begin(), colunas.end(),
               [](const ColunaRelatorio& a, const ColunaRelatorio& b) { return a.esquerda < b.esquerda; });
@@ -142,7 +139,6 @@ RelatorioPreparado PrepararPaginas(const ModeloRelatorio& modelo, const TabelaDa
 }
 
 Relatorio::Relatorio(ModeloRelatorio modelo) : m_modelo(std::move(modelo)) {}
-
 
 void Relatorio::Preparar(const TabelaDados& dados, const QString& nomeArquivo) {
     m_preparado.reset();

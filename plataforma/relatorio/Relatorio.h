@@ -64,8 +64,7 @@ struct RelatorioPreparado {
 
 // Builds every page of the report from the rows: headers on every page, a data band per row,
 // the footer once after the last row when there is one. Errors of the templates raise Erro.
-RelatorioPreparado PrepararPaginas(const ModeloRelatorio& modelo, const TabelaDados& dados,
-                                   const QString& nomeArquivo);
+RelatorioPreparado PrepararPaginas(const ModeloRelatorio& modelo, const TabelaDados& dados, const QString& nomeArquivo);
 
 // A report template with its last prepared pages.
 class Relatorio {

@@ -16,16 +16,14 @@ TabelaDados TabelaDados::deConsulta(QSqlQuery& consulta) {
         throw Erro(QStringLiteral("As linhas do relatório não podem ser relidas desde a primeira."));
     const QSqlRecord registro = consulta.record();
     QStringList colunas;
-    for (int i = 0; i < registro.count(); ++i)
-        colunas << registro.fieldName(i);
+    for (int i = 0; i < registro.count(); ++i) colunas << registro.fieldName(i);
 
     QList<QVariantList> linhas;
     linhas.reserve(std::max(consulta.size(), 0));
     for (bool ha = consulta.first(); ha; ha = consulta.next()) {
         QVariantList linha;
         linha.reserve(colunas.size());
-        for (int i = 0; i < colunas.size(); ++i)
-            linha << consulta.value(i);
+        for (int i = 0; i < colunas.size(); ++i) linha << consulta.value(i);
         linhas << linha;
     }
     return TabelaDados(colunas, linhas);
@@ -33,8 +31,7 @@ TabelaDados TabelaDados::deConsulta(QSqlQuery& consulta) {
 
 int TabelaDados::indiceColuna(const QString& nome) const {
     for (int i = 0; i < m_colunas.size(); ++i) {
-        if (m_colunas[i].compare(nome, Qt::CaseInsensitive) == 0)
-            return i;
+        if (m_colunas[i].compare(nome, Qt::CaseInsensitive) == 0) return i;
     }
     return -1;
 }

@@ -1,14 +1,14 @@
 #include "BancoTeste.h"
 
-#include "plataforma/Pastas.h"
 #include "dao/UDao.h"
+#include "plataforma/Pastas.h"
 
+#include <gtest/gtest.h>
 #include <QCoreApplication>
 #include <QFile>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QUuid>
-#include <gtest/gtest.h>
 #include <stdexcept>
 
 namespace {
@@ -140,7 +140,8 @@ void PastaConfiguracaoTeste::escreverSistemaZuv(const QString& banco, const QStr
 
 void PastaConfiguracaoTeste::escreverArquivo(const QString& nome, const QByteArray& conteudo) const {
     QFile f(m_dir.filePath(nome));
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) throw std::runtime_error("cannot write " + nome.toStdString());
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        throw std::runtime_error("cannot write " + nome.toStdString());
     f.write(conteudo);
 }
 

@@ -19,8 +19,12 @@ public:
 
     ReleFalhas(QString host, int porta, std::atomic<int>& cortes, std::atomic<int>& conexoes,
                std::atomic<qint64>& medidos, std::atomic<bool>& segurando)
-        : m_host(std::move(host)), m_portaServidor(porta), m_cortes(cortes), m_conexoes(conexoes),
-          m_medidos(medidos), m_segurando(segurando) {}
+        : m_host(std::move(host)),
+          m_portaServidor(porta),
+          m_cortes(cortes),
+          m_conexoes(conexoes),
+          m_medidos(medidos),
+          m_segurando(segurando) {}
 
     int escutar() {
         m_servidor = new QTcpServer(this);
@@ -91,8 +95,10 @@ private:
             auto* servidor = new QTcpSocket(this);
             programa->setParent(this);
             m_pares.append(Par{programa, servidor});
-            connect(programa, &QTcpSocket::readyRead, this, [this, programa, servidor] { doPrograma(programa, servidor); });
-            connect(servidor, &QTcpSocket::readyRead, this, [this, programa, servidor] { doServidor(programa, servidor); });
+            connect(programa, &QTcpSocket::readyRead, this,
+                    [this, programa, servidor] { doPrograma(programa, servidor); });
+            connect(servidor, &QTcpSocket::readyRead, this,
+                    [this, programa, servidor] { doServidor(programa, servidor); });
             connect(programa, &QTcpSocket::disconnected, servidor, &QTcpSocket::disconnectFromHost);
             // A server whose answers are held is one that went silent: its close is held too.
             connect(servidor, &QTcpSocket::disconnected, this, [this, programa] {
@@ -177,15 +183,19 @@ ProxyFalhas::ProxyFalhas(const QString& host, int porta) {
     m_rele = new ReleFalhas(host, porta, m_cortes, m_conexoes, m_medidos, m_segurando);
     m_rele->moveToThread(&m_thread);
     m_thread.start();
-    QMetaObject::invokeMethod(m_rele, [this] { m_porta = m_rele->escutar(); }, Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(
+        m_rele, [this] { m_porta = m_rele->escutar(); }, Qt::BlockingQueuedConnection);
     if (m_porta == 0) throw std::runtime_error("the relay cannot listen on loopback");
 }
 
 ProxyFalhas::~ProxyFalhas() {
-    QMetaObject::invokeMethod(m_rele, [this] {
-        m_rele->cortarTudo();
-        delete m_rele;
-    }, Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(
+        m_rele,
+        [this] {
+            m_rele->cortarTudo();
+            delete m_rele;
+        },
+        Qt::BlockingQueuedConnection);
     m_thread.quit();
     m_thread.wait();
 }
@@ -193,22 +203,24 @@ ProxyFalhas::~ProxyFalhas() {
 QString ProxyFalhas::endereco() const { return QStringLiteral("127.0.0.1:%1").arg(m_porta); }
 
 void ProxyFalhas::cortarNaResposta(const QByteArray& pedido, qint64 bytes, int vez) {
-    QMetaObject::invokeMethod(m_rele, [=, this] { m_rele->armar(pedido, ReleFalhas::Acao::Cortar, bytes, vez); },
-                              Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(
+        m_rele, [=, this] { m_rele->armar(pedido, ReleFalhas::Acao::Cortar, bytes, vez); },
+        Qt::BlockingQueuedConnection);
 }
 
 void ProxyFalhas::medirResposta(const QByteArray& pedido) {
-    QMetaObject::invokeMethod(m_rele, [=, this] { m_rele->armar(pedido, ReleFalhas::Acao::Medir, 0, 1); },
-                              Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(
+        m_rele, [=, this] { m_rele->armar(pedido, ReleFalhas::Acao::Medir, 0, 1); }, Qt::BlockingQueuedConnection);
 }
 
 void ProxyFalhas::segurarResposta(const QByteArray& pedido, int vez) {
-    QMetaObject::invokeMethod(m_rele, [=, this] { m_rele->armar(pedido, ReleFalhas::Acao::Segurar, 0, vez); },
-                              Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(
+        m_rele, [=, this] { m_rele->armar(pedido, ReleFalhas::Acao::Segurar, 0, vez); }, Qt::BlockingQueuedConnection);
 }
 
 void ProxyFalhas::segurarTudo() {
-    QMetaObject::invokeMethod(m_rele, [this] { m_rele->segurarTudo(); }, Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(
+        m_rele, [this] { m_rele->segurarTudo(); }, Qt::BlockingQueuedConnection);
 }
 
 bool ProxyFalhas::segurando(int ms) const {
@@ -218,13 +230,16 @@ bool ProxyFalhas::segurando(int ms) const {
 }
 
 void ProxyFalhas::soltar() {
-    QMetaObject::invokeMethod(m_rele, [this] { m_rele->soltar(); }, Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(
+        m_rele, [this] { m_rele->soltar(); }, Qt::BlockingQueuedConnection);
 }
 
 void ProxyFalhas::cortarAgora() {
-    QMetaObject::invokeMethod(m_rele, [this] { m_rele->cortarTudo(); }, Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(
+        m_rele, [this] { m_rele->cortarTudo(); }, Qt::BlockingQueuedConnection);
 }
 
 void ProxyFalhas::recusarConexoes(bool recusar) {
-    QMetaObject::invokeMethod(m_rele, [=, this] { m_rele->recusar = recusar; }, Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(
+        m_rele, [=, this] { m_rele->recusar = recusar; }, Qt::BlockingQueuedConnection);
 }

@@ -9,8 +9,9 @@ class ReleFalhas;
 
 // A loopback TCP relay between the program and a database server that breaks the connection
 // where a test wants it: after a given number of bytes of the server's answer to a statement,
-// or at once; or that holds the server's answers back, as a server that went silent. The program reaches it through sistema_zuv.ini's local=127.0.0.1:<porta()>.
-// The relay runs on a thread of its own, so the program may block on its socket meanwhile.
+// or at once; or that holds the server's answers back, as a server that went silent. The program reaches it through
+// sistema_zuv.ini's local=127.0.0.1:<porta()>. The relay runs on a thread of its own, so the program may block on its
+// socket meanwhile.
 class ProxyFalhas {
 public:
     ProxyFalhas(const QString& host, int porta);

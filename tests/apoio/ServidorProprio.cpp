@@ -50,13 +50,14 @@ ServidorProprio::ServidorProprio() {
 
     m_porta = portaLivre();
     m_processo.setProcessChannelMode(QProcess::MergedChannels);
-    m_processo.start(QStringLiteral("mariadbd"),
-                     {QStringLiteral("--no-defaults"), usuario, QStringLiteral("--datadir=") + dados,
-                      QStringLiteral("--socket=") + m_dir.filePath(QStringLiteral("s.sock")),
-                      QStringLiteral("--port=%1").arg(m_porta), QStringLiteral("--bind-address=127.0.0.1"),
-                      QStringLiteral("--skip-log-bin"), QStringLiteral("--skip-grant-tables"),
-                      QStringLiteral("--character-set-server=latin1"), QStringLiteral("--collation-server=latin1_swedish_ci"),
-                      QStringLiteral("--innodb-buffer-pool-size=32M")});
+    m_processo.start(
+        QStringLiteral("mariadbd"),
+        {QStringLiteral("--no-defaults"), usuario, QStringLiteral("--datadir=") + dados,
+         QStringLiteral("--socket=") + m_dir.filePath(QStringLiteral("s.sock")),
+         QStringLiteral("--port=%1").arg(m_porta), QStringLiteral("--bind-address=127.0.0.1"),
+         QStringLiteral("--skip-log-bin"), QStringLiteral("--skip-grant-tables"),
+         QStringLiteral("--character-set-server=latin1"), QStringLiteral("--collation-server=latin1_swedish_ci"),
+         QStringLiteral("--innodb-buffer-pool-size=32M")});
     m_processo.waitForStarted();
     for (int i = 0; i < 300 && m_processo.state() == QProcess::Running; ++i) {
         if (responde(m_porta)) return;

@@ -2,20 +2,20 @@
 // two streams for each kind of outcome, against the export fixture database.
 
 #include "BancoTeste.h"
-#include "plataforma/relatorio/Exportacao.h"
 #include "Preparo.h"
 #include "ProxyFalhas.h"
+#include "plataforma/relatorio/Exportacao.h"
 
+#include <gtest/gtest.h>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QFileInfo>
+#include <QProcess>
 #include <QSysInfo>
-#include <QThread>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
-#include <gtest/gtest.h>
+#include <QThread>
 #include <memory>
 #include <vector>
 
@@ -51,7 +51,7 @@ struct Saida {
 };
 
 Saida executar(const QStringList& argumentos,
-              const QProcessEnvironment& ambiente = QProcessEnvironment::systemEnvironment()) {
+               const QProcessEnvironment& ambiente = QProcessEnvironment::systemEnvironment()) {
     QProcess processo;
     processo.setProcessEnvironment(ambiente);
     processo.start(QStringLiteral(QUELVAR_CLI), argumentos);
@@ -71,7 +71,8 @@ QByteArray lerCom(const QString& programa, const QStringList& argumentos) {
     QProcess processo;
     processo.start(programa, argumentos);
     EXPECT_TRUE(processo.waitForFinished(60000)) << programa.toStdString();
-    EXPECT_EQ(processo.exitCode(), 0) << programa.toStdString() << ": " << processo.readAllStandardError().toStdString();
+    EXPECT_EQ(processo.exitCode(), 0) << programa.toStdString() << ": "
+                                      << processo.readAllStandardError().toStdString();
     return processo.readAllStandardOutput();
 }
 
@@ -81,7 +82,9 @@ QString textoXlsx(const QString& caminho) {
     EXPECT_FALSE(lerCom("unzip", {"-p", caminho, "xl/workbook.xml"}).isEmpty());
     return QString::fromUtf8(lerCom("unzip", {"-p", caminho, "xl/sharedStrings.xml"}));
 }
-QString textoDocx(const QString& caminho) { return QString::fromUtf8(lerCom("unzip", {"-p", caminho, "word/document.xml"})); }
+QString textoDocx(const QString& caminho) {
+    return QString::fromUtf8(lerCom("unzip", {"-p", caminho, "word/document.xml"}));
+}
 // The accented letters of these reports have the same byte in Windows-1252 and in Latin-1; a
 // file in UTF-8 would read as "RelatÃ³rio" here.
 QString textoTxt(const QString& caminho) { return QString::fromLatin1(ler(caminho)); }
@@ -95,18 +98,22 @@ struct Ambiente {
     explicit Ambiente(const QString& exportacaoIni, const QString& banco = fixture->nome()) {
         configuracao.escreverSistemaZuv(banco);
         if (!exportacaoIni.isEmpty())
-            configuracao.escreverArquivo("ExportacaoQuelvar.ini", QString(exportacaoIni).replace("%1", pastaSaida()).toLatin1());
+            configuracao.escreverArquivo("ExportacaoQuelvar.ini",
+                                         QString(exportacaoIni).replace("%1", pastaSaida()).toLatin1());
     }
     QString pastaSaida() const { return QDir::toNativeSeparators(saida.path()); }
     QString arquivo(const QString& nome) const { return QDir(saida.path()).filePath(nome); }
-    QStringList arquivos() const { return QDir(saida.path()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot); }
+    QStringList arquivos() const {
+        return QDir(saida.path()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot);
+    }
     Saida executar(QStringList argumentos,
                    const QProcessEnvironment& ambiente = QProcessEnvironment::systemEnvironment()) const {
         return ::executar(QStringList{"gerar", "--pasta", configuracao.caminho()} + argumentos, ambiente);
     }
 };
 
-const QString kIniCompleto = QStringLiteral("[CONFIG]\r\nCNPJMatriz=12.345.678/0001-95\r\nDiretorio=%1\r\nEmpresa=10\r\n");
+const QString kIniCompleto =
+    QStringLiteral("[CONFIG]\r\nCNPJMatriz=12.345.678/0001-95\r\nDiretorio=%1\r\nEmpresa=10\r\n");
 
 TEST(Uso, HelpAndBadArguments) {
     const Saida ajuda = executar({"--help"});
@@ -188,20 +195,32 @@ TEST(Validacao, RefusedWithTheMainWindowsMessages) {
         {"no settings file at all", "", {}, kSemCnpj},
         {"blank CNPJ", "[CONFIG]\r\nCNPJMatriz=   \r\nDiretorio=%1\r\nEmpresa=10\r\n", {}, kSemCnpj},
         {"blank folder", "[CONFIG]\r\nCNPJMatriz=12345678000195\r\nDiretorio= \r\nEmpresa=10\r\n", {}, kSemDiretorio},
-        {"missing folder", "[CONFIG]\r\nCNPJMatriz=12345678000195\r\nDiretorio=%1/nao-existe\r\nEmpresa=10\r\n", {},
+        {"missing folder",
+         "[CONFIG]\r\nCNPJMatriz=12345678000195\r\nDiretorio=%1/nao-existe\r\nEmpresa=10\r\n",
+         {},
          "O Diretório \"%1/nao-existe" + QString(QDir::separator()) +
              "\" não existe,  acesse \"Configurações ->  Configurações gerais\" e selecione o diretório onde será "
              "gerado o arquivo\n"},
-        {"default company 45911 not in the list", "[CONFIG]\r\nCNPJMatriz=12345678000195\r\nDiretorio=%1\r\n", {},
+        {"default company 45911 not in the list",
+         "[CONFIG]\r\nCNPJMatriz=12345678000195\r\nDiretorio=%1\r\n",
+         {},
          "Selecione a Empresa desejada.\n"},
-        {"CNPJ with letters", "[CONFIG]\r\nCNPJMatriz=12AB5678CD0195\r\nDiretorio=%1\r\nEmpresa=10\r\n", {},
+        {"CNPJ with letters",
+         "[CONFIG]\r\nCNPJMatriz=12AB5678CD0195\r\nDiretorio=%1\r\nEmpresa=10\r\n",
+         {},
          kCnpjInvalido.arg("12AB5678CD0195")},
-        {"CNPJ of 24 digits", "[CONFIG]\r\nCNPJMatriz=123456780001951234567890\r\nDiretorio=%1\r\nEmpresa=10\r\n", {},
+        {"CNPJ of 24 digits",
+         "[CONFIG]\r\nCNPJMatriz=123456780001951234567890\r\nDiretorio=%1\r\nEmpresa=10\r\n",
+         {},
          kCnpjInvalido.arg("123456780001951234567890")},
-        {"CNPJ with wrong check digits", "[CONFIG]\r\nCNPJMatriz=12.345.678/0001-90\r\nDiretorio=%1\r\nEmpresa=10\r\n", {},
+        {"CNPJ with wrong check digits",
+         "[CONFIG]\r\nCNPJMatriz=12.345.678/0001-90\r\nDiretorio=%1\r\nEmpresa=10\r\n",
+         {},
          kCnpjInvalido.arg("12.345.678/0001-90")},
-        {"an 8-digit number the settings window takes", "[CONFIG]\r\nCNPJMatriz=12345674\r\nDiretorio=%1\r\nEmpresa=10\r\n",
-         {}, kCnpjInvalido.arg("12345674")},
+        {"an 8-digit number the settings window takes",
+         "[CONFIG]\r\nCNPJMatriz=12345674\r\nDiretorio=%1\r\nEmpresa=10\r\n",
+         {},
+         kCnpjInvalido.arg("12345674")},
         {"unknown company", kIniCompleto, {"--empresa", "99"}, "Selecione a Empresa desejada.\n"},
         {"deleted company", kIniCompleto, {"--empresa", "30"}, "Selecione a Empresa desejada.\n"},
         {"company with apagado NULL", kIniCompleto, {"--empresa", "40"}, "Selecione a Empresa desejada.\n"},
@@ -212,7 +231,8 @@ TEST(Validacao, RefusedWithTheMainWindowsMessages) {
         const Saida s = ambiente.executar(c.argumentos + kMarco);
         EXPECT_EQ(s.codigo, 1);
         EXPECT_TRUE(s.saida.isEmpty());
-        EXPECT_EQ(s.erro, c.mensagem.contains("%1") ? QString(c.mensagem).replace("%1", ambiente.pastaSaida()) : c.mensagem);
+        EXPECT_EQ(s.erro,
+                  c.mensagem.contains("%1") ? QString(c.mensagem).replace("%1", ambiente.pastaSaida()) : c.mensagem);
         EXPECT_TRUE(ambiente.arquivos().isEmpty());
     }
 }
@@ -256,7 +276,9 @@ TEST(Geracao, OneOrTwoRunsAndTheJoinedSummary) {
     const CasoGeracao casos[] = {
         {"with prescription by default", {}, kComGerado, {kComMarco}},
         {"without", {"--vendas", "sem"}, kSemGerado, {kSemMarco}},
-        {"both: with first in the summary, without first on disk", {"--vendas", "ambos"}, kComGerado + kSemGerado,
+        {"both: with first in the summary, without first on disk",
+         {"--vendas", "ambos"},
+         kComGerado + kSemGerado,
          {kSemMarco, kComMarco}},
         {"nothing found is a success", {"--empresa", "50"}, kComVazio, {}},
         {"both, nothing found", {"--empresa", "50", "--vendas", "ambos"}, kComVazio + "\n" + kSemVazio, {}},
@@ -279,7 +301,8 @@ TEST(Geracao, OneOrTwoRunsAndTheJoinedSummary) {
 // The date kind comes from TipoData (1 = due date) and the file is the engine's: here the
 // due-date selection, whose first coupon was entered in February.
 TEST(Geracao, DefaultsFromTheSettingsFile) {
-    const Ambiente ambiente(QStringLiteral("[CONFIG]\r\nCNPJMatriz=12345678000195\r\nDiretorio=%1\r\nEmpresa=10\r\nTipoData=1\r\n"));
+    const Ambiente ambiente(
+        QStringLiteral("[CONFIG]\r\nCNPJMatriz=12345678000195\r\nDiretorio=%1\r\nEmpresa=10\r\nTipoData=1\r\n"));
     const Saida s = ambiente.executar(QStringList{"--vendas", "sem"} + kMarco);
     ASSERT_EQ(s.codigo, 0) << s.erro.toStdString();
     const QByteArray arquivo = ler(ambiente.arquivo(kSemMarco));
@@ -289,16 +312,21 @@ TEST(Geracao, DefaultsFromTheSettingsFile) {
 TEST(Geracao, DefaultPeriodIsThePreviousMonth) {
     const QDate mesAnterior = QDate::currentDate().addMonths(-1);
     const QString dia = mesAnterior.toString("yyyy-MM-01");
-    fixture->executarScript(QStringLiteral(
-        "INSERT INTO movment (movment_id, filial_id, numlanc, clientes_id, produto_id) VALUES (100, 1, 9001, 100, 500);\n"
-        "INSERT INTO receber (filial_id, numlanc, movment_id, clientes_id, produto_id, empresa_id, datahora,\n"
-        "  vencimento, quantidade, valor, valortotal) VALUES (1, 9001, 100, 100, 500, 10, '%1 12:00:00', '%1', 1, 1, 1);\n"
-        "INSERT INTO venda_receita (movment_id, filial_id, apagado) VALUES (100, 1, 'N');\n").arg(dia));
+    fixture->executarScript(
+        QStringLiteral(
+            "INSERT INTO movment (movment_id, filial_id, numlanc, clientes_id, produto_id) VALUES (100, 1, 9001, 100, "
+            "500);\n"
+            "INSERT INTO receber (filial_id, numlanc, movment_id, clientes_id, produto_id, empresa_id, datahora,\n"
+            "  vencimento, quantidade, valor, valortotal) VALUES (1, 9001, 100, 100, 500, 10, '%1 12:00:00', '%1', 1, "
+            "1, 1);\n"
+            "INSERT INTO venda_receita (movment_id, filial_id, apagado) VALUES (100, 1, 'N');\n")
+            .arg(dia));
     struct Limpar {
         ~Limpar() {
-            fixture->executarScript("DELETE FROM venda_receita WHERE movment_id = 100;\n"
-                                    "DELETE FROM receber WHERE movment_id = 100;\n"
-                                    "DELETE FROM movment WHERE movment_id = 100;\n");
+            fixture->executarScript(
+                "DELETE FROM venda_receita WHERE movment_id = 100;\n"
+                "DELETE FROM receber WHERE movment_id = 100;\n"
+                "DELETE FROM movment WHERE movment_id = 100;\n");
         }
     } limpar;
     const Ambiente ambiente(kIniCompleto);
@@ -356,11 +384,11 @@ TEST(Relatorio, EachFormatBesideTheExportFile) {
 struct CasoRelatorios {
     const char* nome;
     QStringList argumentos;
-    QString saida;        // the summary; the report paths follow it
-    QStringList arquivos;  // export files and reports, by name
+    QString saida;           // the summary; the report paths follow it
+    QStringList arquivos;    // export files and reports, by name
     QStringList relatorios;  // in the order written
-    QStringList nomes;        // per report: a beneficiary it must show...
-    QStringList ausentes;     // ...and one of the other run it must not
+    QStringList nomes;       // per report: a beneficiary it must show...
+    QStringList ausentes;    // ...and one of the other run it must not
 };
 
 // A report only for a run that found coupons, each made from its own run's coupons although
@@ -368,13 +396,16 @@ struct CasoRelatorios {
 TEST(Relatorio, OnlyForRunsThatFoundCoupons) {
     const QString semFevereiro = QStringLiteral("Relatório PROFARM - SEM RECEITA_022024.txt");
     const CasoRelatorios casos[] = {
-        {"both runs found coupons", QStringList{"--vendas", "ambos"} + kMarco, kComGerado + kSemGerado,
+        {"both runs found coupons",
+         QStringList{"--vendas", "ambos"} + kMarco,
+         kComGerado + kSemGerado,
          {kSemMarco, kComMarco, kRelSemMarco + "txt", kRelComMarco + "txt"},
          {kRelSemMarco + "txt", kRelComMarco + "txt"},
          {"Maria Antônia", "Zé Ninguém"},
          {"12345678", "Maria Antônia"}},
         {"both, only the run without prescription found coupons",
-         {"--vendas", "ambos", "--de", "2024-02-01", "--ate", "2024-02-29"}, kComVazio + "\n" + kSemGerado,
+         {"--vendas", "ambos", "--de", "2024-02-01", "--ate", "2024-02-29"},
+         kComVazio + "\n" + kSemGerado,
          {"PROFARM - SEM RECEITA_022024.TXT", semFevereiro},
          {semFevereiro},
          {"Maria Antônia"},
@@ -451,8 +482,10 @@ TEST(Conexao, MissingSettingsFileAndPortOutOfRange) {
         configuracao.escreverSistemaZuv(fixture->nome(), {}, "127.0.0.1:" + QString::fromLatin1(porta));
         const Saida s = executar({"gerar", "--pasta", configuracao.caminho()});
         EXPECT_EQ(s.codigo, 3);
-        EXPECT_EQ(s.erro, inicio + QStringLiteral("A porta %1 do endereço \"127.0.0.1:%1\" não é válida: informe uma porta "
-                                                  "de 1 a 65535.\n").arg(porta));
+        EXPECT_EQ(s.erro,
+                  inicio + QStringLiteral("A porta %1 do endereço \"127.0.0.1:%1\" não é válida: informe uma porta "
+                                          "de 1 a 65535.\n")
+                               .arg(porta));
     }
 }
 
@@ -471,8 +504,11 @@ TEST(Falhas, LostConnectionExit3AndOlderFileKept) {
         {"in the item read", {"--vendas", "sem"}, "select filial_id, numlanc, classe_produto", 1, kSemMarco},
         {"in the coupon query", {"--vendas", "com"}, "sum(tmp.valortotal)", 1, kComMarco},
         // The second run of "ambos" starts right after the first run's report was exported.
-        {"after the first run's report", {"--vendas", "ambos", "--relatorio", "pdf"},
-         "create temporary table tmp_itens_exportacao", 2, kComMarco},
+        {"after the first run's report",
+         {"--vendas", "ambos", "--relatorio", "pdf"},
+         "create temporary table tmp_itens_exportacao",
+         2,
+         kComMarco},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.nome);
@@ -507,8 +543,8 @@ TEST(Falhas, LostConnectionExit3AndOlderFileKept) {
 class EmCurso {
 public:
     EmCurso(const Ambiente& ambiente, const QStringList& argumentos) {
-        m_processo.start(QStringLiteral(QUELVAR_CLI), QStringList{"gerar", "--pasta", ambiente.configuracao.caminho()} +
-                                                          argumentos);
+        m_processo.start(QStringLiteral(QUELVAR_CLI),
+                         QStringList{"gerar", "--pasta", ambiente.configuracao.caminho()} + argumentos);
         EXPECT_TRUE(m_processo.waitForStarted());
         m_pid = m_processo.processId();
     }
@@ -592,7 +628,8 @@ TEST(Interrupcao, SignalWhileWritingLeavesNoTemporaryFile) {
     mes.executarArquivo(QStringLiteral(QUELVAR_DEMO_SQL));
     const Ambiente ambiente(kIniCompleto, mes.nome());
     const QString profarm = QStringLiteral("PROFARM - SEM RECEITA_012024.TXT");
-    const QStringList argumentos = {"--empresa", "45911", "--vendas", "sem", "--de", "2024-01-01", "--ate", "2024-01-31"};
+    const QStringList argumentos = {"--empresa", "45911",      "--vendas", "sem",
+                                    "--de",      "2024-01-01", "--ate",    "2024-01-31"};
     const QByteArray antigo = "H the file of the last run\r\n";
     bool pegouNaGravacao = false;
     for (int tentativa = 0; tentativa < 20 && !pegouNaGravacao; ++tentativa) {
@@ -637,8 +674,8 @@ TEST(Interrupcao, KilledRunsLeftoversGoWithTheNextRun) {
     // Temporary files as a run killed while writing leaves them, made the way the run makes its
     // own.
     QStringList deixados;
-    for (const char* nome : {"PROFARM - SEM RECEITA_032024.TXT", "PROFARM - SEM RECEITA_032024.TXT",
-                             "PROMED - COM RECEITA_122023.TXT"}) {
+    for (const char* nome :
+         {"PROFARM - SEM RECEITA_032024.TXT", "PROFARM - SEM RECEITA_032024.TXT", "PROMED - COM RECEITA_122023.TXT"}) {
         QTemporaryFile temporario(ambiente.arquivo(QString::fromLatin1(nome) + ".XXXXXX"));
         temporario.setAutoRemove(false);
         ASSERT_TRUE(temporario.open());
@@ -675,7 +712,8 @@ TEST(PastaOcupada, SecondGenerationRefusedNamingTheHolder) {
     EXPECT_TRUE(segunda.erro.startsWith("A pasta \"" + ambiente.pastaSaida() + "\" está ocupada por outra geração"))
         << segunda.erro.toStdString();
     EXPECT_TRUE(segunda.erro.contains("\"" + QSysInfo::machineHostName() + "\"")) << segunda.erro.toStdString();
-    EXPECT_TRUE(segunda.erro.contains(QStringLiteral("processo %1,").arg(primeira.pid()))) << segunda.erro.toStdString();
+    EXPECT_TRUE(segunda.erro.contains(QStringLiteral("processo %1,").arg(primeira.pid())))
+        << segunda.erro.toStdString();
     EXPECT_EQ(ambiente.arquivos(), semOutros({"ExportacaoQuelvar.lock"}));
 
     rele.soltar();
@@ -699,11 +737,15 @@ struct CasoSilencio {
 // cases run side by side, each with its own relay.
 TEST(TempoLimite, SilentServerEndsTheRunExit3) {
     const QString conexao = QStringLiteral("Erro ao conectar com o banco de dados.\nDescrição do Erro: ");
-    const QString geracao = QStringLiteral("O servidor de banco de dados ficou 2 segundos sem responder e a geração "
-                                           "foi interrompida.");
+    const QString geracao = QStringLiteral(
+        "O servidor de banco de dados ficou 2 segundos sem responder e a geração "
+        "foi interrompida.");
     const QString iniComLimite = kIniCompleto + "TempoLimiteSegundos=2\r\n";
     const CasoSilencio casos[] = {
-        {"connecting", kIniCompleto, kMarco, {},
+        {"connecting",
+         kIniCompleto,
+         kMarco,
+         {},
          conexao + "O servidor de banco de dados em %1 não respondeu em 15 segundos. "},
         {"the company list", kIniCompleto, kMarco, "from empresa", ""},
         {"temporary table, option", kIniCompleto, QStringList{"--tempo-limite", "2"} + kMarco,
@@ -752,8 +794,9 @@ Saida verificar(const QStringList& arquivos) { return executar(QStringList{"veri
 
 // Files the command wrote verify, with their summary; the same bytes written on Windows too.
 TEST(Verificar, FilesTheCommandWroteAreValid) {
-    const Ambiente ambiente(QStringLiteral("[CONFIG]\r\nCNPJMatriz=12.345.678/0001-95\r\nNomeMatriz=Farm\xE1"
-                                           "cia Quelvar\r\nDiretorio=%1\r\nEmpresa=10\r\n"));
+    const Ambiente ambiente(
+        QStringLiteral("[CONFIG]\r\nCNPJMatriz=12.345.678/0001-95\r\nNomeMatriz=Farm\xE1"
+                       "cia Quelvar\r\nDiretorio=%1\r\nEmpresa=10\r\n"));
     ASSERT_EQ(ambiente.executar(QStringList{"--vendas", "ambos"} + kMarco).codigo, 0);
     const QString com = ambiente.arquivo(kComMarco);
     const QString sem = ambiente.arquivo(kSemMarco);
@@ -761,12 +804,16 @@ TEST(Verificar, FilesTheCommandWroteAreValid) {
     EXPECT_EQ(s.codigo, 0) << s.saida.toStdString();
     EXPECT_TRUE(s.erro.isEmpty());
     const QString gerado = QString::fromLatin1(ler(com).mid(1, 12));
-    const QString quando = QStringLiteral("%1/%2/%3 %4:%5")
-                               .arg(gerado.left(2), gerado.mid(2, 2), gerado.mid(4, 4), gerado.mid(8, 2), gerado.mid(10, 2));
-    EXPECT_TRUE(s.saida.startsWith(QDir::toNativeSeparators(com) + ": válido\n"
+    const QString quando =
+        QStringLiteral("%1/%2/%3 %4:%5")
+            .arg(gerado.left(2), gerado.mid(2, 2), gerado.mid(4, 4), gerado.mid(8, 2), gerado.mid(10, 2));
+    EXPECT_TRUE(s.saida.startsWith(QDir::toNativeSeparators(com) +
+                                   ": válido\n"
                                    "  CNPJ: 12.345.678/0001-95 (válido)\n"
                                    "  Razão social: Farmácia Quelvar\n"
-                                   "  Gerado em: " + quando + "\n"
+                                   "  Gerado em: " +
+                                   quando +
+                                   "\n"
                                    "  Cupons: 2\n"
                                    "  Itens: 3\n"
                                    "  Total: R$ 66,67\n" +
@@ -794,9 +841,11 @@ TEST(Verificar, BrokenFilesAndUsage) {
     const Saida s = verificar({ambiente.arquivo(kComMarco), lf, cnpj, ambiente.arquivo("nao-existe.TXT")});
     EXPECT_EQ(s.codigo, 1);
     EXPECT_TRUE(s.saida.startsWith(QDir::toNativeSeparators(ambiente.arquivo(kComMarco)) + ": válido\n"));
-    EXPECT_TRUE(s.saida.contains(QDir::toNativeSeparators(lf) + ": inválido\n  linha 1: a linha termina com LF sem CR\n"))
+    EXPECT_TRUE(
+        s.saida.contains(QDir::toNativeSeparators(lf) + ": inválido\n  linha 1: a linha termina com LF sem CR\n"))
         << s.saida.toStdString();
-    EXPECT_TRUE(s.saida.contains(QDir::toNativeSeparators(cnpj) + ": inválido\n  linha 1: CNPJ ")) << s.saida.toStdString();
+    EXPECT_TRUE(s.saida.contains(QDir::toNativeSeparators(cnpj) + ": inválido\n  linha 1: CNPJ "))
+        << s.saida.toStdString();
     EXPECT_TRUE(s.saida.contains(QDir::toNativeSeparators(ambiente.arquivo("nao-existe.TXT")) +
                                  ": não foi possível ler o arquivo."))
         << s.saida.toStdString();
@@ -819,8 +868,9 @@ struct Preparacao {
     BancoTeste banco;
     Preparacao() {
         banco.executarArquivo(QStringLiteral(QUELVAR_FIXTURES_DIR "/dados/fixture.sql"));
-        banco.executar("INSERT INTO empresa (empresa_id, nome, apagado) VALUES (30, 'Apagada', 'S'), "
-                       "(40, 'Sem situação', NULL), (50, 'Sem vendas', 'N')");
+        banco.executar(
+            "INSERT INTO empresa (empresa_id, nome, apagado) VALUES (30, 'Apagada', 'S'), "
+            "(40, 'Sem situação', NULL), (50, 'Sem vendas', 'N')");
         fixture = &banco;
     }
 };

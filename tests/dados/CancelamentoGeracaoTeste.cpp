@@ -4,21 +4,21 @@
 // byte for byte, no temporary file stays in the folder, and the next generation works.
 
 #include "BancoTeste.h"
-#include "dados/CancelamentoGeracao.h"
-#include "dados/ConfiguracaoExportacao.h"
 #include "Preparo.h"
 #include "ProxyFalhas.h"
+#include "dados/CancelamentoGeracao.h"
+#include "dados/ConfiguracaoExportacao.h"
 #include "dados/ServicoGeracao.h"
 #include "dados/UDados.h"
 #include "dados/VerificacaoArquivo.h"
 
+#include <gtest/gtest.h>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QThread>
-#include <gtest/gtest.h>
 #include <exception>
 #include <functional>
 #include <optional>
@@ -174,9 +174,10 @@ TEST(CancelarAoConectar, EndsAsTheCancel) {
 // cancel stops it on the server too, not only in the program.
 TEST(CancelarNoServidor, TheStatementStopsOnTheServer) {
     PastaComArquivosAntigos pasta;
-    const QString esperando = QStringLiteral(
-        "select count(*) from information_schema.processlist where db = '%1' and state like 'Waiting for table%'")
-                                  .arg(banco->nome());
+    const QString esperando =
+        QStringLiteral(
+            "select count(*) from information_schema.processlist where db = '%1' and state like 'Waiting for table%'")
+            .arg(banco->nome());
     banco->executar("LOCK TABLES receber WRITE");
     {
         CancelamentoGeracao cancelamento;
@@ -229,7 +230,8 @@ struct CancelaNoCupom : IProgresso {
     int cupom;
     QString etapa;
     int posicao = 0;
-    CancelaNoCupom(CancelamentoGeracao& c, QString alvo, int n) : cancelamento(c), etapaAlvo(std::move(alvo)), cupom(n) {}
+    CancelaNoCupom(CancelamentoGeracao& c, QString alvo, int n)
+        : cancelamento(c), etapaAlvo(std::move(alvo)), cupom(n) {}
     void DefinirEtapa(const QString& texto) override { etapa = texto; }
     void DefinirMaximo(int) override {}
     void DefinirPosicao(int p) override { posicao = p; }

@@ -1,13 +1,13 @@
 // The shared connection from start to a refused and then a successful Conectar, and a
 // generation's own connection beside it.
 #include "BancoTeste.h"
-#include "plataforma/Erro.h"
 #include "dados/UDados.h"
 #include "dao/UDao.h"
+#include "plataforma/Erro.h"
 
+#include <gtest/gtest.h>
 #include <QCoreApplication>
 #include <QSqlQuery>
-#include <gtest/gtest.h>
 #include <thread>
 
 namespace {

@@ -3,9 +3,9 @@
 #include "dados/ConfiguracaoExportacao.h"
 #include "plataforma/Erro.h"
 
+#include <gtest/gtest.h>
 #include <QCoreApplication>
 #include <QDir>
-#include <gtest/gtest.h>
 
 namespace cfg = ConfiguracaoExportacao;
 
@@ -79,8 +79,9 @@ TEST(ConfiguracaoExportacao, GravaELe) {
 
 TEST(ConfiguracaoExportacao, GravarUmaChaveNaoMexeNasOutras) {
     const PastaConfiguracaoTeste pasta;
-    const QByteArray cabeca = "; mantido\r\n[CONFIG]\r\nDiretorio=D:\\saida\r\nCNPJMatriz=11222333000181\r\n"
-                              "NomeMatriz=MATRIZ\r\n";
+    const QByteArray cabeca =
+        "; mantido\r\n[CONFIG]\r\nDiretorio=D:\\saida\r\nCNPJMatriz=11222333000181\r\n"
+        "NomeMatriz=MATRIZ\r\n";
     pasta.escreverArquivo(Arquivo, cabeca + "[OUTRA]\r\nEmpresa=1\r\n");
     cfg::GravarEmpresa(123);
     cfg::GravarTipoData(1);

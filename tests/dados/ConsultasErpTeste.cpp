@@ -1,10 +1,10 @@
 // The two queries of the main window on the shared connection.
 #include "BancoTeste.h"
-#include "plataforma/Erro.h"
 #include "dados/UDados.h"
+#include "plataforma/Erro.h"
 
-#include <QCoreApplication>
 #include <gtest/gtest.h>
+#include <QCoreApplication>
 #include <memory>
 
 namespace {
@@ -16,10 +16,12 @@ struct Ambiente : ::testing::Environment {
         pasta = std::make_unique<PastaConfiguracaoTeste>();
         pasta->escreverSistemaZuv(banco->nome());
         TDadosExportacao::Conectar();
-        banco->executar("insert into filial (filial_id, nome, cgc) values (1, 'LOJA CENTRO', '12345678000199'), "
-                        "(2, 'SEM CNPJ', null), (3, 'FARMÁCIA SÃO JOÃO', '98.765.432/0001-10')");
-        banco->executar("insert into empresa (empresa_id, nome, apagado) values (3, 'ZETA', 'N'), (1, 'ALFA', 'N'), "
-                        "(2, 'BETA', null), (4, 'GAMA', 'S'), (5, 'delta', 'N'), (6, 'ÉPSILON', '')");
+        banco->executar(
+            "insert into filial (filial_id, nome, cgc) values (1, 'LOJA CENTRO', '12345678000199'), "
+            "(2, 'SEM CNPJ', null), (3, 'FARMÁCIA SÃO JOÃO', '98.765.432/0001-10')");
+        banco->executar(
+            "insert into empresa (empresa_id, nome, apagado) values (3, 'ZETA', 'N'), (1, 'ALFA', 'N'), "
+            "(2, 'BETA', null), (4, 'GAMA', 'S'), (5, 'delta', 'N'), (6, 'ÉPSILON', '')");
     }
     void TearDown() override {
         pasta.reset();

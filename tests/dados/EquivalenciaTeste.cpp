@@ -5,13 +5,13 @@
 #include "BancoTeste.h"
 #include "Preparo.h"
 #include "Referencia.h"
-#include "plataforma/relatorio/TabelaDados.h"
 #include "dados/UDados.h"
+#include "plataforma/relatorio/TabelaDados.h"
 
+#include <gtest/gtest.h>
 #include <QCoreApplication>
 #include <QFile>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -37,12 +37,21 @@ void compararTodasAsExecucoes(const QString& banco, int minimoDeCupons) {
     QTemporaryDir pasta;
     for (const bool porLancamento : {true, false}) {
         for (const bool comReceita : {false, true}) {
-            SCOPED_TRACE(std::string(porLancamento ? "entry date" : "due date") + (comReceita ? ", with" : ", without"));
-            const PedidoGeracao pedido{45911, TipoVendas::ComReceita, porLancamento, QDate(2024, 1, 1),
-                                       QDate(2024, 3, 31), pasta.path(), true, "1", "Demo"};
+            SCOPED_TRACE(std::string(porLancamento ? "entry date" : "due date") +
+                         (comReceita ? ", with" : ", without"));
+            const PedidoGeracao pedido{45911,
+                                       TipoVendas::ComReceita,
+                                       porLancamento,
+                                       QDate(2024, 1, 1),
+                                       QDate(2024, 3, 31),
+                                       pasta.path(),
+                                       true,
+                                       "1",
+                                       "Demo"};
             const TabelaDados cupons =
                 TDadosExportacao::GerarArquivo(TDadosExportacao::GetConexao(), pedido, comReceita, nullptr).cupons;
-            QFile f(pasta.filePath(comReceita ? "PROMED - COM RECEITA_012024.TXT" : "PROFARM - SEM RECEITA_012024.TXT"));
+            QFile f(
+                pasta.filePath(comReceita ? "PROMED - COM RECEITA_012024.TXT" : "PROFARM - SEM RECEITA_012024.TXT"));
             ASSERT_TRUE(f.open(QIODevice::ReadOnly));
             const QByteArray arquivo = f.readAll();
             EXPECT_GE(registrosDoTipo(arquivo, 'C'), minimoDeCupons);
@@ -73,7 +82,8 @@ TEST(EquivalenciaFilialZero, NullCouponMeetsSaleZeroOfBranchZero) {
     banco.executarScript(
         "INSERT INTO filial (filial_id, nome) VALUES (0, 'Filial Zero');\n"
         "INSERT INTO produto (produto_id, classe_produto, descricao) VALUES (999999, 'Z', 'Venda zero');\n"
-        "INSERT INTO movment (movment_id, filial_id, numlanc, clientes_id, produto_id) VALUES (900001, 0, 0, 1, 999999);\n"
+        "INSERT INTO movment (movment_id, filial_id, numlanc, clientes_id, produto_id) VALUES (900001, 0, 0, 1, "
+        "999999);\n"
         "INSERT INTO receber (filial_id, numlanc, movment_id, clientes_id, produto_id, empresa_id, datahora,\n"
         "  vencimento, quantidade, valor, valortotal) VALUES\n"
         "  (0, 0, 900001, 1, 999999, 45911, '2024-01-15 10:00:00', '2024-01-15', 1, 9.99, 9.99);\n");
@@ -84,8 +94,8 @@ TEST(EquivalenciaFilialZero, NullCouponMeetsSaleZeroOfBranchZero) {
 
     // Its item stands under its own coupon and under the NULL coupon.
     QTemporaryDir pasta;
-    const PedidoGeracao pedido{45911, TipoVendas::SemReceita, true, QDate(2024, 1, 1), QDate(2024, 1, 31),
-                               pasta.path(), false, "1", "Demo"};
+    const PedidoGeracao pedido{
+        45911, TipoVendas::SemReceita, true, QDate(2024, 1, 1), QDate(2024, 1, 31), pasta.path(), false, "1", "Demo"};
     TDadosExportacao::GerarArquivo(TDadosExportacao::GetConexao(), pedido, false, nullptr);
     QFile f(pasta.filePath("PROFARM - SEM RECEITA_012024.TXT"));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));

@@ -6,18 +6,18 @@
 #include "Preparo.h"
 #include "Referencia.h"
 #include "dados/ServicoGeracao.h"
-#include "plataforma/relatorio/TabelaDados.h"
 #include "dados/UDados.h"
 #include "dados/VerificacaoArquivo.h"
+#include "plataforma/relatorio/TabelaDados.h"
 
 #include "plataforma/Erro.h"
 
+#include <gtest/gtest.h>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 // Readable failure messages.
 inline void PrintTo(const QString& texto, std::ostream* os) { *os << '"' << texto.toStdString() << '"'; }
@@ -49,8 +49,14 @@ struct Gauge : IProgresso {
     int maximo = -1;
     int posicao = -1;
     void DefinirEtapa(const QString& texto) override { chamadas << texto; }
-    void DefinirMaximo(int m) override { maximo = m; chamadas << QStringLiteral("max %1").arg(m); }
-    void DefinirPosicao(int p) override { posicao = p; chamadas << QStringLiteral("pos %1").arg(p); }
+    void DefinirMaximo(int m) override {
+        maximo = m;
+        chamadas << QStringLiteral("max %1").arg(m);
+    }
+    void DefinirPosicao(int p) override {
+        posicao = p;
+        chamadas << QStringLiteral("pos %1").arg(p);
+    }
     void Avancar() override { ++posicao; }
 };
 
@@ -74,7 +80,8 @@ struct Execucao {
     void gerar(const QString& pasta, bool porLancamento, QDate inicio, QDate fim, bool comReceita, int empresa = 10) {
         const PedidoGeracao pedido = pedidoDe(pasta, TipoVendas::ComReceita, porLancamento, inicio, fim, empresa);
         antes = QDateTime::currentDateTime();
-        ExecucaoGeracao execucao = TDadosExportacao::GerarArquivo(TDadosExportacao::GetConexao(), pedido, comReceita, &gauge);
+        ExecucaoGeracao execucao =
+            TDadosExportacao::GerarArquivo(TDadosExportacao::GetConexao(), pedido, comReceita, &gauge);
         depois = QDateTime::currentDateTime();
         mensagem = execucao.mensagem;
         cupons = std::move(execucao.cupons);
@@ -90,7 +97,10 @@ QVariant coluna(const TabelaDados& t, int linha, const char* nome) {
 QByteArray semRelogio(const Execucao& run, QByteArray arquivo) {
     const QDateTime relogio =
         QDateTime::fromString(QString::fromLatin1(arquivo.mid(1, 12)), QStringLiteral("ddMMyyyyhhmm"));
-    const auto minuto = [](QDateTime t) { t.setTime(QTime(t.time().hour(), t.time().minute())); return t; };
+    const auto minuto = [](QDateTime t) {
+        t.setTime(QTime(t.time().hour(), t.time().minute()));
+        return t;
+    };
     EXPECT_TRUE(relogio.isValid()) << arquivo.left(13).toStdString();
     EXPECT_LE(minuto(run.antes), relogio);
     EXPECT_GE(minuto(run.depois), relogio);
@@ -132,9 +142,9 @@ TEST_P(ArquivoGerado, MatchesTheHandMadeFileAndTheKeyedQueries) {
 
     // The coupon rows go back to the caller, for the report.
     EXPECT_EQ(run.cupons.quantidadeLinhas(), caso.linhasCupom);
-    EXPECT_EQ(run.gauge.chamadas,
-              (QList<QString>{"Consultando o banco de dados…", caso.comReceita ? "Gravando PROMED…" : "Gravando PROFARM…",
-                              QStringLiteral("max %1").arg(caso.linhasCupom), "pos 0"}));
+    EXPECT_EQ(run.gauge.chamadas, (QList<QString>{"Consultando o banco de dados…",
+                                                  caso.comReceita ? "Gravando PROMED…" : "Gravando PROFARM…",
+                                                  QStringLiteral("max %1").arg(caso.linhasCupom), "pos 0"}));
     EXPECT_EQ(run.gauge.posicao, caso.linhasCupom);
 
     EXPECT_EQ(ArquivoPorCupom(TDadosExportacao::GetConexao(), run.cupons, caso.comReceita, arquivo.left(65)), arquivo);
@@ -144,7 +154,9 @@ INSTANTIATE_TEST_SUITE_P(Fixture, ArquivoGerado,
                          ::testing::Values(CasoArquivo{"sem_lancamento.TXT", true, false, 5},
                                            CasoArquivo{"com_lancamento.TXT", true, true, 2},
                                            CasoArquivo{"sem_vencimento.TXT", false, false, 5}),
-                         [](const auto& info) { return QString::fromLatin1(info.param.esperado).section('.', 0, 0).toStdString(); });
+                         [](const auto& info) {
+                             return QString::fromLatin1(info.param.esperado).section('.', 0, 0).toStdString();
+                         });
 
 TEST(SemCupons, MessageNoFileAndTheOlderFileUntouched) {
     QTemporaryDir pasta;
@@ -190,9 +202,14 @@ TEST(CuponsSemItens, HeaderAndZeroTrailer) {
     EXPECT_TRUE(coluna(run.cupons, 0, "filial_id").isNull());
     EXPECT_EQ(run.gauge.posicao, 1);
     const QByteArray arquivo = ler(pasta.filePath(kSemMarco));
-    EXPECT_EQ(semRelogio(run, arquivo),
-              "H" + kMascaraRelogio + "12345678000190" "Farm\xE1" "cia Quelvar Matriz" + QByteArray(12, ' ') +
-                  "002\r\n" "T" + QByteArray(38, '0') + "\r\n");
+    EXPECT_EQ(semRelogio(run, arquivo), "H" + kMascaraRelogio +
+                                            "12345678000190"
+                                            "Farm\xE1"
+                                            "cia Quelvar Matriz" +
+                                            QByteArray(12, ' ') +
+                                            "002\r\n"
+                                            "T" +
+                                            QByteArray(38, '0') + "\r\n");
 }
 
 TEST(NomeDoArquivo, MonthOfTheStartDate) {
@@ -289,7 +306,8 @@ TEST(Gravacao, RefusedFolderRefusesTheGenerationBeforeAnyRun) {
         ExecutarGeracao(pedidoDe(pasta, TipoVendas::Ambos, true, kInicioMarco, kFimMarco), nullptr);
         ADD_FAILURE() << "no error";
     } catch (const Erro& e) {
-        EXPECT_TRUE(e.texto().startsWith("Não foi possível reservar a pasta \"" + QDir::toNativeSeparators(pasta) + "\""))
+        EXPECT_TRUE(
+            e.texto().startsWith("Não foi possível reservar a pasta \"" + QDir::toNativeSeparators(pasta) + "\""))
             << e.texto().toStdString();
     }
     EXPECT_EQ(ler(pasta + "/" + kSemMarco), antigo);
@@ -362,11 +380,14 @@ TEST(ServicoGeracao, DetailsOfEachFileWritten) {
     ASSERT_EQ(r.execucoes.size(), 2);
     const QString sem = QDir::toNativeSeparators(pasta.filePath(kSemMarco));
     const QString com = QDir::toNativeSeparators(pasta.filePath(kComMarco));
-    EXPECT_EQ(DetalhesGeracao(r), "Arquivo: " + com + "\r\nCupons: 2\r\nItens: 3\r\nTotal: R$ 66,67\r\n"
-                                  "Filiais sem código Quelvar (enviadas com o código 0000): "
-                                  "3 - Loja Sem Código, 4 - Loja Código Vazio\r\n\r\n"
-                                  "Arquivo: " + sem + "\r\nCupons: 4\r\nItens: 5\r\nTotal: R$ 43,84\r\n"
-                                  "Filiais sem código Quelvar (enviadas com o código 0000): 4 - Loja Código Vazio");
+    EXPECT_EQ(DetalhesGeracao(r), "Arquivo: " + com +
+                                      "\r\nCupons: 2\r\nItens: 3\r\nTotal: R$ 66,67\r\n"
+                                      "Filiais sem código Quelvar (enviadas com o código 0000): "
+                                      "3 - Loja Sem Código, 4 - Loja Código Vazio\r\n\r\n"
+                                      "Arquivo: " +
+                                      sem +
+                                      "\r\nCupons: 4\r\nItens: 5\r\nTotal: R$ 43,84\r\n"
+                                      "Filiais sem código Quelvar (enviadas com o código 0000): 4 - Loja Código Vazio");
     for (const ExecucaoGeracao& e : r.execucoes) {
         SCOPED_TRACE(e.arquivo.toStdString());
         QFile arquivo(e.arquivo);
@@ -378,8 +399,8 @@ TEST(ServicoGeracao, DetailsOfEachFileWritten) {
     }
 
     // Nothing written, nothing told.
-    const ResultadoGeracao vazio =
-        ExecutarGeracao(pedidoDe(pasta.path(), TipoVendas::Ambos, true, QDate(2023, 3, 1), QDate(2023, 3, 31)), nullptr);
+    const ResultadoGeracao vazio = ExecutarGeracao(
+        pedidoDe(pasta.path(), TipoVendas::Ambos, true, QDate(2023, 3, 1), QDate(2023, 3, 31)), nullptr);
     for (const ExecucaoGeracao& e : vazio.execucoes) {
         EXPECT_EQ(e.arquivo, "");
         EXPECT_EQ(e.quantidadeCupons, 0);
@@ -461,8 +482,22 @@ TEST(DadosSujos, ControlCharactersInErpTextBecomeBlanks) {
     EXPECT_EQ(coluna(run.cupons, 0, "nome_beneficiario").toString(), QString::fromUtf8("José da  Conceição"));
     const QList<QByteArray> linhas = arquivo.split('\n');
     ASSERT_GE(linhas.size(), 4);
-    EXPECT_EQ(linhas[1], "C" "0  7" "N" "00000000012  345" "0000555" "01032024" "0000000002433" "\r");
-    EXPECT_EQ(linhas[2].left(70), "I" " " "0000000500" "000000000000789  1" "DIPIRONA  S ODICA " + QByteArray(22, ' '));
+    EXPECT_EQ(linhas[1],
+              "C"
+              "0  7"
+              "N"
+              "00000000012  345"
+              "0000555"
+              "01032024"
+              "0000000002433"
+              "\r");
+    EXPECT_EQ(linhas[2].left(70),
+              "I"
+              " "
+              "0000000500"
+              "000000000000789  1"
+              "DIPIRONA  S ODICA " +
+                  QByteArray(22, ' '));
     EXPECT_EQ(linhas[2].mid(88, 12), "00CRM  12345");
 }
 
@@ -471,7 +506,10 @@ TEST(DadosSujos, ControlCharactersInErpTextBecomeBlanks) {
 TEST(Verificacao, FileThatDoesNotVerifyIsAnErrorAndTheOlderFileStays) {
     banco->executar("UPDATE receber SET valortotal = 99999999999 WHERE movment_id IN (1, 2)");
     struct Voltar {
-        ~Voltar() { banco->executar("UPDATE receber SET valortotal = IF(movment_id = 1, 21.0, 3.3333) WHERE movment_id IN (1, 2)"); }
+        ~Voltar() {
+            banco->executar(
+                "UPDATE receber SET valortotal = IF(movment_id = 1, 21.0, 3.3333) WHERE movment_id IN (1, 2)");
+        }
     } voltar;
     QTemporaryDir pasta;
     const QByteArray antigo = "the file of the last run\r\n";
@@ -481,8 +519,9 @@ TEST(Verificacao, FileThatDoesNotVerifyIsAnErrorAndTheOlderFileStays) {
         run.gerar(pasta.path(), true, kInicioMarco, kFimMarco, false);
         ADD_FAILURE() << "no error: " << run.mensagem.toStdString();
     } catch (const Erro& e) {
-        EXPECT_EQ(e.texto(), "O valor 19999999999800 centavos não cabe no campo \"total do cupom\" do registro C "
-                             "(13 dígitos).");
+        EXPECT_EQ(e.texto(),
+                  "O valor 19999999999800 centavos não cabe no campo \"total do cupom\" do registro C "
+                  "(13 dígitos).");
     }
     EXPECT_EQ(ler(pasta.filePath(kSemMarco)), antigo);
     EXPECT_EQ(arquivosEm(pasta.path()), QStringList{kSemMarco});

@@ -3,19 +3,19 @@
 // was and nothing else is left in the folder; the next run, through a healthy relay, works.
 
 #include "BancoTeste.h"
-#include "plataforma/Erro.h"
 #include "Preparo.h"
 #include "ProxyFalhas.h"
 #include "dados/UDados.h"
 #include "dados/VerificacaoArquivo.h"
+#include "plataforma/Erro.h"
 
+#include <gtest/gtest.h>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
-#include <optional>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -36,8 +36,8 @@ QByteArray ler(const QString& caminho) {
 }
 
 QString gerar(const QString& pasta) {
-    const PedidoGeracao pedido{45911, TipoVendas::SemReceita, true, QDate(2024, 1, 1), QDate(2024, 1, 31),
-                               pasta, false, "12345678000195", "Demo"};
+    const PedidoGeracao pedido{45911, TipoVendas::SemReceita, true,  QDate(2024, 1, 1), QDate(2024, 1, 31), pasta,
+                               false, "12345678000195",       "Demo"};
     return TDadosExportacao::GerarArquivo(TDadosExportacao::GetConexao(), pedido, false, nullptr).mensagem;
 }
 
@@ -49,7 +49,9 @@ struct PastaComArquivoAntigo {
         if (f.open(QIODevice::WriteOnly)) f.write(kAntigo);
     }
     QString caminho() const { return dir.path(); }
-    QStringList arquivos() const { return QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot); }
+    QStringList arquivos() const {
+        return QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
+    }
     QByteArray atual() const { return ler(dir.filePath(kArquivo)); }
 };
 
@@ -102,12 +104,9 @@ TEST_P(CorteDeConexao, ErrorOlderFileKeptNextRunWorks) {
 INSTANTIATE_TEST_SUITE_P(
     Relay, CorteDeConexao,
     ::testing::Values(CasoCorte{"TemporaryTableNoAnswer", kCriarTabela, 0},
-                      CasoCorte{"CouponQueryNoAnswer", kCupons, 0},
-                      CasoCorte{"CouponQueryInItsColumns", kCupons, 200},
-                      CasoCorte{"CouponQueryAmidItsRows", kCupons, 3000},
-                      CasoCorte{"CouponQueryLate", kCupons, 150000},
-                      CasoCorte{"ItemReadNoAnswer", kItens, 0},
-                      CasoCorte{"ItemReadEarly", kItens, 2000},
+                      CasoCorte{"CouponQueryNoAnswer", kCupons, 0}, CasoCorte{"CouponQueryInItsColumns", kCupons, 200},
+                      CasoCorte{"CouponQueryAmidItsRows", kCupons, 3000}, CasoCorte{"CouponQueryLate", kCupons, 150000},
+                      CasoCorte{"ItemReadNoAnswer", kItens, 0}, CasoCorte{"ItemReadEarly", kItens, 2000},
                       CasoCorte{"ItemReadLate", kItens, -300}),
     [](const auto& info) { return std::string(info.param.nome); });
 
@@ -120,7 +119,8 @@ TEST(Reconexao, RefusedServerIsAnErrorThatSaysSo) {
         TDadosExportacao::GarantirConexao();
         ADD_FAILURE() << "no error";
     } catch (const ErroBanco& e) {
-        EXPECT_TRUE(e.texto().startsWith(QStringLiteral("A conexão com o banco de dados foi perdida e não pôde ser refeita.")))
+        EXPECT_TRUE(
+            e.texto().startsWith(QStringLiteral("A conexão com o banco de dados foi perdida e não pôde ser refeita.")))
             << e.texto().toStdString();
     }
     proxy->recusarConexoes(false);

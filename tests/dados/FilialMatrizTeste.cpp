@@ -3,9 +3,9 @@
 #include "BancoTeste.h"
 #include "dados/UDados.h"
 
+#include <gtest/gtest.h>
 #include <QCoreApplication>
 #include <QDir>
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -19,9 +19,9 @@ TEST(LerFilialMatriz, LidaAteAcharUmValorDepoisGuardada) {
         QByteArray conteudo;
         int esperado;
     } naoConfigurados[] = {
-        {"[ip]\r\nlocal=x\r\n", -1},                         // no section
-        {"[FilialMatriz]\r\nOutra=3\r\n", -1},               // no key
-        {"[FilialMatriz]\r\nCodFisica=abc\r\n", -1},         // not a whole number
+        {"[ip]\r\nlocal=x\r\n", -1},                  // no section
+        {"[FilialMatriz]\r\nOutra=3\r\n", -1},        // no key
+        {"[FilialMatriz]\r\nCodFisica=abc\r\n", -1},  // not a whole number
         {"[FilialMatriz]\r\nCodFisica=-1\r\n", -1},
     };
     for (const auto& c : naoConfigurados) {

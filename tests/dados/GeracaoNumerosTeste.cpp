@@ -3,16 +3,16 @@
 // On the export fixture, each case changing one row and putting it back.
 
 #include "BancoTeste.h"
-#include "dados/ConfiguracaoExportacao.h"
-#include "plataforma/Erro.h"
 #include "Preparo.h"
+#include "dados/ConfiguracaoExportacao.h"
 #include "dados/ServicoGeracao.h"
 #include "dados/UDados.h"
+#include "plataforma/Erro.h"
 
+#include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -44,7 +44,8 @@ TEST(NumeroQueNaoCabe, RunEndsAndTheOlderFileStays) {
         {"a fractional quantity rounded past the field", "UPDATE receber SET quantidade = 99999.5 WHERE movment_id = 1",
          "UPDATE receber SET quantidade = 2 WHERE movment_id = 1", false,
          "O valor 100000 não cabe no campo \"quantidade\" do registro I (5 dígitos)."},
-        {"a negative fiscal printer number of 8 characters", "UPDATE receber SET num_ecf = -1000000 WHERE movment_id IN (1, 2)",
+        {"a negative fiscal printer number of 8 characters",
+         "UPDATE receber SET num_ecf = -1000000 WHERE movment_id IN (1, 2)",
          "UPDATE receber SET num_ecf = 555 WHERE movment_id IN (1, 2)", false,
          "O valor -1000000 não cabe no campo \"documento fiscal\" do registro C (7 dígitos)."},
     };
@@ -61,9 +62,15 @@ TEST(NumeroQueNaoCabe, RunEndsAndTheOlderFileStays) {
         }
         try {
             const Mudanca mudanca(c);
-            const PedidoGeracao pedido{10,   c.comReceita ? TipoVendas::ComReceita : TipoVendas::SemReceita,
-                                       true, QDate(2024, 3, 1), QDate(2024, 3, 31), pasta.path(), false,
-                                       ConfiguracaoExportacao::LerCNPJMatriz(), ConfiguracaoExportacao::LerNomeMatriz()};
+            const PedidoGeracao pedido{10,
+                                       c.comReceita ? TipoVendas::ComReceita : TipoVendas::SemReceita,
+                                       true,
+                                       QDate(2024, 3, 1),
+                                       QDate(2024, 3, 31),
+                                       pasta.path(),
+                                       false,
+                                       ConfiguracaoExportacao::LerCNPJMatriz(),
+                                       ConfiguracaoExportacao::LerNomeMatriz()};
             const QString mensagem =
                 TDadosExportacao::GerarArquivo(TDadosExportacao::GetConexao(), pedido, c.comReceita, nullptr).mensagem;
             ADD_FAILURE() << "no error: " << mensagem.toStdString();
@@ -73,7 +80,8 @@ TEST(NumeroQueNaoCabe, RunEndsAndTheOlderFileStays) {
         QFile f(pasta.filePath(nome));
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
         EXPECT_EQ(f.readAll(), antigo);
-        EXPECT_EQ(QDir(pasta.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList{nome});
+        EXPECT_EQ(QDir(pasta.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                  QStringList{nome});
     }
 }
 
@@ -84,8 +92,10 @@ struct Preparacao {
         fixture.executarArquivo(QStringLiteral(QUELVAR_FIXTURES_DIR "/dados/fixture.sql"));
         banco = &fixture;
         configuracao.escreverSistemaZuv(fixture.nome());
-        configuracao.escreverArquivo("ExportacaoQuelvar.ini", "[CONFIG]\r\nCNPJMatriz=12.345.678/0001-90\r\n"
-                                                              "NomeMatriz=Farm\xE1" "cia Quelvar Matriz\r\n");
+        configuracao.escreverArquivo("ExportacaoQuelvar.ini",
+                                     "[CONFIG]\r\nCNPJMatriz=12.345.678/0001-90\r\n"
+                                     "NomeMatriz=Farm\xE1"
+                                     "cia Quelvar Matriz\r\n");
         TDadosExportacao::Conectar();
     }
 };

@@ -8,11 +8,11 @@
 #include "dados/UDados.h"
 #include "dao/UDao.h"
 
+#include <gtest/gtest.h>
 #include <QCoreApplication>
 #include <QFile>
 #include <QSqlError>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 #include <optional>
 
 namespace {
@@ -56,17 +56,23 @@ TEST_P(ModoDoServidor, SameFilesAsTheHandMadeOnes) {
         bool porLancamento;
         bool comReceita;
     };
-    const Arquivo arquivos[] = {{"sem_lancamento.TXT", true, false},
-                                {"com_lancamento.TXT", true, true},
-                                {"sem_vencimento.TXT", false, false}};
+    const Arquivo arquivos[] = {
+        {"sem_lancamento.TXT", true, false}, {"com_lancamento.TXT", true, true}, {"sem_vencimento.TXT", false, false}};
     for (const Arquivo& a : arquivos) {
         SCOPED_TRACE(a.esperado);
         QTemporaryDir pasta;
-        const PedidoGeracao pedido{10, TipoVendas::ComReceita, a.porLancamento, QDate(2024, 3, 1), QDate(2024, 3, 31),
-                                   pasta.path(), false, kCnpj, kNome};
+        const PedidoGeracao pedido{10,
+                                   TipoVendas::ComReceita,
+                                   a.porLancamento,
+                                   QDate(2024, 3, 1),
+                                   QDate(2024, 3, 31),
+                                   pasta.path(),
+                                   false,
+                                   kCnpj,
+                                   kNome};
         TDadosExportacao::GerarArquivo(TDadosExportacao::GetConexao(), pedido, a.comReceita, nullptr);
-        const QByteArray arquivo = ler(pasta.filePath(a.comReceita ? "PROMED - COM RECEITA_032024.TXT"
-                                                                   : "PROFARM - SEM RECEITA_032024.TXT"));
+        const QByteArray arquivo =
+            ler(pasta.filePath(a.comReceita ? "PROMED - COM RECEITA_032024.TXT" : "PROFARM - SEM RECEITA_032024.TXT"));
         const QByteArray esperado = ler(QStringLiteral(QUELVAR_FIXTURES_DIR "/dados/esperado/") + a.esperado);
         ASSERT_FALSE(esperado.isEmpty());
         // Everything but the clock of the header.
@@ -88,7 +94,8 @@ TEST_P(ModoDoServidor, ThePlainConnectionRefusesWhatTheProgramsRuns) {
         const QString& global = GetParam().modo;
         if (global.contains("ONLY_FULL_GROUP_BY")) {
             EXPECT_FALSE(q.exec(QStringLiteral("select filial_id, datahora from receber group by filial_id")));
-            EXPECT_TRUE(q.lastError().text().contains("GROUP BY", Qt::CaseInsensitive)) << q.lastError().text().toStdString();
+            EXPECT_TRUE(q.lastError().text().contains("GROUP BY", Qt::CaseInsensitive))
+                << q.lastError().text().toStdString();
         }
         if (global.contains("ANSI")) {
             EXPECT_FALSE(q.exec(QStringLiteral("select \"N\" from filial")));
@@ -108,7 +115,8 @@ TEST_P(ModoDoServidor, ThePlainConnectionRefusesWhatTheProgramsRuns) {
 
 INSTANTIATE_TEST_SUITE_P(MySql, ModoDoServidor,
                          ::testing::Values(CasoModo{"MySql8Default", kMySql8, "STRICT_TRANS_TABLES"},
-                                           CasoModo{"MySql8DefaultWithAnsiQuotes", kMySql8 + ",ANSI_QUOTES", "NO_ZERO_DATE"},
+                                           CasoModo{"MySql8DefaultWithAnsiQuotes", kMySql8 + ",ANSI_QUOTES",
+                                                    "NO_ZERO_DATE"},
                                            CasoModo{"Ansi", QStringLiteral("ANSI"), "PIPES_AS_CONCAT"}),
                          [](const auto& info) { return std::string(info.param.nome); });
 

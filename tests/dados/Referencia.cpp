@@ -1,16 +1,16 @@
 #include "Referencia.h"
 
-#include "plataforma/Cp1252.h"
-#include "plataforma/relatorio/TabelaDados.h"
 #include "dados/ExecucaoExportacao.h"
 #include "dados/Registros.h"
 #include "dados/VerificacaoArquivo.h"
+#include "plataforma/Cp1252.h"
+#include "plataforma/relatorio/TabelaDados.h"
 
 #include <QBuffer>
 
+#include <gtest/gtest.h>
 #include <QSqlError>
 #include <QVariant>
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -50,18 +50,17 @@ QByteArray ArquivoPorCupom(const QSqlDatabase& conexao, const TabelaDados& cupon
         if (!item.first()) continue;
         const Money totalCupom = Money::deVariant(cupom("total_cupom"));
         arquivo += RegistroCupom(cp1252::codificar(cupom("codigo_quelvar").toString()), comReceita,
-                                                   cp1252::codificar(cupom("chapa_cliente").toString()),
-                                                   cupom("numero_documento_fiscal").toInt(),
-                                                   cupom("datahora").toDateTime(), totalCupom) +
+                                 cp1252::codificar(cupom("chapa_cliente").toString()),
+                                 cupom("numero_documento_fiscal").toInt(), cupom("datahora").toDateTime(), totalCupom) +
                    "\r\n";
         ++quantosCupons;
         total += totalCupom;
         do {
-            arquivo += RegistroItem(texto(item, "classe_produto"), item.value("produto_id").toInt(),
-                                                      texto(item, "barras"), texto(item, "descricao"),
-                                                      inteiroArredondado(item.value("quantidade")),
-                                                      Money::deVariant(item.value("valor_unit")), texto(item, "crm")) +
-                       "\r\n";
+            arquivo +=
+                RegistroItem(texto(item, "classe_produto"), item.value("produto_id").toInt(), texto(item, "barras"),
+                             texto(item, "descricao"), inteiroArredondado(item.value("quantidade")),
+                             Money::deVariant(item.value("valor_unit")), texto(item, "crm")) +
+                "\r\n";
             ++itens;
         } while (item.next());
     }

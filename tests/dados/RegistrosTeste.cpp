@@ -2,13 +2,13 @@
 // worked out by hand. The receiving side reads by position, so every case compares the whole
 // record, not just the field it is about.
 
-#include "plataforma/Erro.h"
-#include "plataforma/Texto.h"
 #include "dados/LayoutRegistros.h"
 #include "dados/Registros.h"
+#include "plataforma/Erro.h"
+#include "plataforma/Texto.h"
 
-#include <QCoreApplication>
 #include <gtest/gtest.h>
+#include <QCoreApplication>
 
 #include <functional>
 
@@ -74,14 +74,30 @@ struct CasoHeader {
 
 TEST(RegistroHeader, Fields) {
     const CasoHeader casos[] = {
-        {"punctuated CNPJ and a short name", "12.345.678/0001-90", "Farm\xE1" "cia Quelvar", momento(2024, 3, 5, 9, 7),
-         "H050320240907" "12345678000190" "Farm\xE1" "cia Quelvar" + espacos(19) + "002"},
+        {"punctuated CNPJ and a short name", "12.345.678/0001-90",
+         "Farm\xE1"
+         "cia Quelvar",
+         momento(2024, 3, 5, 9, 7),
+         "H050320240907"
+         "12345678000190"
+         "Farm\xE1"
+         "cia Quelvar" +
+             espacos(19) + "002"},
         {"empty CNPJ and name", "", "", momento(1999, 12, 31, 23, 59, 59),
-         "H311219992359" "00000000000000" + espacos(35) + "002"},
+         "H311219992359"
+         "00000000000000" +
+             espacos(35) + "002"},
         {"more than 14 digits, name of 40", "1234567890123456", "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789ABCD",
-         momento(2024, 1, 1, 0, 0), "H010120240000" "12345678901234" "ABCDEFGHIJKLMNOPQRSTUVWXYZ012345678" "002"},
+         momento(2024, 1, 1, 0, 0),
+         "H010120240000"
+         "12345678901234"
+         "ABCDEFGHIJKLMNOPQRSTUVWXYZ012345678"
+         "002"},
         {"few digits among letters", "CNPJ 12.345-678", "Matriz", momento(2024, 10, 20, 13, 45),
-         "H201020241345" "00000012345678" "Matriz" + espacos(29) + "002"},
+         "H201020241345"
+         "00000012345678"
+         "Matriz" +
+             espacos(29) + "002"},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.nome);
@@ -107,21 +123,66 @@ struct CasoCupom {
 TEST(RegistroCupom, Fields) {
     const CasoCupom casos[] = {
         {"branch without code, letters kept in the registration", "", false, "ABC", 0, momento(2024, 3, 5, 10, 0),
-         dinheiro("150.00"), "C" "0000" "N" "0000000000000ABC" "0000000" "05032024" "0000000015000"},
+         dinheiro("150.00"),
+         "C"
+         "0000"
+         "N"
+         "0000000000000ABC"
+         "0000000"
+         "05032024"
+         "0000000015000"},
         {"short code, punctuated registration, half a cent", "7", true, "12.345-6", 1234567,
          momento(2024, 12, 31, 23, 59, 59), dinheiro("0.005"),
-         "C" "0007" "S" "0000000012.345-6" "1234567" "31122024" "0000000000000"},
+         "C"
+         "0007"
+         "S"
+         "0000000012.345-6"
+         "1234567"
+         "31122024"
+         "0000000000000"},
         {"texts too long are cut, numbers as wide as their fields", "12345", true, "ABCDEFGHIJKLMNOPQRST", 9999999,
          momento(2024, 2, 29, 0, 0), dinheiro("99999999999.9999"),
-         "C" "1234" "S" "ABCDEFGHIJKLMNOP" "9999999" "29022024" "9999999999999"},
+         "C"
+         "1234"
+         "S"
+         "ABCDEFGHIJKLMNOP"
+         "9999999"
+         "29022024"
+         "9999999999999"},
         {"cents truncated, not rounded", "0012", false, "", 42, momento(2023, 7, 1, 8, 30), dinheiro("12.345"),
-         "C" "0012" "N" "0000000000000000" "0000042" "01072023" "0000000001234"},
+         "C"
+         "0012"
+         "N"
+         "0000000000000000"
+         "0000042"
+         "01072023"
+         "0000000001234"},
         {"just under a cent", "0001", false, "9", 1, momento(2023, 7, 1, 8, 30), dinheiro("0.999"),
-         "C" "0001" "N" "0000000000000009" "0000001" "01072023" "0000000000099"},
+         "C"
+         "0001"
+         "N"
+         "0000000000000009"
+         "0000001"
+         "01072023"
+         "0000000000099"},
         {"negatives are padded in front of the sign", "0001", false, "1", -5, momento(2023, 7, 1, 8, 30),
-         dinheiro("-1.239"), "C" "0001" "N" "0000000000000001" "00000-5" "01072023" "000000000-123"},
+         dinheiro("-1.239"),
+         "C"
+         "0001"
+         "N"
+         "0000000000000001"
+         "00000-5"
+         "01072023"
+         "000000000-123"},
         {"negatives as wide as their fields", "0001", false, "1", -999999, momento(2023, 7, 1, 8, 30),
-         dinheiro("-9999999999.99"), "C" "0001" "N" "0000000000000001" "-999999" "01072023" "-999999999999"},
+         dinheiro("-9999999999.99"),
+         "C"
+         "0001"
+         "N"
+         "0000000000000001"
+         "-999999"
+         "01072023"
+         "-999999999999"},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.nome);
@@ -149,27 +210,103 @@ TEST(RegistroItem, Fields) {
     const QByteArray fim = espacos(20);
     const CasoItem casos[] = {
         {"plain item", "MED", 42, "789", "DIPIRONA 500MG", 2, dinheiro("3.5"), "12345",
-         "I" "M" "0000000042" "000000000000000789" "DIPIRONA 500MG" + espacos(26) + "00002" "0000000000350"
-         "000000012345" + fim},
+         "I"
+         "M"
+         "0000000042"
+         "000000000000000789"
+         "DIPIRONA 500MG" +
+             espacos(26) +
+             "00002"
+             "0000000000350"
+             "000000012345" +
+             fim},
         {"texts too long are cut, numbers as wide as their fields", "GEN", 9999999999, "12345678901234567890",
          "Pomada cicatrizante com a\xE7\xE3o prolongada 30g", 99999, dinheiro("99999999999.9999"), "CRM-SP 1234567",
-         "I" "G" "9999999999" "123456789012345678" "Pomada cicatrizante com a\xE7\xE3o prolongada " "99999"
-         "9999999999999" "CRM-SP 12345" + fim},
+         "I"
+         "G"
+         "9999999999"
+         "123456789012345678"
+         "Pomada cicatrizante com a\xE7\xE3o prolongada "
+         "99999"
+         "9999999999999"
+         "CRM-SP 12345" +
+             fim},
         {"a product id beyond a 32-bit integer", "MED", 4294967297, "1", "X", 1, dinheiro("0.01"), "1",
-         "I" "M" "4294967297" "000000000000000001" "X" + espacos(39) + "00001" "0000000000001" "000000000001" + fim},
-        {"no class, no bar code, no prescriber", "", 7, "", "", 0, Money(),  "",
-         "I" "O" "0000000007" "000000000000000000" + espacos(40) + "00000" "0000000000000" "000000000000" + fim},
+         "I"
+         "M"
+         "4294967297"
+         "000000000000000001"
+         "X" +
+             espacos(39) +
+             "00001"
+             "0000000000001"
+             "000000000001" +
+             fim},
+        {"no class, no bar code, no prescriber", "", 7, "", "", 0, Money(), "",
+         "I"
+         "O"
+         "0000000007"
+         "000000000000000000" +
+             espacos(40) +
+             "00000"
+             "0000000000000"
+             "000000000000" +
+             fim},
         {"blank class", "   ", 1, "1", "X", 1, dinheiro("0.01"), "1",
-         "I" "O" "0000000001" "000000000000000001" "X" + espacos(39) + "00001" "0000000000001" "000000000001" + fim},
+         "I"
+         "O"
+         "0000000001"
+         "000000000000000001"
+         "X" +
+             espacos(39) +
+             "00001"
+             "0000000000001"
+             "000000000001" +
+             fim},
         {"control characters count as blank", "\t\r", 1, "1", "X", 1, dinheiro("0.01"), "1",
-         "I" "O" "0000000001" "000000000000000001" "X" + espacos(39) + "00001" "0000000000001" "000000000001" + fim},
+         "I"
+         "O"
+         "0000000001"
+         "000000000000000001"
+         "X" +
+             espacos(39) +
+             "00001"
+             "0000000000001"
+             "000000000001" +
+             fim},
         {"class read with a leading blank", " X", 1, "1", "X", 1, dinheiro("0.01"), "1",
-         "I" " " "0000000001" "000000000000000001" "X" + espacos(39) + "00001" "0000000000001" "000000000001" + fim},
+         "I"
+         " "
+         "0000000001"
+         "000000000000000001"
+         "X" +
+             espacos(39) +
+             "00001"
+             "0000000000001"
+             "000000000001" +
+             fim},
         {"lower-case class kept as read", "perfumaria", 1, "1", "X", 1, dinheiro("0.01"), "1",
-         "I" "p" "0000000001" "000000000000000001" "X" + espacos(39) + "00001" "0000000000001" "000000000001" + fim},
+         "I"
+         "p"
+         "0000000001"
+         "000000000000000001"
+         "X" +
+             espacos(39) +
+             "00001"
+             "0000000000001"
+             "000000000001" +
+             fim},
         {"negative numbers", "MED", -42, "789", "DEVOLVIDO", -3, dinheiro("-1.23"), "0",
-         "I" "M" "0000000-42" "000000000000000789" "DEVOLVIDO" + espacos(31) + "000-3" "000000000-123"
-         "000000000000" + fim},
+         "I"
+         "M"
+         "0000000-42"
+         "000000000000000789"
+         "DEVOLVIDO" +
+             espacos(31) +
+             "000-3"
+             "000000000-123"
+             "000000000000" +
+             fim},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.nome);
@@ -194,11 +331,23 @@ TEST(RegistroTrailer, ItemCountFirstEachFollowedByItsTotal) {
     const CasoTrailer casos[] = {
         {"empty run", 0, 0, Money(), Money(), "T" + QByteArray(38, '0')},
         {"counts and totals", 3, 2, dinheiro("150.75"), dinheiro("150.75"),
-         "T" "000003" "0000000015075" "000002" "0000000015075"},
+         "T"
+         "000003"
+         "0000000015075"
+         "000002"
+         "0000000015075"},
         {"each total in its own place", 1, 9, dinheiro("1.00"), dinheiro("2.009"),
-         "T" "000001" "0000000000100" "000009" "0000000000200"},
+         "T"
+         "000001"
+         "0000000000100"
+         "000009"
+         "0000000000200"},
         {"counts of six digits", 999999, 999998, dinheiro("-0.5"), dinheiro("0"),
-         "T" "999999" "0000000000-50" "999998" "0000000000000"},
+         "T"
+         "999999"
+         "0000000000-50"
+         "999998"
+         "0000000000000"},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.nome);
@@ -233,7 +382,8 @@ TEST(Registros, NumberWiderThanItsFieldIsRefused) {
          "O valor 10000000000000 centavos não cabe no campo \"total\" do registro T (13 dígitos)."},
         {"total beside the coupons", [] { return RegistroTrailer(1, 1, dinheiro("1"), dinheiro("100000000000")); },
          "O valor 10000000000000 centavos não cabe no campo \"total\" do registro T (13 dígitos)."},
-        {"negative total, its sign counted", [] { return RegistroTrailer(1, 1, dinheiro("-10000000000"), dinheiro("1")); },
+        {"negative total, its sign counted",
+         [] { return RegistroTrailer(1, 1, dinheiro("-10000000000"), dinheiro("1")); },
          "O valor -1000000000000 centavos não cabe no campo \"total\" do registro T (13 dígitos)."},
         {"document number of 8 digits", [] { return cupom(12345678, "1"); },
          "O valor 12345678 não cabe no campo \"documento fiscal\" do registro C (7 dígitos)."},
@@ -269,8 +419,12 @@ TEST(Registros, NumberWiderThanItsFieldIsRefused) {
 // and a refusal only where a number is wider than its field.
 TEST(Registros, WidthsHoldForExtremeInputs) {
     const QByteArray textos[] = {"", " ", QByteArray(300, 'x'), "\xFF\x80\x81"};
-    const qint64 inteiros[] = {0, -1, std::numeric_limits<int>::min(), std::numeric_limits<int>::max(),
-                               std::numeric_limits<qint64>::min(), std::numeric_limits<qint64>::max()};
+    const qint64 inteiros[] = {0,
+                               -1,
+                               std::numeric_limits<int>::min(),
+                               std::numeric_limits<int>::max(),
+                               std::numeric_limits<qint64>::min(),
+                               std::numeric_limits<qint64>::max()};
     const Money valores[] = {Money(), Money::deEscalado(-1), Money::deEscalado(std::numeric_limits<qint64>::max()),
                              Money::deEscalado(std::numeric_limits<qint64>::min())};
     const QDateTime datas[] = {QDateTime(), momento(1, 1, 1, 0, 0), momento(9999, 12, 31, 23, 59, 59)};
@@ -305,7 +459,10 @@ TEST(Registros, WidthsHoldForExtremeInputs) {
 // Every text field of every record: a control character (below 0x20, and DEL) is a blank, so
 // no record can hold a line break; widths and the other characters stay.
 TEST(Controles, EveryTextFieldTurnsControlsIntoBlanks) {
-    const QByteArray sujo = QByteArray("A\r\nB\tC\x7F" "D\x01", 10);  // ending in a NUL
+    const QByteArray sujo = QByteArray(
+        "A\r\nB\tC\x7F"
+        "D\x01",
+        10);  // ending in a NUL
     const QDateTime quando = momento(2024, 3, 5, 9, 7);
     const QByteArray h = RegistroHeader("12345678000195", sujo, quando);
     EXPECT_EQ(h.mid(27, 35), "A  B C D " + espacos(26));
@@ -318,7 +475,9 @@ TEST(Controles, EveryTextFieldTurnsControlsIntoBlanks) {
     EXPECT_EQ(i.mid(30, 40), "A  B C D " + espacos(31));
     EXPECT_EQ(i.mid(88, 12), "00A  B C D  ");
     for (const QByteArray& r : {h, c, i}) {
-        EXPECT_EQ(std::count_if(r.begin(), r.end(), [](char ch) { return static_cast<unsigned char>(ch) < 0x20 || ch == 0x7F; }), 0)
+        EXPECT_EQ(std::count_if(r.begin(), r.end(),
+                                [](char ch) { return static_cast<unsigned char>(ch) < 0x20 || ch == 0x7F; }),
+                  0)
             << mostrar(r);
     }
     EXPECT_EQ(h.size(), 65);

@@ -1,7 +1,7 @@
 #include "dados/ValidacaoDocumento.h"
 
-#include <QCoreApplication>
 #include <gtest/gtest.h>
+#include <QCoreApplication>
 
 namespace {
 
@@ -66,8 +66,8 @@ TEST(DocumentosBloqueados, DezEntradasDeQuatorzeDigitosEmOrdem) {
 }
 
 TEST(DocumentoBloqueado, SoOValorInteiroDeQuatorzeCaracteres) {
-    for (const char* texto : {"0000000000000", "000000000000000", "11111111", "11111111111112", " 11111111111111",
-                              "", "12345678000195"})
+    for (const char* texto :
+         {"0000000000000", "000000000000000", "11111111", "11111111111112", " 11111111111111", "", "12345678000195"})
         EXPECT_FALSE(DocumentoBloqueado(QString::fromLatin1(texto))) << texto;
 }
 

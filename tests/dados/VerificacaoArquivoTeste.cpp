@@ -2,15 +2,15 @@
 // found at the right line, read whole and a few bytes at a time as from a pipe; lines without
 // end; counts and totals the trailer cannot hold.
 
-#include "plataforma/Erro.h"
 #include "dados/LayoutRegistros.h"
 #include "dados/Registros.h"
 #include "dados/VerificacaoArquivo.h"
+#include "plataforma/Erro.h"
 
+#include <gtest/gtest.h>
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QFile>
-#include <gtest/gtest.h>
 
 #include <cstring>
 
@@ -25,7 +25,10 @@ Money dinheiro(const char* texto) { return Money::deTexto(QString::fromLatin1(te
 QList<QByteArray> registrosValidos() {
     const QDateTime venda(QDate(2024, 3, 10), QTime(12, 0));
     return {
-        RegistroHeader("12.345.678/0001-95", "Farm\xE1" "cia Quelvar", QDateTime(QDate(2024, 4, 5), QTime(9, 7))),
+        RegistroHeader("12.345.678/0001-95",
+                       "Farm\xE1"
+                       "cia Quelvar",
+                       QDateTime(QDate(2024, 4, 5), QTime(9, 7))),
         RegistroCupom("0007", false, "12345", 555, venda, dinheiro("24.3333")),
         RegistroItem("MED", 500, "789", "DIPIRONA", 2, dinheiro("10.5"), "CRM1"),
         RegistroItem("", 501, "", "Sabonete", 1, dinheiro("3.3333"), ""),
@@ -110,7 +113,9 @@ TEST(Verificacao, ValidFileAndItsSummary) {
     EXPECT_TRUE(v.valido()) << DescreverProblemas(v).toStdString();
     EXPECT_EQ(v.resumo.cnpj, "12345678000195");
     EXPECT_TRUE(v.resumo.cnpjValido);
-    EXPECT_EQ(v.resumo.nome, "Farm\xE1" "cia Quelvar");
+    EXPECT_EQ(v.resumo.nome,
+              "Farm\xE1"
+              "cia Quelvar");
     EXPECT_EQ(v.resumo.geracao, QDateTime(QDate(2024, 4, 5), QTime(9, 7)));
     EXPECT_EQ(v.resumo.cupons, 2);
     EXPECT_EQ(v.resumo.itens, 3);
@@ -138,41 +143,135 @@ struct CasoQuebrado {
 void PrintTo(const CasoQuebrado& c, std::ostream* os) { *os << c.nome; }
 
 const CasoQuebrado kQuebrados[] = {
-    {"short record", [](QList<QByteArray> r) { r[3].chop(1); return juntar(r); }, 4, "registro I com 119 caracteres"},
-    {"long record", [](QList<QByteArray> r) { r[0] += ' '; return juntar(r); }, 1, "registro H com 66 caracteres"},
-    {"item before its coupon", [](QList<QByteArray> r) { r.swapItemsAt(1, 2); return juntar(r); }, 2,
-     "registro I fora de ordem"},
-    {"coupon without items", [](QList<QByteArray> r) { r.removeAt(5); r[5] = RegistroTrailer(2, 2, dinheiro("24.3383"), dinheiro("24.3383")); return juntar(r); },
+    {"short record",
+     [](QList<QByteArray> r) {
+         r[3].chop(1);
+         return juntar(r);
+     },
+     4, "registro I com 119 caracteres"},
+    {"long record",
+     [](QList<QByteArray> r) {
+         r[0] += ' ';
+         return juntar(r);
+     },
+     1, "registro H com 66 caracteres"},
+    {"item before its coupon",
+     [](QList<QByteArray> r) {
+         r.swapItemsAt(1, 2);
+         return juntar(r);
+     },
+     2, "registro I fora de ordem"},
+    {"coupon without items",
+     [](QList<QByteArray> r) {
+         r.removeAt(5);
+         r[5] = RegistroTrailer(2, 2, dinheiro("24.3383"), dinheiro("24.3383"));
+         return juntar(r);
+     },
      6, "o cupom da linha 5 não tem registros I"},
-    {"record after the trailer", [](QList<QByteArray> r) { r.append(r[2]); return juntar(r); }, 8, "depois do registro T"},
-    {"no header", [](QList<QByteArray> r) { r.removeFirst(); return juntar(r); }, 1, "deve começar pelo registro H"},
-    {"unknown type", [](QList<QByteArray> r) { r[2][0] = 'X'; return juntar(r); }, 3, "tipo de registro desconhecido"},
-    {"trailer counts one item too many", [](QList<QByteArray> r) { r[6] = RegistroTrailer(4, 2, dinheiro("24.3383"), dinheiro("24.3383")); return juntar(r); },
+    {"record after the trailer",
+     [](QList<QByteArray> r) {
+         r.append(r[2]);
+         return juntar(r);
+     },
+     8, "depois do registro T"},
+    {"no header",
+     [](QList<QByteArray> r) {
+         r.removeFirst();
+         return juntar(r);
+     },
+     1, "deve começar pelo registro H"},
+    {"unknown type",
+     [](QList<QByteArray> r) {
+         r[2][0] = 'X';
+         return juntar(r);
+     },
+     3, "tipo de registro desconhecido"},
+    {"trailer counts one item too many",
+     [](QList<QByteArray> r) {
+         r[6] = RegistroTrailer(4, 2, dinheiro("24.3383"), dinheiro("24.3383"));
+         return juntar(r);
+     },
      7, "conta 4 itens; o arquivo tem 3"},
-    {"trailer counts one coupon too few", [](QList<QByteArray> r) { r[6] = RegistroTrailer(3, 1, dinheiro("24.3383"), dinheiro("24.3383")); return juntar(r); },
+    {"trailer counts one coupon too few",
+     [](QList<QByteArray> r) {
+         r[6] = RegistroTrailer(3, 1, dinheiro("24.3383"), dinheiro("24.3383"));
+         return juntar(r);
+     },
      7, "conta 1 cupons; o arquivo tem 2"},
-    {"trailer total off by the coupons' count", [](QList<QByteArray> r) { r[6] = RegistroTrailer(3, 2, dinheiro("24.35"), dinheiro("24.35")); return juntar(r); },
+    {"trailer total off by the coupons' count",
+     [](QList<QByteArray> r) {
+         r[6] = RegistroTrailer(3, 2, dinheiro("24.35"), dinheiro("24.35"));
+         return juntar(r);
+     },
      7, "não é a soma dos cupons"},
-    {"trailer totals differ", [](QList<QByteArray> r) { r[6] = RegistroTrailer(3, 2, dinheiro("24.3383"), dinheiro("24.34")); return juntar(r); },
+    {"trailer totals differ",
+     [](QList<QByteArray> r) {
+         r[6] = RegistroTrailer(3, 2, dinheiro("24.3383"), dinheiro("24.34"));
+         return juntar(r);
+     },
      7, "os dois totais do registro T diferem"},
-    {"no trailer", [](QList<QByteArray> r) { r.removeLast(); return juntar(r); }, 0, "termina sem o registro T"},
-    {"LF without CR", [](QList<QByteArray> r) { QByteArray a = juntar(r); a.replace(a.indexOf("\r\n", 70), 2, "\n"); return a; },
+    {"no trailer",
+     [](QList<QByteArray> r) {
+         r.removeLast();
+         return juntar(r);
+     },
+     0, "termina sem o registro T"},
+    {"LF without CR",
+     [](QList<QByteArray> r) {
+         QByteArray a = juntar(r);
+         a.replace(a.indexOf("\r\n", 70), 2, "\n");
+         return a;
+     },
      2, "LF sem CR"},
-    {"last line without CR LF", [](QList<QByteArray> r) { QByteArray a = juntar(r); a.chop(2); return a; }, 7,
-     "não termina com CR LF"},
-    {"line break inside a description", [](QList<QByteArray> r) { r[2].replace(31, 2, "\r\n"); return juntar(r); }, 3,
-     "registro I com 31 caracteres"},
-    {"tab inside a description", [](QList<QByteArray> r) { r[2][35] = '\t'; return juntar(r); }, 3,
-     "caractere de controle (código 9) na posição 36"},
-    {"NUL inside a description", [](QList<QByteArray> r) { r[2][35] = '\0'; return juntar(r); }, 3,
-     "caractere de controle NUL (código 0) na posição 36"},
-    {"letters in a quantity", [](QList<QByteArray> r) { r[3].replace(70, 5, "0001A"); return juntar(r); }, 4,
-     "\"quantidade\" (posição 71) não é numérico"},
-    {"bad CNPJ check digits", [](QList<QByteArray> r) { r[0][26] = '4'; return juntar(r); }, 1,
-     "CNPJ 12345678000194 com dígitos verificadores inválidos"},
-    {"CNPJ with letters", [](QList<QByteArray> r) { r[0].replace(13, 14, "12AB5678CD0195"); return juntar(r); }, 1,
-     "\"CNPJ\" (posição 14) não é numérico"},
-    {"mixed prescription flags", [](QList<QByteArray> r) { r[4][5] = 'S'; return juntar(r); }, 5, "difere do primeiro cupom"},
+    {"last line without CR LF",
+     [](QList<QByteArray> r) {
+         QByteArray a = juntar(r);
+         a.chop(2);
+         return a;
+     },
+     7, "não termina com CR LF"},
+    {"line break inside a description",
+     [](QList<QByteArray> r) {
+         r[2].replace(31, 2, "\r\n");
+         return juntar(r);
+     },
+     3, "registro I com 31 caracteres"},
+    {"tab inside a description",
+     [](QList<QByteArray> r) {
+         r[2][35] = '\t';
+         return juntar(r);
+     },
+     3, "caractere de controle (código 9) na posição 36"},
+    {"NUL inside a description",
+     [](QList<QByteArray> r) {
+         r[2][35] = '\0';
+         return juntar(r);
+     },
+     3, "caractere de controle NUL (código 0) na posição 36"},
+    {"letters in a quantity",
+     [](QList<QByteArray> r) {
+         r[3].replace(70, 5, "0001A");
+         return juntar(r);
+     },
+     4, "\"quantidade\" (posição 71) não é numérico"},
+    {"bad CNPJ check digits",
+     [](QList<QByteArray> r) {
+         r[0][26] = '4';
+         return juntar(r);
+     },
+     1, "CNPJ 12345678000194 com dígitos verificadores inválidos"},
+    {"CNPJ with letters",
+     [](QList<QByteArray> r) {
+         r[0].replace(13, 14, "12AB5678CD0195");
+         return juntar(r);
+     },
+     1, "\"CNPJ\" (posição 14) não é numérico"},
+    {"mixed prescription flags",
+     [](QList<QByteArray> r) {
+         r[4][5] = 'S';
+         return juntar(r);
+     },
+     5, "difere do primeiro cupom"},
     {"empty file", [](QList<QByteArray>) { return QByteArray(); }, 0, "o arquivo está vazio"},
 };
 
@@ -209,14 +308,22 @@ TEST(Verificacao, EveryFieldOfDigitsIsChecked) {
         const char* campo;
         int posicao;  // 0: a text field, accepted as it is
     } casos[] = {
-        {0, 13, "data e hora da geração", 2}, {0, 27, "CNPJ", 14},
-        {1, 29, "documento fiscal", 23},      {1, 37, "data da venda", 30},
-        {1, 50, "total do cupom", 38},        {2, 12, "código do produto", 3},
-        {2, 75, "quantidade", 71},            {2, 88, "valor unitário", 76},
-        {6, 7, "quantidade de itens", 2},     {6, 20, "total", 8},
-        {6, 26, "quantidade de cupons", 21},  {6, 39, "total", 27},
-        {1, 5, "código da filial", 0},        {1, 22, "chapa", 0},
-        {2, 30, "código de barras", 0},       {2, 100, "CRM", 0},
+        {0, 13, "data e hora da geração", 2},
+        {0, 27, "CNPJ", 14},
+        {1, 29, "documento fiscal", 23},
+        {1, 37, "data da venda", 30},
+        {1, 50, "total do cupom", 38},
+        {2, 12, "código do produto", 3},
+        {2, 75, "quantidade", 71},
+        {2, 88, "valor unitário", 76},
+        {6, 7, "quantidade de itens", 2},
+        {6, 20, "total", 8},
+        {6, 26, "quantidade de cupons", 21},
+        {6, 39, "total", 27},
+        {1, 5, "código da filial", 0},
+        {1, 22, "chapa", 0},
+        {2, 30, "código de barras", 0},
+        {2, 100, "CRM", 0},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.campo);
@@ -228,11 +335,10 @@ TEST(Verificacao, EveryFieldOfDigitsIsChecked) {
             EXPECT_TRUE(v.valido()) << descricao.toStdString();
             continue;
         }
-        const QString esperado =
-            QStringLiteral("linha %1: campo \"%2\" (posição %3) não é numérico")
-                .arg(c.registro + 1)
-                .arg(QString::fromUtf8(c.campo))
-                .arg(c.posicao);
+        const QString esperado = QStringLiteral("linha %1: campo \"%2\" (posição %3) não é numérico")
+                                     .arg(c.registro + 1)
+                                     .arg(QString::fromUtf8(c.campo))
+                                     .arg(c.posicao);
         EXPECT_TRUE(descricao.contains(esperado)) << descricao.toStdString();
     }
 }
@@ -279,12 +385,21 @@ TEST(LinhaLonga, FoundAtItsLineWithoutReadingFurther) {
     const QList<QByteArray> r = registrosValidos();
     const qint64 linhaH = r[0].size() + 2;
     const CasoLonga casos[] = {
-        {"an item one character too long", {{juntar(r.first(2))}, {r[2] + "x\r\n"}, {juntar(r.sliced(3))}}, 3,
-         {kLonga}, linhaH + 52 + 122},
-        {"a gigabyte without a line break after the header", {{r[0] + "\r\n"}, {QByteArray(1 << 20, 'x'), 1024}}, 2,
-         {kLonga}, linhaH + 122},
-        {"zeros", {{QByteArray(1 << 20, '\0'), 1024}}, 1,
-         {"caractere de controle NUL (código 0) na posição 1", kLonga}, 122},
+        {"an item one character too long",
+         {{juntar(r.first(2))}, {r[2] + "x\r\n"}, {juntar(r.sliced(3))}},
+         3,
+         {kLonga},
+         linhaH + 52 + 122},
+        {"a gigabyte without a line break after the header",
+         {{r[0] + "\r\n"}, {QByteArray(1 << 20, 'x'), 1024}},
+         2,
+         {kLonga},
+         linhaH + 122},
+        {"zeros",
+         {{QByteArray(1 << 20, '\0'), 1024}},
+         1,
+         {"caractere de controle NUL (código 0) na posição 1", kLonga},
+         122},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.nome);
@@ -325,15 +440,22 @@ TEST(Verificacao, ReadThatFailsIsAnError) {
 // cut to six, as a writer that cuts numbers would. Each count is compared whole.
 TEST(Trailer, CountsWiderThanTheirFields) {
     const QList<QByteArray> r = registrosValidos();
-    const QByteArray cupom = RegistroCupom("0007", false, "1", 1, QDateTime(QDate(2024, 3, 10), QTime(12, 0)), dinheiro("1"));
-    const QByteArray trailer = "T" "100000" "0000100000000" "100000" "0000100000000";
+    const QByteArray cupom =
+        RegistroCupom("0007", false, "1", 1, QDateTime(QDate(2024, 3, 10), QTime(12, 0)), dinheiro("1"));
+    const QByteArray trailer =
+        "T"
+        "100000"
+        "0000100000000"
+        "100000"
+        "0000100000000";
     Fonte fonte({{r[0] + "\r\n"}, {cupom + "\r\n" + r[2] + "\r\n", 1000000}, {trailer + "\r\n"}}, 1 << 16);
     const VerificacaoArquivo v = VerificarArquivoExportacao(fonte, true);
-    EXPECT_EQ(problemas(v),
-              "linha 2000002: o arquivo tem 1000000 itens, que não cabem no campo \"quantidade de itens\" do registro T "
-              "(6 dígitos)\r\n"
-              "linha 2000002: o arquivo tem 1000000 cupons, que não cabem no campo \"quantidade de cupons\" do registro T "
-              "(6 dígitos)");
+    EXPECT_EQ(
+        problemas(v),
+        "linha 2000002: o arquivo tem 1000000 itens, que não cabem no campo \"quantidade de itens\" do registro T "
+        "(6 dígitos)\r\n"
+        "linha 2000002: o arquivo tem 1000000 cupons, que não cabem no campo \"quantidade de cupons\" do registro T "
+        "(6 dígitos)");
     EXPECT_EQ(v.resumo.itens, 1000000);
     EXPECT_EQ(v.resumo.cupons, 1000000);
 }
@@ -362,7 +484,9 @@ TEST(Trailer, TotalWithinWhatTheCouponsAllow) {
         // 10,001 coupons: the older check let up to one cent per coupon pass either way.
         {"R$ 100 more on one coupon of 10,001", {{"9.99", 10000}, {"109.99", 1}}, "9990999", diferente},
         {"R$ 100 less on one coupon of 10,001", {{"9.99", 10000}, {"-90.01", 1}}, "9990999", diferente},
-        {"coupons whose sum the field cannot hold", {{"99999999999.99", 2}}, "1999999999999",
+        {"coupons whose sum the field cannot hold",
+         {{"99999999999.99", 2}},
+         "1999999999999",
          "a soma dos cupons (19999999999998 centavos) não cabe no campo \"total\" do registro T (13 dígitos)"},
     };
     const QList<QByteArray> r = registrosValidos();
@@ -372,7 +496,8 @@ TEST(Trailer, TotalWithinWhatTheCouponsAllow) {
         QByteArray arquivo = r[0] + "\r\n";
         qint64 cupons = 0;
         for (const auto& [total, vezes] : c.cupons) {
-            const QByteArray cupom = RegistroCupom("0007", false, "1", 1, venda, dinheiro(total)) + "\r\n" + r[2] + "\r\n";
+            const QByteArray cupom =
+                RegistroCupom("0007", false, "1", 1, venda, dinheiro(total)) + "\r\n" + r[2] + "\r\n";
             arquivo += cupom.repeated(vezes);
             cupons += vezes;
         }

@@ -1,13 +1,13 @@
 // The password cipher, the address splitter and the settings-file path: no server needed.
 #include "BancoTeste.h"
-#include "plataforma/Erro.h"
 #include "dao/UConfiguraConexaoBase.h"
 #include "dao/UDao.h"
+#include "plataforma/Erro.h"
 
+#include <gtest/gtest.h>
 #include <QCoreApplication>
 #include <QRegularExpression>
 #include <QSet>
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -22,8 +22,8 @@ QByteArray codigos(int de, int ate) {
 TEST(Cifra, DecifraOQueCifrouComQualquerChave) {
     QByteArray invertido = codigos(1, 254);
     std::reverse(invertido.begin(), invertido.end());
-    const QList<QByteArray> textos{QByteArray(), codigos(1, 254), invertido, QByteArray(300, '\xFE'),
-                                   QByteArray(50, '\x01'), "senha123", "\xE7\xE3o"};
+    const QList<QByteArray> textos{QByteArray(),           codigos(1, 254), invertido,  QByteArray(300, '\xFE'),
+                                   QByteArray(50, '\x01'), "senha123",      "\xE7\xE3o"};
     const QList<QByteArray> chaves{Chave, "K", "ABCDE", "\xFF\x01"};
     const QRegularExpression hexMaiusculo("^[0-9A-F]*$");
     for (const QByteArray& chave : chaves) {
@@ -58,16 +58,16 @@ TEST(Cifra, DecifraFormasConhecidas) {
         QByteArray texto;
     } casos[] = {
         {Chave, "100B18", "AB"},
-        {Chave, "100b18", "AB"},                  // digits in either case
-        {Chave, "F031", "z"},                     // (122 + 240) mod 255, not mod 256
+        {Chave, "100b18", "AB"},                    // digits in either case
+        {Chave, "F031", "z"},                       // (122 + 240) mod 255, not mod 256
         {Chave, "3CF50E2DCF64C4AC8A", "senha123"},  // key cycles past its third character
         {Chave, "FF3BC87DBB748BA8", "abcdefg"},
         {Chave, "01B2C362", "\xE7\xE3o"},
         {"K", "20D306CB08", "xyzw"},
         {"ABCDE", "20D911C804", "xyzw"},
         {Chave, TDao::SenhaPadrao, QByteArray(" Jl\xAD\x90\xE5\xEC\xC1\x02", 9)},
-        {Chave, "10B", "A"},       // three characters: the third is a one-digit piece
-        {Chave, "100BX", "A"},     // odd length of five or more: the last character is ignored
+        {Chave, "10B", "A"},    // three characters: the third is a one-digit piece
+        {Chave, "100BX", "A"},  // odd length of five or more: the last character is ignored
         {Chave, "100B18Z", "AB"},
     };
     for (const auto& c : casos) {
@@ -119,9 +119,9 @@ TEST(SepararPorta, Casos) {
         {"servidor:", "servidor", 3306},
         {"servidor:abc", "servidorabc", 3306},
         {"servidor:33x06", "servidorx06", 33},
-        {"host:1:2", "host:1:2", 12},        // ":12" does not occur, so nothing is removed
+        {"host:1:2", "host:1:2", 12},  // ":12" does not occur, so nothing is removed
         {"h:33:33", "h:33:33", 3333},
-        {"a:b:c", "abc", 3306},              // no port: every colon goes
+        {"a:b:c", "abc", 3306},  // no port: every colon goes
         {"servidor:99999999999", "servidor", 3306},
         {"servidor:2147483647", "servidor", 2147483647},
         {"servidor:2147483648", "servidor", 3306},

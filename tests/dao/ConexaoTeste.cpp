@@ -1,15 +1,15 @@
 // Reading sistema_zuv.ini and opening connections against the private server.
 #include "BancoTeste.h"
-#include "plataforma/Cp1252.h"
-#include "plataforma/Erro.h"
 #include "dao/UConfiguraConexaoBase.h"
 #include "dao/UDao.h"
+#include "plataforma/Cp1252.h"
+#include "plataforma/Erro.h"
 
+#include <gtest/gtest.h>
 #include <QCoreApplication>
 #include <QDir>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -46,11 +46,10 @@ TEST(LerConfiguracao, SemArquivoValemOsPadroes) {
 
 TEST(LerConfiguracao, ChavesDaSecaoPedida) {
     const PastaConfiguracaoTeste pasta;
-    pasta.escreverArquivo("outro.ini",
-                          "[ip]\r\nlocal=local-ip\r\ncentral=central-ip:3310\r\ndatabase=erp\r\nusuario=u1\r\nsenha=" +
-                              cifrada("s1") +
-                              "\r\n[loja]\r\nlocal=loja:3308\r\ndatabase=erp_loja\r\nusuario=u2\r\nsenha=" +
-                              cifrada("s2") + "\r\n");
+    pasta.escreverArquivo(
+        "outro.ini",
+        "[ip]\r\nlocal=local-ip\r\ncentral=central-ip:3310\r\ndatabase=erp\r\nusuario=u1\r\nsenha=" + cifrada("s1") +
+            "\r\n[loja]\r\nlocal=loja:3308\r\ndatabase=erp_loja\r\nusuario=u2\r\nsenha=" + cifrada("s2") + "\r\n");
     const Leitura local = ler("outro.ini", "ip", false);
     EXPECT_EQ(local.endereco, "local-ip");
     EXPECT_EQ(local.banco, "erp");
@@ -73,10 +72,10 @@ TEST(LerConfiguracao, SenhaArmazenada) {
         {cifrada("segredo"), "segredo"},
         {cifrada("s\xE3o jo\xE3o\x80"), QString::fromUtf8("são joão€")},  // Windows-1252 bytes
         {cifrada("segredo").toLower(), "segredo"},
-        {"xyz123", "750381kuw"},   // seed piece not hexadecimal
-        {"AB", "750381kuw"},       // fewer than three characters
+        {"xyz123", "750381kuw"},  // seed piece not hexadecimal
+        {"AB", "750381kuw"},      // fewer than three characters
         {"100B1Z", "750381kuw"},
-        {"", ""},                  // blank gives the empty password, not the fallback
+        {"", ""},  // blank gives the empty password, not the fallback
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.armazenada.toStdString());
@@ -156,9 +155,9 @@ TEST_F(Conexao, FalhaAoConectarTrazOTextoDoDriver) {
 }
 
 TEST_F(Conexao, CriarConexaoPassaAdianteOErroDoArquivoErrado) {
-    pasta.escreverArquivo("sistema_zuv.ini", "[ip]\r\nlocal=" + ServidorTeste::host().toLatin1() +
-                                                 ":1\r\nusuario=root\r\nsenha=" +
-                                                 cifrada(ServidorTeste::senha().toLatin1()) + "\r\n");
+    pasta.escreverArquivo("sistema_zuv.ini",
+                          "[ip]\r\nlocal=" + ServidorTeste::host().toLatin1() +
+                              ":1\r\nusuario=root\r\nsenha=" + cifrada(ServidorTeste::senha().toLatin1()) + "\r\n");
     EXPECT_THROW(TDao::CriarConexao("", "ip"), ErroBanco);
 }
 
@@ -195,9 +194,10 @@ TEST_F(Conexao, PortaForaDaFaixaERecusada) {
             TDao::NovaConexao(endereco, banco.nome(), "root", ServidorTeste::senha());
             ADD_FAILURE() << "connected";
         } catch (const Erro& e) {
-            EXPECT_EQ(e.texto(), QStringLiteral("A porta %1 do endereço \"%2\" não é válida: informe uma porta de 1 a 65535.")
-                                     .arg(porta)
-                                     .arg(endereco));
+            EXPECT_EQ(e.texto(),
+                      QStringLiteral("A porta %1 do endereço \"%2\" não é válida: informe uma porta de 1 a 65535.")
+                          .arg(porta)
+                          .arg(endereco));
         }
         EXPECT_EQ(QSqlDatabase::connectionNames(), antes);
     }
@@ -230,14 +230,12 @@ TEST_F(ModoCentral, SemTabelaValemOsValoresDoArquivo) {
     esperarValoresDoArquivo(ler("", "ip", true));
 }
 
-TEST_F(ModoCentral, TabelaVaziaValemOsValoresDoArquivo) {
-    esperarValoresDoArquivo(ler("", "ip", true));
-}
+TEST_F(ModoCentral, TabelaVaziaValemOsValoresDoArquivo) { esperarValoresDoArquivo(ler("", "ip", true)); }
 
 TEST_F(ModoCentral, ServidorLocalInacessivelValemOsValoresDoArquivo) {
-    pasta.escreverArquivo("sistema_zuv.ini", "[ip]\r\nlocal=" + ServidorTeste::host().toLatin1() +
-                                                 ":1\r\ncentral=c:3399\r\ndatabase=erp\r\nusuario=u\r\nsenha=" +
-                                                 cifrada("s") + "\r\n");
+    pasta.escreverArquivo("sistema_zuv.ini",
+                          "[ip]\r\nlocal=" + ServidorTeste::host().toLatin1() +
+                              ":1\r\ncentral=c:3399\r\ndatabase=erp\r\nusuario=u\r\nsenha=" + cifrada("s") + "\r\n");
     const Leitura l = ler("", "ip", true);
     EXPECT_EQ(l.endereco, "c:3399");
     EXPECT_EQ(l.banco, "erp");

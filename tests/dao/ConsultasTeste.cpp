@@ -1,13 +1,13 @@
 // ConsultarValor, ExecutarSql and AbrirConsulta with both raise flags.
 #include "BancoTeste.h"
-#include "plataforma/Erro.h"
 #include "ProxyFalhas.h"
 #include "dao/UDao.h"
+#include "plataforma/Erro.h"
 
+#include <gtest/gtest.h>
 #include <QCoreApplication>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <gtest/gtest.h>
 #include <functional>
 
 namespace {
@@ -15,10 +15,12 @@ namespace {
 class Consultas : public ::testing::Test {
 protected:
     void SetUp() override {
-        banco.executar("create table valores (id int primary key, nome varchar(20), preco decimal(20,4), "
-                       "nulo int null, grupo int)");
-        banco.executar("insert into valores values (1, 'um', 12345678901234.5678, null, 7), "
-                       "(2, 'dois', -0.0001, null, 7), (3, 'três', 0, 30, 7), (4, 'quatro', 1, null, 8)");
+        banco.executar(
+            "create table valores (id int primary key, nome varchar(20), preco decimal(20,4), "
+            "nulo int null, grupo int)");
+        banco.executar(
+            "insert into valores values (1, 'um', 12345678901234.5678, null, 7), "
+            "(2, 'dois', -0.0001, null, 7), (3, 'três', 0, 30, 7), (4, 'quatro', 1, null, 8)");
     }
 
     // What the server says about a statement, as a query run directly reports it.
@@ -39,9 +41,9 @@ TEST_F(Consultas, ConsultarValorDaPrimeiraColunaDaPrimeiraLinhaOuOPadrao) {
         QString sql;
         QVariant esperado;
     } casos[] = {
-        {"select nome from valores where id = 99", padrao},                  // no row
-        {"select nulo, nome from valores where id = 1", padrao},             // null first column
-        {"select id, nome from valores order by id desc", QVariant(4)},      // several rows and columns
+        {"select nome from valores where id = 99", padrao},              // no row
+        {"select nulo, nome from valores where id = 1", padrao},         // null first column
+        {"select id, nome from valores order by id desc", QVariant(4)},  // several rows and columns
         {"select nome, id from valores where id = 3", QVariant(QString::fromUtf8("três"))},
         {"select preco from valores where id = 1", QVariant("12345678901234.5678")},  // exact decimal text
         {"select preco from valores where id = 2", QVariant("-0.0001")},
@@ -147,8 +149,16 @@ TEST_F(Consultas, RespostaInterrompidaNaoEUmaConsultaVazia) {
         std::function<bool()> chamar;  // true when it gave the fallback
     };
     const Caso casos[] = {
-        {"ConsultarValor, raise on", [&] { TDao::ConsultarValor(conexao, sql, "padrão", true); return false; }},
-        {"AbrirConsulta, raise on", [&] { TDao::AbrirConsulta(conexao, sql, true); return false; }},
+        {"ConsultarValor, raise on",
+         [&] {
+             TDao::ConsultarValor(conexao, sql, "padrão", true);
+             return false;
+         }},
+        {"AbrirConsulta, raise on",
+         [&] {
+             TDao::AbrirConsulta(conexao, sql, true);
+             return false;
+         }},
         {"ConsultarValor, raise off", [&] { return TDao::ConsultarValor(conexao, sql, "padrão", false) == "padrão"; }},
         {"AbrirConsulta, raise off", [&] { return TDao::AbrirConsulta(conexao, sql, false) == nullptr; }},
     };

@@ -1,10 +1,10 @@
 // The statement builder: its lines, its parameters, and running it on the server.
 #include "BancoTeste.h"
-#include "plataforma/Erro.h"
 #include "dao/UDao.h"
+#include "plataforma/Erro.h"
 
-#include <QCoreApplication>
 #include <gtest/gtest.h>
+#include <QCoreApplication>
 
 namespace {
 
@@ -119,8 +119,9 @@ TEST(SqlMount, GetParamsRefazALista) {
 class ExecutarSqlMount : public ::testing::Test {
 protected:
     void SetUp() override {
-        banco.executar("create table quelvar_config_filial (filial_id int(11) not null default '0', "
-                       "codigo_quelvar varchar(20) not null default '', primary key (filial_id))");
+        banco.executar(
+            "create table quelvar_config_filial (filial_id int(11) not null default '0', "
+            "codigo_quelvar varchar(20) not null default '', primary key (filial_id))");
     }
     int gravar(int filial, const QString& codigo) {
         m.Clear();

@@ -1,10 +1,11 @@
 #include "BancoTeste.h"
-#include "dados/ConfiguracaoExportacao.h"
-#include "forms/Dialogos.h"
 #include "ModaisPorTecla.h"
-#include "forms/UConfiguracoesQuelvar.h"
+#include "dados/ConfiguracaoExportacao.h"
 #include "dados/UDados.h"
+#include "forms/Dialogos.h"
+#include "forms/UConfiguracoesQuelvar.h"
 
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -15,7 +16,6 @@
 #include <QScopeGuard>
 #include <QTableView>
 #include <QTest>
-#include <gtest/gtest.h>
 
 void PrintTo(const QString& texto, std::ostream* saida) { *saida << '"' << texto.toStdString() << '"'; }
 
@@ -141,12 +141,14 @@ protected:
     }
     // "id=code" of every stored row, by id.
     static QString codigos() {
-        return banco().valor("SELECT coalesce(group_concat(concat(filial_id, '=', codigo_quelvar) ORDER BY filial_id), '') "
-                             "FROM quelvar_config_filial");
+        return banco().valor(
+            "SELECT coalesce(group_concat(concat(filial_id, '=', codigo_quelvar) ORDER BY filial_id), '') "
+            "FROM quelvar_config_filial");
     }
     static bool tabelaExiste() {
-        return banco().valor("SELECT count(*) FROM information_schema.tables WHERE table_schema = database() "
-                             "AND table_name = 'quelvar_config_filial'") == "1";
+        return banco().valor(
+                   "SELECT count(*) FROM information_schema.tables WHERE table_schema = database() "
+                   "AND table_name = 'quelvar_config_filial'") == "1";
     }
     static QStringList mensagens() {
         QStringList textos;
@@ -156,7 +158,8 @@ protected:
 };
 
 TEST_F(ConfiguracoesTeste, AoAbrirCriaATabelaELeArquivoEFiliaisListadas) {
-    escreverArquivo("[CONFIG]\r\nDiretorio=/dados/saida/\r\nCNPJMatriz=12345678000195\r\nNomeMatriz=Farmácia Central\r\n");
+    escreverArquivo(
+        "[CONFIG]\r\nDiretorio=/dados/saida/\r\nCNPJMatriz=12345678000195\r\nNomeMatriz=Farmácia Central\r\n");
     ASSERT_FALSE(tabelaExiste());
     Janela j;
     EXPECT_TRUE(mensagens().isEmpty()) << mensagens().join('|').toStdString();
@@ -168,9 +171,8 @@ TEST_F(ConfiguracoesTeste, AoAbrirCriaATabelaELeArquivoEFiliaisListadas) {
 
     ASSERT_EQ(j.filiais()->rowCount(), 3);
     ASSERT_EQ(j.filiais()->columnCount(), 3);
-    const QStringList esperadas[] = {{"1 - MATRIZ", "12345678000195", ""},
-                                     {"2 - LOJA CENTRO", "12345678000276", ""},
-                                     {"5 - LOJA SÃO JOSÉ", "", ""}};
+    const QStringList esperadas[] = {
+        {"1 - MATRIZ", "12345678000195", ""}, {"2 - LOJA CENTRO", "12345678000276", ""}, {"5 - LOJA SÃO JOSÉ", "", ""}};
     for (int linha = 0; linha < 3; ++linha)
         for (int coluna = 0; coluna < 3; ++coluna)
             EXPECT_EQ(j.celula(linha, coluna), esperadas[linha][coluna]) << linha << "," << coluna;
@@ -236,7 +238,8 @@ TEST_F(ConfiguracoesTeste, DigitarNaGradeVaiParaOCodigo) {
     EXPECT_EQ(j.celula(1, 2), "34");
     EXPECT_EQ(j.celula(2, 1), "5");
     EXPECT_EQ(j.celula(2, 2), "");
-    for (int linha = 0; linha < 3; ++linha) EXPECT_TRUE(j.celula(linha, 0).contains(" - ")) << j.celula(linha, 0).toStdString();
+    for (int linha = 0; linha < 3; ++linha)
+        EXPECT_TRUE(j.celula(linha, 0).contains(" - ")) << j.celula(linha, 0).toStdString();
     j.tecla(Qt::Key_F3);
     EXPECT_TRUE(mensagens().isEmpty()) << mensagens().join('|').toStdString();
     EXPECT_EQ(codigos(), "1=12,2=34,5=");
@@ -264,8 +267,8 @@ TEST_F(ConfiguracoesTeste, ValidacaoMostraAMensagemMoveOFocoENaoGravaNada) {
         {"eight digits, wrong check digit", "12345670", "Nome", "/tmp", "CNPJ inválido.", "EdCNPJMatriz"},
         {"blocked value", "11111111111111", "Nome", "/tmp", "CNPJ inválido.", "EdCNPJMatriz"},
         {"blank name", "12345678000195", "   ", "/tmp", "Informe o campo \"Razão social\".", "EditNome"},
-        {"no folder", "12345678000195", "Nome", "",
-         "Selecione o caminho para armazenar os arquivos \".TXT\".", "ButtonDiretorio"},
+        {"no folder", "12345678000195", "Nome", "", "Selecione o caminho para armazenar os arquivos \".TXT\".",
+         "ButtonDiretorio"},
     };
     for (const auto& caso : casos) {
         SCOPED_TRACE(caso.caso);
@@ -290,8 +293,8 @@ TEST_F(ConfiguracoesTeste, ValidacaoMostraAMensagemMoveOFocoENaoGravaNada) {
 
 // A key a control ignores climbs to its parents; the window must act on it once.
 TEST_F(ConfiguracoesTeste, F3ComCamposVaziosMostraUmaSoMensagemDeQualquerControle) {
-    for (const char* controle : {"EdCNPJMatriz", "EditNome", "EditCaminhoTxt", "ButtonDiretorio", "gradeFiliais",
-                                 "btnCancelar"}) {
+    for (const char* controle :
+         {"EdCNPJMatriz", "EditNome", "EditCaminhoTxt", "ButtonDiretorio", "gradeFiliais", "btnCancelar"}) {
         SCOPED_TRACE(controle);
         Dialogos::Mostradas().clear();
         Janela j;
@@ -449,7 +452,8 @@ TEST_F(ConfiguracoesTeste, FalhaNumReplaceParaNaquelaFilialEMostraOErro) {
         "BEGIN IF NEW.filial_id = 2 THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'filial 2 recusada'; END IF; END");
     Janela j;
     j.preencherValidos();
-    for (int linha = 0; linha < 3; ++linha) j.filiais()->setData(j.filiais()->index(linha, 2), QString::number(linha + 10));
+    for (int linha = 0; linha < 3; ++linha)
+        j.filiais()->setData(j.filiais()->index(linha, 2), QString::number(linha + 10));
     j.grade()->setCurrentIndex(j.filiais()->index(2, 1));
     j.tecla(Qt::Key_F3);
 

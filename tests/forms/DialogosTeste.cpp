@@ -1,6 +1,7 @@
 #include "forms/Dialogos.h"
 #include "plataforma/Erro.h"
 
+#include <gtest/gtest.h>
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
@@ -11,7 +12,6 @@
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
-#include <gtest/gtest.h>
 #include <stdexcept>
 
 namespace {
@@ -21,9 +21,7 @@ protected:
     void SetUp() override { Dialogos::Simular(true); }
     void TearDown() override { Dialogos::Simular(false); }
 
-    static QString TituloDoPrograma() {
-        return QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
-    }
+    static QString TituloDoPrograma() { return QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName(); }
 };
 
 TEST_F(DialogosTeste, MensagemEscolheTituloEIconePeloTipo) {
@@ -34,15 +32,9 @@ TEST_F(DialogosTeste, MensagemEscolheTituloEIconePeloTipo) {
         QString tituloMostrado;
         I icone;
     } casos[] = {
-        {0, "", "Atenção", I::Aviso},
-        {0, "Cuidado", "Cuidado", I::Aviso},
-        {1, "", "Erro", I::Erro},
-        {1, "Falha", "Falha", I::Erro},
-        {2, "", "Informação", I::Informacao},
-        {2, "Aviso", "Aviso", I::Informacao},
-        {3, "", "", I::Nenhum},
-        {48, "Outro", "Outro", I::Nenhum},
-        {-1, "", "", I::Nenhum},
+        {0, "", "Atenção", I::Aviso},   {0, "Cuidado", "Cuidado", I::Aviso},  {1, "", "Erro", I::Erro},
+        {1, "Falha", "Falha", I::Erro}, {2, "", "Informação", I::Informacao}, {2, "Aviso", "Aviso", I::Informacao},
+        {3, "", "", I::Nenhum},         {48, "Outro", "Outro", I::Nenhum},    {-1, "", "", I::Nenhum},
     };
     for (const auto& caso : casos) {
         Dialogos::Mostradas().clear();
@@ -72,7 +64,7 @@ TEST_F(DialogosTeste, ErroGanhaPontoFinalQuandoOUltimoCaractereVemDepoisDoPonto)
         {"Arquivo em C:/saida/", "Arquivo em C:/saida/."},  // "/" sorts right after "."
         {"Não foi possível: ação", "Não foi possível: ação."},
         {"Já termina.", "Já termina."},
-        {"Pergunta?", "Pergunta?."},                          // "?" sorts above "."
+        {"Pergunta?", "Pergunta?."},  // "?" sorts above "."
         {"Exclamação!", "Exclamação!"},
         {"Entre parênteses (x)", "Entre parênteses (x)"},
         {"Traço -", "Traço -"},
@@ -162,13 +154,17 @@ TEST_F(DialogosTeste, MensagemComPastaAbreAPastaSoQuandoPedidoEAvisaQuandoElaSum
         {"OK", false, existente.path(), {}, ""},
         {"Abrir pasta", true, existente.path(), {QDir::toNativeSeparators(existente.path())}, ""},
         {"OK, pasta sumida", false, sumida, {}, ""},
-        {"Abrir pasta sumida", true, sumida, {},
+        {"Abrir pasta sumida",
+         true,
+         sumida,
+         {},
          QString("Não foi possível abrir a pasta %1.").arg(QDir::toNativeSeparators(sumida))},
     };
     for (const auto& caso : casos) {
         Dialogos::Simular(true);
         if (caso.pedeAbrir) Dialogos::ProximoAbrirPasta();
-        Dialogos::MostrarComPasta(nullptr, "Concluído", "Sucesso", Dialogos::Icone::Informacao, "arquivo: x\n", caso.pasta);
+        Dialogos::MostrarComPasta(nullptr, "Concluído", "Sucesso", Dialogos::Icone::Informacao, "arquivo: x\n",
+                                  caso.pasta);
         EXPECT_EQ(Dialogos::PastasAbertas(), caso.abertas) << caso.nome;
         ASSERT_EQ(Dialogos::Mostradas().size(), caso.erro.isEmpty() ? 1 : 2) << caso.nome;
         const Dialogos::Mensagem& m = Dialogos::Mostradas().first();
@@ -213,7 +209,8 @@ TEST_F(DialogosTeste, ACaixaRealTrazOsDetalhesEOBotaoDaPastaEEnterEhOK) {
     relogio.start(5);
     QTemporaryDir pasta;
     ASSERT_TRUE(pasta.isValid());
-    Dialogos::MostrarComPasta(nullptr, "Concluído", "Sucesso", Dialogos::Icone::Informacao, "linha 1\nlinha 2", pasta.path());
+    Dialogos::MostrarComPasta(nullptr, "Concluído", "Sucesso", Dialogos::Icone::Informacao, "linha 1\nlinha 2",
+                              pasta.path());
     EXPECT_EQ(detalhes, "linha 1\nlinha 2");
     EXPECT_TRUE(botoes.contains("Abrir pasta")) << botoes.join(", ").toStdString();
     EXPECT_TRUE(okPadrao);

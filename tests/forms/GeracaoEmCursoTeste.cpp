@@ -3,14 +3,15 @@
 // left behind, the next run working), and the head office checked before the run being the one
 // its files carry.
 #include "BancoTeste.h"
-#include "forms/CampoData.h"
-#include "forms/Dialogos.h"
 #include "ImpressaoQt.h"
 #include "ProxyFalhas.h"
-#include "forms/TFPreviewRelatorio.h"
 #include "dados/UDados.h"
+#include "forms/CampoData.h"
+#include "forms/Dialogos.h"
+#include "forms/TFPreviewRelatorio.h"
 #include "forms/UFMain.h"
 
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -20,7 +21,6 @@
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
-#include <gtest/gtest.h>
 #include <memory>
 
 namespace {
@@ -77,10 +77,10 @@ protected:
     }
 
     static void escreverConfig(const QByteArray& cnpj, const QByteArray& nome, const QByteArray& mais = {}) {
-        ambiente->pasta.escreverArquivo("ExportacaoQuelvar.ini",
-                                        "[CONFIG]\r\nCNPJMatriz=" + cnpj + "\r\nNomeMatriz=" + nome + "\r\nDiretorio=" +
-                                            QDir::toNativeSeparators(ambiente->saida.path()).toLocal8Bit() + "\r\n" +
-                                            mais);
+        ambiente->pasta.escreverArquivo(
+            "ExportacaoQuelvar.ini",
+            "[CONFIG]\r\nCNPJMatriz=" + cnpj + "\r\nNomeMatriz=" + nome +
+                "\r\nDiretorio=" + QDir::toNativeSeparators(ambiente->saida.path()).toLocal8Bit() + "\r\n" + mais);
     }
     static QByteArray ler(const QString& nome) {
         QFile arquivo(QDir(ambiente->saida.path()).filePath(nome));
@@ -135,7 +135,8 @@ TEST_P(CancelarNoMeio, DeixaOsArquivosAntigosEAProximaFunciona) {
         tecla(Qt::Key_Escape);
         tecla(Qt::Key_Escape);
     } else {
-        QTest::mouseClick(janela->windowHandle(), Qt::LeftButton, {}, cancelar->mapTo(janela.get(), cancelar->rect().center()));
+        QTest::mouseClick(janela->windowHandle(), Qt::LeftButton, {},
+                          cancelar->mapTo(janela.get(), cancelar->rect().center()));
     }
     // The window does not wait for the run to stop: the held answer keeps the run for a while
     // after the cancel (until the stopped statement's grace ends), and the window goes on

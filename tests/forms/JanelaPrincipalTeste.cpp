@@ -1,15 +1,16 @@
 // The main window on a small ERP: what it shows when it opens, company synchronisation,
 // validation, generations with one and two runs, errors, keys.
 #include "BancoTeste.h"
-#include "forms/CampoData.h"
-#include "forms/Dialogos.h"
 #include "ImpressaoQt.h"
 #include "ModaisPorTecla.h"
+#include "dados/UDados.h"
+#include "forms/CampoData.h"
+#include "forms/Dialogos.h"
 #include "forms/TFPreviewRelatorio.h"
 #include "forms/UConfiguracoesQuelvar.h"
-#include "dados/UDados.h"
 #include "forms/UFMain.h"
 
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QComboBox>
@@ -27,7 +28,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
-#include <gtest/gtest.h>
 #include <memory>
 
 namespace {
@@ -360,7 +360,8 @@ TEST_F(JanelaPrincipal, ResumoTrazDetalhesEAbreAPasta) {
     const Dialogos::Mensagem& resumo = Dialogos::Mostradas().first();
     EXPECT_EQ(resumo.texto, ComGerado + "\r\n" + SemGerado);
     const QString pasta = QDir::toNativeSeparators(ambiente->saida.path());
-    const QString semCodigo = QString::fromUtf8("\r\nFiliais sem código Quelvar (enviadas com o código 0000): 1 - Loja Centro");
+    const QString semCodigo =
+        QString::fromUtf8("\r\nFiliais sem código Quelvar (enviadas com o código 0000): 1 - Loja Centro");
     EXPECT_EQ(resumo.detalhes,
               "Arquivo: " + QDir::toNativeSeparators(ambiente->saida.filePath("PROMED - COM RECEITA_052024.TXT")) +
                   "\r\nCupons: 1\r\nItens: 1\r\nTotal: R$ 10,50" + semCodigo + "\r\n\r\nArquivo: " +
@@ -442,9 +443,9 @@ TEST_F(JanelaPrincipal, EscolhasMudadasDuranteAmbosNaoValemParaEssaGeracao) {
     controle<QWidget>("EditAte")->setFocus();
     QStringList travados;
     QTimer::singleShot(0, janela.get(), [this, &travados] {
-        for (const char* nome : {"EditEmpresa", "cmbEmpresa", "rdComReceita", "rdSemReceita", "rdAmbos",
-                                 "rdDataLancamento", "rdDataVencimento", "EditDe", "EditAte", "btnConfiguracoes",
-                                 "btnGerar"}) {
+        for (const char* nome :
+             {"EditEmpresa", "cmbEmpresa", "rdComReceita", "rdSemReceita", "rdAmbos", "rdDataLancamento",
+              "rdDataVencimento", "EditDe", "EditAte", "btnConfiguracoes", "btnGerar"}) {
             if (!controle<QWidget>(nome)->isEnabled()) travados << nome;
         }
         controle<QLineEdit>("EditEmpresa")->setText("7");  // a company without sales
@@ -500,28 +501,50 @@ TEST_F(JanelaPrincipal, DataDigitadaFicaComoFoiDigitada) {
         QString texto;
         QString recusa;  // empty: a date that exists
     } casos[] = {
-        {"31122026 over November", "EditAte", QDate(2026, 11, 30), [this] { clicarNaSecao(controle<CampoData>("EditDe"), 0); tecla(Qt::Key_Tab); },
+        {"31122026 over November", "EditAte", QDate(2026, 11, 30),
+         [this] {
+             clicarNaSecao(controle<CampoData>("EditDe"), 0);
+             tecla(Qt::Key_Tab);
+         },
          "31122026", "31/12/2026", ""},
-        {"31012024 over a 30-day month", "EditAte", QDate(2024, 4, 30), [this] { clicarNaSecao(controle<CampoData>("EditDe"), 0); tecla(Qt::Key_Tab); },
+        {"31012024 over a 30-day month", "EditAte", QDate(2024, 4, 30),
+         [this] {
+             clicarNaSecao(controle<CampoData>("EditDe"), 0);
+             tecla(Qt::Key_Tab);
+         },
          "31012024", "31/01/2024", ""},
-        {"29022024, a leap year", "EditDe", QDate(2024, 1, 31), [this] { controle<QWidget>("rdDataLancamento")->setFocus(); tecla(Qt::Key_Tab); },
+        {"29022024, a leap year", "EditDe", QDate(2024, 1, 31),
+         [this] {
+             controle<QWidget>("rdDataLancamento")->setFocus();
+             tecla(Qt::Key_Tab);
+         },
          "29022024", "29/02/2024", ""},
-        {"29022023", "EditAte", QDate(2023, 1, 31), [this] { clicarNaSecao(controle<CampoData>("EditDe"), 2); tecla(Qt::Key_Tab); },
+        {"29022023", "EditAte", QDate(2023, 1, 31),
+         [this] {
+             clicarNaSecao(controle<CampoData>("EditDe"), 2);
+             tecla(Qt::Key_Tab);
+         },
          "29022023", "29/02/2023", "A data final 29/02/2023 não existe."},
-        {"31042026", "EditDe", QDate(2026, 3, 31), [this] { controle<QWidget>("EditAte")->setFocus(); tecla(Qt::Key_Backtab); },
+        {"31042026", "EditDe", QDate(2026, 3, 31),
+         [this] {
+             controle<QWidget>("EditAte")->setFocus();
+             tecla(Qt::Key_Backtab);
+         },
          "31042026", "31/04/2026", "A data inicial 31/04/2026 não existe."},
-        {"a click on the month", "EditAte", QDate(2026, 11, 30), [this] { clicarNaSecao(controle<CampoData>("EditAte"), 1); },
-         "12", "30/12/2026", ""},
-        {"a click on the year", "EditAte", QDate(2026, 11, 30), [this] { clicarNaSecao(controle<CampoData>("EditAte"), 2); },
-         "2024", "30/11/2024", ""},
-        {"a click on the day, one digit", "EditDe", QDate(2026, 11, 30), [this] { clicarNaSecao(controle<CampoData>("EditDe"), 0); },
-         "5", "05/11/2026", ""},
-        {"a click on the day, then month and year", "EditDe", QDate(2026, 11, 30), [this] { clicarNaSecao(controle<CampoData>("EditDe"), 0); },
-         "31/1/2024", "31/01/2024", ""},
-        {"a click on the day of a 30-day month", "EditAte", QDate(2026, 4, 30), [this] { clicarNaSecao(controle<CampoData>("EditAte"), 0); },
-         "31", "31/04/2026", "A data final 31/04/2026 não existe."},
-        {"a year before the ERP", "EditDe", QDate(2024, 5, 1), [this] { clicarNaSecao(controle<CampoData>("EditDe"), 2); },
-         "2", "01/05/0002", "A data inicial 01/05/0002 não é aceita: o ano deve estar entre 1900 e 9999."},
+        {"a click on the month", "EditAte", QDate(2026, 11, 30),
+         [this] { clicarNaSecao(controle<CampoData>("EditAte"), 1); }, "12", "30/12/2026", ""},
+        {"a click on the year", "EditAte", QDate(2026, 11, 30),
+         [this] { clicarNaSecao(controle<CampoData>("EditAte"), 2); }, "2024", "30/11/2024", ""},
+        {"a click on the day, one digit", "EditDe", QDate(2026, 11, 30),
+         [this] { clicarNaSecao(controle<CampoData>("EditDe"), 0); }, "5", "05/11/2026", ""},
+        {"a click on the day, then month and year", "EditDe", QDate(2026, 11, 30),
+         [this] { clicarNaSecao(controle<CampoData>("EditDe"), 0); }, "31/1/2024", "31/01/2024", ""},
+        {"a click on the day of a 30-day month", "EditAte", QDate(2026, 4, 30),
+         [this] { clicarNaSecao(controle<CampoData>("EditAte"), 0); }, "31", "31/04/2026",
+         "A data final 31/04/2026 não existe."},
+        {"a year before the ERP", "EditDe", QDate(2024, 5, 1),
+         [this] { clicarNaSecao(controle<CampoData>("EditDe"), 2); }, "2", "01/05/0002",
+         "A data inicial 01/05/0002 não é aceita: o ano deve estar entre 1900 e 9999."},
     };
     for (const auto& caso : casos) {
         SCOPED_TRACE(caso.caso);
@@ -588,7 +611,7 @@ TEST_F(JanelaPrincipal, CalendarioDoCampoDeData) {
     };
     const struct {
         QDate antes;
-        const char* digitado;  // typed over it first, when not empty
+        const char* digitado;   // typed over it first, when not empty
         QList<Qt::Key> teclas;  // in the calendar
         QDate aberta;
         QString texto;
@@ -624,8 +647,9 @@ TEST_F(JanelaPrincipal, PeriodoInvertidoEhRecusadoAntesDeGerar) {
     QTest::qWait(20);
 
     ASSERT_EQ(Dialogos::Mostradas().size(), 1);
-    EXPECT_EQ(Dialogos::Mostradas().first().texto,
-              QString::fromUtf8("Período inválido: a data inicial (01/06/2024) é posterior à data final (31/05/2024)."));
+    EXPECT_EQ(
+        Dialogos::Mostradas().first().texto,
+        QString::fromUtf8("Período inválido: a data inicial (01/06/2024) é posterior à data final (31/05/2024)."));
     EXPECT_EQ(Dialogos::Mostradas().first().titulo, QString::fromUtf8("Atenção"));
     EXPECT_FALSE(janela->gerando());
     EXPECT_EQ(focado(), "EditDe");
@@ -659,7 +683,7 @@ TEST_F(JanelaPrincipal, OrdemDeTabulacaoNaoDependeDoBotaoMarcado) {
         SCOPED_TRACE(caso.vendas);
         controle<QRadioButton>(caso.vendas)->setChecked(true);
         controle<QRadioButton>(caso.tipoData)->setChecked(true);
-        const QStringList esperada{"cmbEmpresa",       caso.vendas, caso.tipoData, "EditDe",    "EditAte",
+        const QStringList esperada{"cmbEmpresa",       caso.vendas, caso.tipoData, "EditDe",     "EditAte",
                                    "btnConfiguracoes", "btnGerar",  "btnFechar",   "EditEmpresa"};
         controle<QWidget>("EditEmpresa")->setFocus();
         QStringList vista;

@@ -1,16 +1,16 @@
 // Start-up when the database refuses the connection: one "Falha" box, then the end, no window.
 #include "BancoTeste.h"
+#include "dados/UDados.h"
 #include "forms/Dialogos.h"
 #include "forms/Programa.h"
-#include "dados/UDados.h"
 
-#include <QApplication>
 #include <gtest/gtest.h>
+#include <QApplication>
 
 TEST(Partida, ConexaoRecusadaMostraFalhaETermina) {
     const PastaConfiguracaoTeste pasta;
-    pasta.escreverArquivo("sistema_zuv.ini", "[ip]\r\nlocal=" + ServidorTeste::host().toLatin1() +
-                                                 ":1\r\ndatabase=erp\r\n");
+    pasta.escreverArquivo("sistema_zuv.ini",
+                          "[ip]\r\nlocal=" + ServidorTeste::host().toLatin1() + ":1\r\ndatabase=erp\r\n");
     Dialogos::Simular(true);
     Dialogos::Mostradas().clear();
 

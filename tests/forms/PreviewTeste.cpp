@@ -1,46 +1,46 @@
-#include "forms/Aparencia.h"
 #include "BancoTeste.h"
-#include "forms/Dialogos.h"
-#include "plataforma/Erro.h"
 #include "ImpressaoQt.h"
-#include "forms/RegistroPrevias.h"
 #include "dados/RelatoriosCupons.h"
+#include "forms/Aparencia.h"
+#include "forms/Dialogos.h"
+#include "forms/RegistroPrevias.h"
 #include "forms/TFPreviewRelatorio.h"
+#include "plataforma/Erro.h"
 #include "plataforma/relatorio/TabelaDados.h"
 
+#include <gtest/gtest.h>
 #include <QAction>
 #include <QApplication>
-#include <QDialog>
-#include <QFileDialog>
-#include <QFileSystemModel>
-#include <QTimer>
-#include <QTreeView>
-#include <QPushButton>
-#include <QRegularExpression>
-#include <QToolBar>
 #include <QDateTime>
-#include <QFileInfo>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFileSystemModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QPushButton>
+#include <QRegularExpression>
 #include <QScrollArea>
 #include <QTemporaryDir>
 #include <QTest>
-#include <gtest/gtest.h>
+#include <QTimer>
+#include <QToolBar>
+#include <QTreeView>
 
 namespace {
 
 TabelaDados cupons(int n) {
     QList<QVariantList> linhas;
     for (int i = 1; i <= n; ++i) {
-        linhas.append(QVariantList{QString::number(i), QStringLiteral("BENEFICIÁRIO %1").arg(i), QStringLiteral("0001"), i,
-                                   QDateTime(QDate(2024, 5, 1), QTime(8, 0)).addSecs(i), QStringLiteral("2.50")});
+        linhas.append(QVariantList{QString::number(i), QStringLiteral("BENEFICIÁRIO %1").arg(i), QStringLiteral("0001"),
+                                   i, QDateTime(QDate(2024, 5, 1), QTime(8, 0)).addSecs(i), QStringLiteral("2.50")});
     }
-    return TabelaDados({"chapa_cliente", "nome_beneficiario", "codigo_quelvar", "numero_documento_fiscal", "datahora",
-                        "total_cupom"},
-                       linhas);
+    return TabelaDados(
+        {"chapa_cliente", "nome_beneficiario", "codigo_quelvar", "numero_documento_fiscal", "datahora", "total_cupom"},
+        linhas);
 }
 
 class Previa : public ::testing::Test {
@@ -63,8 +63,7 @@ protected:
 
     static QAction* acao(QWidget* janela, const QString& texto) {
         for (QAction* a : janela->findChildren<QAction*>()) {
-            if (a->text() == texto || a->objectName() == texto)
-                return a;
+            if (a->text() == texto || a->objectName() == texto) return a;
         }
         ADD_FAILURE() << "no action " << texto.toStdString();
         return nullptr;
@@ -83,8 +82,7 @@ protected:
     // Until the export ends and its progress window is gone, the preview active again as the
     // window system makes it once a window it owns closes.
     static bool esperarExportacao(TFPreviewRelatorio* janela) {
-        if (!QTest::qWaitFor([&] { return !janela->exportando(); }, 60000))
-            return false;
+        if (!QTest::qWaitFor([&] { return !janela->exportando(); }, 60000)) return false;
         janela->activateWindow();
         return QTest::qWaitForWindowActive(janela);
     }
@@ -93,16 +91,14 @@ protected:
     static QList<Dialogos::Mensagem> avisos() {
         QList<Dialogos::Mensagem> lista;
         for (const Dialogos::Mensagem& m : Dialogos::Mostradas()) {
-            if (m.icone != Dialogos::Icone::Pergunta)
-                lista.append(m);
+            if (m.icone != Dialogos::Icone::Pergunta) lista.append(m);
         }
         return lista;
     }
 
     static int janelasAbertas() {
         int n = 0;
-        for (QWidget* w : QApplication::topLevelWidgets())
-            n += qobject_cast<TFPreviewRelatorio*>(w) && w->isVisible();
+        for (QWidget* w : QApplication::topLevelWidgets()) n += qobject_cast<TFPreviewRelatorio*>(w) && w->isVisible();
         return n;
     }
 
@@ -131,8 +127,8 @@ TEST_F(Previa, NavegaPorBotoesETeclas) {
         int esperada;
     };
     const Passo passos[] = {
-        {"Próxima", Qt::Key_unknown, 2}, {"", Qt::Key_PageDown, 3},  {"", Qt::Key_PageDown, 3},
-        {"", Qt::Key_Home, 1},           {"", Qt::Key_PageUp, 1},    {"", Qt::Key_End, 3},
+        {"Próxima", Qt::Key_unknown, 2}, {"", Qt::Key_PageDown, 3},        {"", Qt::Key_PageDown, 3},
+        {"", Qt::Key_Home, 1},           {"", Qt::Key_PageUp, 1},          {"", Qt::Key_End, 3},
         {"", Qt::Key_PageUp, 2},         {"Primeira", Qt::Key_unknown, 1}, {"Anterior", Qt::Key_unknown, 1},
         {"Última", Qt::Key_unknown, 3},  {"Anterior", Qt::Key_unknown, 2},
     };
@@ -187,8 +183,7 @@ TEST_F(Previa, RelatorioNaoPreparadoEErro) {
 bool temCor(const QImage& imagem, QColor cor) {
     for (int y = 0; y < imagem.height(); ++y) {
         for (int x = 0; x < imagem.width(); ++x) {
-            if (imagem.pixelColor(x, y) == cor)
-                return true;
+            if (imagem.pixelColor(x, y) == cor) return true;
         }
     }
     return false;
@@ -219,8 +214,7 @@ TEST_F(Previa, LocalizarMarcaOsAchadosEPercorreComEnterEF3) {
     EXPECT_EQ(achados->text(), "2 de 13");
     QTest::keyClick(campo, Qt::Key_F3);
     EXPECT_EQ(achados->text(), "3 de 13");
-    for (int i = 0; i < 9; ++i)
-        QTest::keyClick(campo, Qt::Key_F3);
+    for (int i = 0; i < 9; ++i) QTest::keyClick(campo, Qt::Key_F3);
     EXPECT_EQ(achados->text(), "12 de 13");  // BENEFICIÁRIO 100, on the second page
     EXPECT_EQ(janela->paginaAtual(), 1);
     QTest::keyClick(campo, Qt::Key_F3, Qt::ShiftModifier);
@@ -309,7 +303,8 @@ TEST_F(Previa, ExportaParaOArquivoEscolhido) {
         ASSERT_EQ(Dialogos::Mostradas().size(), 1) << c.gravado;
         const Dialogos::Mensagem m = Dialogos::Mostradas().first();
         EXPECT_EQ(m.icone, Dialogos::Icone::Informacao);
-        EXPECT_EQ(m.texto, "Relatório exportado para o arquivo:\n" + QDir::toNativeSeparators(pasta.filePath(c.gravado)));
+        EXPECT_EQ(m.texto,
+                  "Relatório exportado para o arquivo:\n" + QDir::toNativeSeparators(pasta.filePath(c.gravado)));
         EXPECT_EQ(QDir(m.pasta), QDir(pasta.path()));
     }
 }
@@ -427,8 +422,7 @@ TEST_F(Previa, ExportacaoComecaNaPastaDeSaidaLembraAUltimaEPerguntaAntesDeSubsti
     EXPECT_EQ(avisos().size(), 3);  // the end of each export
     ASSERT_EQ(Dialogos::Mostradas().size() - avisos().size(), 2);
     for (const Dialogos::Mensagem& m : Dialogos::Mostradas()) {
-        if (m.icone != Dialogos::Icone::Pergunta)
-            continue;
+        if (m.icone != Dialogos::Icone::Pergunta) continue;
         EXPECT_EQ(m.texto, pergunta);
         EXPECT_EQ(m.titulo, "Exportar para PDF");
         EXPECT_EQ(m.icone, Dialogos::Icone::Pergunta);
@@ -471,7 +465,8 @@ TEST_F(Previa, CancelarAExportacaoPelaJanelaMantemOArquivoAnterior) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return rotulo->text().contains(paginas); })) << rotulo->text().toStdString();
     auto* cancelar = andamento->findChild<QPushButton*>("btnCancelar");
     ASSERT_EQ(cancelar->text(), "Cancelar");
-    QTest::mouseClick(andamento->windowHandle(), Qt::LeftButton, {}, cancelar->mapTo(andamento, cancelar->rect().center()));
+    QTest::mouseClick(andamento->windowHandle(), Qt::LeftButton, {},
+                      cancelar->mapTo(andamento, cancelar->rect().center()));
     ASSERT_TRUE(esperarExportacao(janela));
 
     QFile arquivo(caminho);
@@ -497,8 +492,7 @@ TEST_F(Previa, BarraCabeNaTelaComEscalaDe150E200PorCento) {
         const QWidget* mais = barra->findChild<QWidget*>("qt_toolbar_ext_button");
         EXPECT_TRUE(!mais || !mais->isVisible()) << escala;
         for (QAction* a : barra->actions()) {
-            if (!a->isVisible() || a->isSeparator())
-                continue;
+            if (!a->isVisible() || a->isSeparator()) continue;
             const QWidget* comando = barra->widgetForAction(a);
             ASSERT_TRUE(comando) << a->text().toStdString();
             EXPECT_TRUE(comando->isVisible() && barra->rect().contains(comando->geometry()))
@@ -528,7 +522,8 @@ TEST_F(Previa, OpcoesDaPreviaEscondemOsComandosAusentes) {
         Qt::WindowModality modalidade;
     };
     const Caso casos[] = {
-        {{false, BotaoPrevia::Exportar | BotaoPrevia::Zoom | BotaoPrevia::Localizar | BotaoPrevia::Navegar}, Qt::NonModal},
+        {{false, BotaoPrevia::Exportar | BotaoPrevia::Zoom | BotaoPrevia::Localizar | BotaoPrevia::Navegar},
+         Qt::NonModal},
         {{true, BotaoPrevia::Navegar}, Qt::ApplicationModal},
         {{false, BotaoPrevia::Exportar | BotaoPrevia::Localizar}, Qt::NonModal},
     };

@@ -2,15 +2,16 @@
 // of the settings window, connect again instead of failing until the program restarts; when the
 // server is still away the error says so and the status line stops saying "Conectado".
 #include "BancoTeste.h"
-#include "forms/CampoData.h"
-#include "forms/Dialogos.h"
 #include "ImpressaoQt.h"
 #include "ProxyFalhas.h"
+#include "dados/UDados.h"
+#include "forms/CampoData.h"
+#include "forms/Dialogos.h"
 #include "forms/TFPreviewRelatorio.h"
 #include "forms/UConfiguracoesQuelvar.h"
-#include "dados/UDados.h"
 #include "forms/UFMain.h"
 
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -19,7 +20,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
-#include <gtest/gtest.h>
 #include <memory>
 
 namespace {
@@ -92,7 +92,8 @@ TEST_F(Reconexao, ServerStillAwaySaysSoThenRecovers) {
     ambiente->rele.cortarAgora();
     const QString erro = gerar();
     ambiente->rele.recusarConexoes(false);
-    EXPECT_TRUE(erro.startsWith(QString::fromUtf8("A conexão com o banco de dados foi perdida e não pôde ser refeita.")))
+    EXPECT_TRUE(
+        erro.startsWith(QString::fromUtf8("A conexão com o banco de dados foi perdida e não pôde ser refeita.")))
         << erro.toStdString();
     ASSERT_FALSE(Dialogos::Mostradas().isEmpty());
     EXPECT_EQ(Dialogos::Mostradas().first().icone, Dialogos::Icone::Erro);

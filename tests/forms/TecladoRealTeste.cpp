@@ -3,18 +3,18 @@
 #include "BancoTeste.h"
 #include "ImpressaoQt.h"
 
+#include <gtest/gtest.h>
 #include <QCoreApplication>
 #include <QDate>
 #include <QDeadlineTimer>
-#include <QFile>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QPoint>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -101,9 +101,9 @@ protected:
     }
 
     void configurar(bool comCnpj) {
-        pasta.escreverArquivo("ExportacaoQuelvar.ini",
-                              "[CONFIG]\r\nDiretorio=" + saida.path().toLocal8Bit() + "/\r\n" +
-                                  (comCnpj ? "CNPJMatriz=12345678000195\r\n" : "") + "NomeMatriz=Matriz\r\n");
+        pasta.escreverArquivo("ExportacaoQuelvar.ini", "[CONFIG]\r\nDiretorio=" + saida.path().toLocal8Bit() + "/\r\n" +
+                                                           (comCnpj ? "CNPJMatriz=12345678000195\r\n" : "") +
+                                                           "NomeMatriz=Matriz\r\n");
     }
 
     QProcessEnvironment ambienteX() const {
@@ -158,9 +158,8 @@ protected:
         ASSERT_TRUE(esperar(Principal, 1)) << "the main window did not open";
         // The pointer rests on the company field and clicks it: with no window manager the key
         // focus follows the pointer, and the field gets the focus.
-        const QStringList geometria = xdotool({"search", "--onlyvisible", "--name", Principal, "getwindowgeometry",
-                                               "--shell"})
-                                          .split(u'\n');
+        const QStringList geometria =
+            xdotool({"search", "--onlyvisible", "--name", Principal, "getwindowgeometry", "--shell"}).split(u'\n');
         int esquerda = 0, topo = 0;
         for (const QString& linha : geometria) {
             if (linha.startsWith("X=")) esquerda = linha.mid(2).toInt();
@@ -177,9 +176,8 @@ protected:
 
     // A click at a point of the main window's client area.
     void clicar(int x, int y) const {
-        const QStringList geometria = xdotool({"search", "--onlyvisible", "--name", Principal, "getwindowgeometry",
-                                               "--shell"})
-                                          .split(u'\n');
+        const QStringList geometria =
+            xdotool({"search", "--onlyvisible", "--name", Principal, "getwindowgeometry", "--shell"}).split(u'\n');
         int esquerda = 0, topo = 0;
         for (const QString& linha : geometria) {
             if (linha.startsWith("X=")) esquerda = linha.mid(2).toInt();
@@ -221,8 +219,8 @@ TEST_F(TecladoReal, CadaTeclaAgeUmaVez) {
 
     // F3 with everything set: one run, one summary, one preview.
     configurar(true);
-    const QString arquivo = saida.filePath(QStringLiteral("PROMED - COM RECEITA_%1.TXT")
-                                               .arg(QDate::currentDate().addMonths(-1).toString("MMyyyy")));
+    const QString arquivo = saida.filePath(
+        QStringLiteral("PROMED - COM RECEITA_%1.TXT").arg(QDate::currentDate().addMonths(-1).toString("MMyyyy")));
     tecla("F3");
     ASSERT_TRUE(esperar("^Sucesso$", 1)) << "no summary";
     // Taken away: a second run would write it again.
@@ -357,7 +355,8 @@ INSERT INTO movment VALUES (2, 1, 101, 1, 1);
 INSERT INTO receber (filial_id, numlanc, movment_id, clientes_id, produto_id, empresa_id, datahora, vencimento,
                      quantidade, valor, valortotal, crm, num_ecf, amort, apagado) VALUES
   (1, 101, 2, 1, 1, 45911, '%1 11:00:00', '%1', 1, 7.25, 7.25, '', 56, 0, 'N');
-)").arg(diaDoMesPassado().toString(Qt::ISODate)));
+)")
+                             .arg(diaDoMesPassado().toString(Qt::ISODate)));
     configurar(true);
     execucao.setProcessEnvironment(ambienteX());
     execucao.start(programa, {});

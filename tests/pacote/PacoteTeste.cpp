@@ -6,6 +6,7 @@
 #include "PastaProtegida.h"
 #include "Preparo.h"
 
+#include <gtest/gtest.h>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -14,7 +15,6 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 #include <iostream>
 #include <stdexcept>
@@ -57,9 +57,7 @@ struct Pacote {
     QString raiz;
 
     QString programa(const QString& nome) const { return raiz + "/usr/bin/" + nome; }
-    QString campo(const QString& nome) const {
-        return executar("dpkg-deb", {"-f", deb, nome}).saida.trimmed();
-    }
+    QString campo(const QString& nome) const { return executar("dpkg-deb", {"-f", deb, nome}).saida.trimmed(); }
 };
 const Pacote* pacote = nullptr;
 const BancoTeste* fixture = nullptr;  // the export fixture
@@ -198,8 +196,7 @@ TEST(Instalado, PastaDoUsuarioQuandoAPastaDoProgramaRecusa) {
 
 // cpack into a folder of its own (its staging tree included), then the unpacked root.
 bool construir(Pacote& p) {
-    const Saida cpack =
-        executar(QUELVAR_CPACK, {"-G", "DEB", "--config", QUELVAR_CPACK_CONFIG, "-B", p.pasta.path()});
+    const Saida cpack = executar(QUELVAR_CPACK, {"-G", "DEB", "--config", QUELVAR_CPACK_CONFIG, "-B", p.pasta.path()});
     if (cpack.codigo != 0) {
         std::cerr << "cpack failed:\n" << cpack.saida.toStdString() << cpack.erro.toStdString();
         return false;

@@ -1,11 +1,11 @@
 #include "plataforma/Erro.h"
 #include "plataforma/Ini.h"
 
+#include <gtest/gtest.h>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 #include <limits>
 
@@ -46,7 +46,8 @@ TEST_F(Ini, LeTextoComoOWindows) {
         "[CONFIG]\r\n"
         "Diretorio=C:\\Saida\\\r\n"
         "  cnpjmatriz  =  12345678000190  \r\n"
-        "NomeMatriz=\"Farm\xE1" "cia Quelvar\"\r\n"
+        "NomeMatriz=\"Farm\xE1"
+        "cia Quelvar\"\r\n"
         "Simples='x'\r\n"
         "Misturadas=\"x'\r\n"
         "SoAspa=\"\r\n"
@@ -61,7 +62,11 @@ TEST_F(Ini, LeTextoComoOWindows) {
         "[config]\r\n"
         "Extra=in a second section of the same name\r\n");
 
-    struct Caso { const char* secao; const char* chave; QString esperado; };
+    struct Caso {
+        const char* secao;
+        const char* chave;
+        QString esperado;
+    };
     const Caso casos[] = {
         {"CONFIG", "Diretorio", u"C:\\Saida\\"_qs},
         {"config", "DIRETORIO", u"C:\\Saida\\"_qs},
@@ -81,8 +86,7 @@ TEST_F(Ini, LeTextoComoOWindows) {
     };
     const ArquivoIni ini(caminho());
     for (const Caso& c : casos) {
-        EXPECT_EQ(ini.lerTexto(QString::fromLatin1(c.secao), QString::fromLatin1(c.chave), u"<default>"_qs),
-                  c.esperado)
+        EXPECT_EQ(ini.lerTexto(QString::fromLatin1(c.secao), QString::fromLatin1(c.chave), u"<default>"_qs), c.esperado)
             << c.secao << "/" << c.chave;
     }
 }
@@ -115,20 +119,50 @@ TEST_F(Ini, ValoresSaoCortadosEm2047Caracteres) {
 // ---------------------------------------------------------------- reading integers
 
 TEST_F(Ini, LeInteirosDecimaisEHexadecimais) {
-    struct Caso { const char* valor; int esperado; };
+    struct Caso {
+        const char* valor;
+        int esperado;
+    };
     constexpr int kPadrao = 45911;
     constexpr int kMax = std::numeric_limits<int>::max();
     constexpr int kMin = std::numeric_limits<int>::min();
     const Caso casos[] = {
-        {"31", 31}, {"-5", -5}, {"+7", 7}, {"007", 7}, {"0", 0}, {"  42  ", 42},
-        {"$1F", 31}, {"$1f", 31}, {"0x1F", 31}, {"0X1f", 31}, {"$0", 0}, {"0x7FFFFFFF", kMax},
-        {"2147483647", kMax}, {"-2147483648", kMin},
+        {"31", 31},
+        {"-5", -5},
+        {"+7", 7},
+        {"007", 7},
+        {"0", 0},
+        {"  42  ", 42},
+        {"$1F", 31},
+        {"$1f", 31},
+        {"0x1F", 31},
+        {"0X1f", 31},
+        {"$0", 0},
+        {"0x7FFFFFFF", kMax},
+        {"2147483647", kMax},
+        {"-2147483648", kMin},
         // Anything that does not wholly convert, or does not fit, gives the default.
-        {"abc", kPadrao}, {"12abc", kPadrao}, {"1.5", kPadrao}, {"1 2", kPadrao}, {"", kPadrao},
-        {"-", kPadrao}, {"$", kPadrao}, {"0x", kPadrao}, {"0x1G", kPadrao}, {"$ 1F", kPadrao},
-        {"-$1F", kPadrao}, {"$-1", kPadrao}, {"x1F", kPadrao}, {"1F", kPadrao}, {"0b101", kPadrao},
-        {"2147483648", kPadrao}, {"-2147483649", kPadrao}, {"$80000000", kPadrao},
-        {"$FFFFFFFF", kPadrao}, {"99999999999999999999", kPadrao}, {"$10000000000000000", kPadrao},
+        {"abc", kPadrao},
+        {"12abc", kPadrao},
+        {"1.5", kPadrao},
+        {"1 2", kPadrao},
+        {"", kPadrao},
+        {"-", kPadrao},
+        {"$", kPadrao},
+        {"0x", kPadrao},
+        {"0x1G", kPadrao},
+        {"$ 1F", kPadrao},
+        {"-$1F", kPadrao},
+        {"$-1", kPadrao},
+        {"x1F", kPadrao},
+        {"1F", kPadrao},
+        {"0b101", kPadrao},
+        {"2147483648", kPadrao},
+        {"-2147483649", kPadrao},
+        {"$80000000", kPadrao},
+        {"$FFFFFFFF", kPadrao},
+        {"99999999999999999999", kPadrao},
+        {"$10000000000000000", kPadrao},
         {"٣", kPadrao},
     };
     QByteArray conteudo = "[CONFIG]\r\n";
@@ -157,41 +191,36 @@ TEST_F(Ini, GravacaoTrocaSoALinhaDaChave) {
     const Caso casos[] = {
         {"no file", "<missing>", "CONFIG", "Empresa", u"45911"_qs, "[CONFIG]\r\nEmpresa=45911\r\n"},
         {"empty file", "", "CONFIG", "Empresa", u"1"_qs, "[CONFIG]\r\nEmpresa=1\r\n"},
-        {"replace, spelling of the file kept",
-         "; top\r\n[Config]\r\n  empresa = 12 \r\nTipoData=0\r\n", "CONFIG", "Empresa", u"45911"_qs,
-         "; top\r\n[Config]\r\nempresa=45911\r\nTipoData=0\r\n"},
-        {"only the first key of the first matching section",
-         "[C]\r\nK=1\r\nK=2\r\n[c]\r\nK=3\r\n", "c", "k", u"9"_qs,
+        {"replace, spelling of the file kept", "; top\r\n[Config]\r\n  empresa = 12 \r\nTipoData=0\r\n", "CONFIG",
+         "Empresa", u"45911"_qs, "; top\r\n[Config]\r\nempresa=45911\r\nTipoData=0\r\n"},
+        {"only the first key of the first matching section", "[C]\r\nK=1\r\nK=2\r\n[c]\r\nK=3\r\n", "c", "k", u"9"_qs,
          "[C]\r\nK=9\r\nK=2\r\n[c]\r\nK=3\r\n"},
-        {"new key before the blank lines that end the section",
-         "[CONFIG]\r\nA=1\r\n\r\n  \r\n[Outra]\r\nB=2\r\n", "CONFIG", "Novo", u"x"_qs,
-         "[CONFIG]\r\nA=1\r\nNovo=x\r\n\r\n  \r\n[Outra]\r\nB=2\r\n"},
-        {"new key in a section with only blank lines",
-         "[C]\r\n\r\n[D]\r\n", "C", "K", u"v"_qs, "[C]\r\nK=v\r\n\r\n[D]\r\n"},
-        {"new key after a last line without line end",
-         "[CONFIG]\r\nA=1", "CONFIG", "B", u"2"_qs, "[CONFIG]\r\nA=1\r\nB=2\r\n"},
-        {"new key after a header without line end",
-         "[CONFIG]", "CONFIG", "B", u"2"_qs, "[CONFIG]\r\nB=2\r\n"},
-        {"new section at the end",
-         "[X]\r\nA=1\r\n\r\n", "CONFIG", "B", u"2"_qs, "[X]\r\nA=1\r\n\r\n[CONFIG]\r\nB=2\r\n"},
-        {"new section after a last line without line end",
-         "[X]\r\nA=1", "CONFIG", "B", u"2"_qs, "[X]\r\nA=1\r\n[CONFIG]\r\nB=2\r\n"},
-        {"lines ending in LF keep their ends",
-         "[C]\nK=1\nJ=2\n", "C", "K", u"9"_qs, "[C]\nK=9\nJ=2\n"},
-        {"last line without line end stays so when replaced",
-         "[C]\r\nK=1", "C", "K", u"9"_qs, "[C]\r\nK=9"},
-        {"Windows-1252 text, '?' where the code page has nothing",
-         "", "CONFIG", "NomeMatriz", u"Farmácia “Boa” € 中"_qs,
-         "[CONFIG]\r\nNomeMatriz=Farm\xE1" "cia \x93" "Boa\x94 \x80 ?\r\n"},
-        {"a line break cannot add lines of its own",
-         "[C]\r\nK=1\r\n", "C", "K", u"a\r\n[X]\nb"_qs, "[C]\r\nK=a  [X] b\r\n"},
+        {"new key before the blank lines that end the section", "[CONFIG]\r\nA=1\r\n\r\n  \r\n[Outra]\r\nB=2\r\n",
+         "CONFIG", "Novo", u"x"_qs, "[CONFIG]\r\nA=1\r\nNovo=x\r\n\r\n  \r\n[Outra]\r\nB=2\r\n"},
+        {"new key in a section with only blank lines", "[C]\r\n\r\n[D]\r\n", "C", "K", u"v"_qs,
+         "[C]\r\nK=v\r\n\r\n[D]\r\n"},
+        {"new key after a last line without line end", "[CONFIG]\r\nA=1", "CONFIG", "B", u"2"_qs,
+         "[CONFIG]\r\nA=1\r\nB=2\r\n"},
+        {"new key after a header without line end", "[CONFIG]", "CONFIG", "B", u"2"_qs, "[CONFIG]\r\nB=2\r\n"},
+        {"new section at the end", "[X]\r\nA=1\r\n\r\n", "CONFIG", "B", u"2"_qs,
+         "[X]\r\nA=1\r\n\r\n[CONFIG]\r\nB=2\r\n"},
+        {"new section after a last line without line end", "[X]\r\nA=1", "CONFIG", "B", u"2"_qs,
+         "[X]\r\nA=1\r\n[CONFIG]\r\nB=2\r\n"},
+        {"lines ending in LF keep their ends", "[C]\nK=1\nJ=2\n", "C", "K", u"9"_qs, "[C]\nK=9\nJ=2\n"},
+        {"last line without line end stays so when replaced", "[C]\r\nK=1", "C", "K", u"9"_qs, "[C]\r\nK=9"},
+        {"Windows-1252 text, '?' where the code page has nothing", "", "CONFIG", "NomeMatriz",
+         u"Farmácia “Boa” € 中"_qs,
+         "[CONFIG]\r\nNomeMatriz=Farm\xE1"
+         "cia \x93"
+         "Boa\x94 \x80 ?\r\n"},
+        {"a line break cannot add lines of its own", "[C]\r\nK=1\r\n", "C", "K", u"a\r\n[X]\nb"_qs,
+         "[C]\r\nK=a  [X] b\r\n"},
         {"empty value", "[C]\r\nK=1\r\n", "C", "K", QString(), "[C]\r\nK=\r\n"},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
         QFile::remove(caminho());
-        if (c.antes != "<missing>")
-            escrever(c.antes);
+        if (c.antes != "<missing>") escrever(c.antes);
         ArquivoIni ini(caminho());
         ini.gravarTexto(QString::fromLatin1(c.secao), QString::fromLatin1(c.chave), c.valor);
         EXPECT_EQ(ler(), c.depois);
@@ -206,9 +235,11 @@ TEST_F(Ini, GravarMantemCadaByteDasOutrasLinhas) {
         "solta = 1\n"
         "\r\n"
         "[CONFIG]   \r\n"
-        "Diretorio = C:\\Sa\xED" "da\\  \r\n"
+        "Diretorio = C:\\Sa\xED"
+        "da\\  \r\n"
         "\tCNPJMatriz=12345678000190\n"
-        "NomeMatriz=\"Farm\xE1" "cia\"\r\n"
+        "NomeMatriz=\"Farm\xE1"
+        "cia\"\r\n"
         "texto sem igual\r\n";
     const QByteArray fim =
         "\r\n"
@@ -233,8 +264,9 @@ TEST_F(Ini, LeituraVeOQueAUltimaGravacaoDeixou) {
     EXPECT_EQ(ini.lerTexto(u"config"_qs, u"nomematriz"_qs, {}), nome);
     EXPECT_EQ(ini.lerInteiro(u"CONFIG"_qs, u"Empresa"_qs, 0), -45911);
     EXPECT_EQ(ini.lerInteiro(u"CONFIG"_qs, u"Minimo"_qs, 0), std::numeric_limits<int>::min());
-    EXPECT_EQ(ler(), "[CONFIG]\r\nNomeMatriz=Drogaria S\xE3o Jos\xE9 \x96 Matriz\r\nEmpresa=-45911\r\n"
-                     "Minimo=-2147483648\r\n");
+    EXPECT_EQ(ler(),
+              "[CONFIG]\r\nNomeMatriz=Drogaria S\xE3o Jos\xE9 \x96 Matriz\r\nEmpresa=-45911\r\n"
+              "Minimo=-2147483648\r\n");
 
     ini.gravarTexto(u"CONFIG"_qs, u"NomeMatriz"_qs, u"Outra"_qs);
     EXPECT_EQ(ini.lerTexto(u"CONFIG"_qs, u"NomeMatriz"_qs, {}), u"Outra"_qs);

@@ -1,21 +1,21 @@
+#include "PastaProtegida.h"
 #include "plataforma/ContagemProgresso.h"
 #include "plataforma/Cp1252.h"
 #include "plataforma/Erro.h"
 #include "plataforma/Money.h"
-#include "PastaProtegida.h"
 #include "plataforma/Pastas.h"
 #include "plataforma/Texto.h"
 #include "plataforma/Traducoes.h"
 
+#include <gtest/gtest.h>
 #include <QCoreApplication>
-#include <QLocale>
 #include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
@@ -31,20 +31,34 @@ constexpr qint64 kMaximo = std::numeric_limits<qint64>::max();
 
 TEST(Cp1252, TodoByteSobreviveAIdaEVoltaPorQString) {
     QByteArray todos;
-    for (int b = 0; b < 256; ++b)
-        todos.append(char(b));
+    for (int b = 0; b < 256; ++b) todos.append(char(b));
     const QString texto = cp1252::decodificar(todos);
     ASSERT_EQ(texto.size(), 256);
     EXPECT_EQ(cp1252::codificar(texto), todos);
 }
 
 TEST(Cp1252, DecodificaAsDiferencasDoLatin1) {
-    struct Caso { unsigned char byte; char16_t esperado; };
+    struct Caso {
+        unsigned char byte;
+        char16_t esperado;
+    };
     const Caso casos[] = {
-        {0x41, u'A'},    {0x80, u'€'},    {0x8A, u'Š'},    {0x96, u'–'},    {0x97, u'—'},
-        {0x99, u'™'},    {0x9F, u'Ÿ'},    {0xA0, 0x00A0},  {0xE7, u'ç'},    {0xFF, u'ÿ'},
+        {0x41, u'A'},
+        {0x80, u'€'},
+        {0x8A, u'Š'},
+        {0x96, u'–'},
+        {0x97, u'—'},
+        {0x99, u'™'},
+        {0x9F, u'Ÿ'},
+        {0xA0, 0x00A0},
+        {0xE7, u'ç'},
+        {0xFF, u'ÿ'},
         // Undefined in the code page: the C1 control of the same value.
-        {0x81, 0x0081},  {0x8D, 0x008D},  {0x8F, 0x008F},  {0x90, 0x0090},  {0x9D, 0x009D},
+        {0x81, 0x0081},
+        {0x8D, 0x008D},
+        {0x8F, 0x008F},
+        {0x90, 0x0090},
+        {0x9D, 0x009D},
     };
     for (const Caso& c : casos) {
         const QString texto = cp1252::decodificar(QByteArray(1, char(c.byte)));
@@ -54,31 +68,34 @@ TEST(Cp1252, DecodificaAsDiferencasDoLatin1) {
 }
 
 TEST(Cp1252, CodificaUmBytePorCaractereEInterrogacaoParaOQueFalta) {
-    struct Caso { QString texto; QByteArray esperado; };
+    struct Caso {
+        QString texto;
+        QByteArray esperado;
+    };
     const Caso casos[] = {
-        {u"Farmácia São João"_qs, "Farm\xE1" "cia S\xE3o Jo\xE3o"},
+        {u"Farmácia São João"_qs,
+         "Farm\xE1"
+         "cia S\xE3o Jo\xE3o"},
         {u"€ 10 – “ok” …"_qs, "\x80 10 \x96 \x93ok\x94 \x85"},
         {u"a中b"_qs, "a?b"},
         // A character beyond the BMP is a surrogate pair in QString but one character to the file.
         {u"x😀y"_qs, "x?y"},
         {u"😀😀"_qs, "??"},
-        {QString(QChar(0xD800)) + u"z"_qs, "?z"},       // lone high surrogate
-        {QString(QChar(0xDC00)) + u"z"_qs, "?z"},       // lone low surrogate
-        {QString(QChar(0x0080)), "?"},               // a C1 control whose byte means '€'
+        {QString(QChar(0xD800)) + u"z"_qs, "?z"},  // lone high surrogate
+        {QString(QChar(0xDC00)) + u"z"_qs, "?z"},  // lone low surrogate
+        {QString(QChar(0x0080)), "?"},             // a C1 control whose byte means '€'
         {QString(QChar(0x009F)), "?"},
-        {QString(QChar(0x0081)), "\x81"},            // an undefined byte's stand-in goes back
+        {QString(QChar(0x0081)), "\x81"},  // an undefined byte's stand-in goes back
         {u"Ā"_qs, "?"},
         {QString(), QByteArray()},
     };
-    for (const Caso& c : casos)
-        EXPECT_EQ(cp1252::codificar(c.texto), c.esperado) << c.texto.toStdString();
+    for (const Caso& c : casos) EXPECT_EQ(cp1252::codificar(c.texto), c.esperado) << c.texto.toStdString();
 }
 
 TEST(Cp1252, TodoCaractereCodificavelVoltaIgual) {
     for (char32_t u = 0; u <= 0xFFFF; ++u) {
         const QChar c{char16_t(u)};
-        if (c.isSurrogate())
-            continue;
+        if (c.isSurrogate()) continue;
         const QByteArray byte = cp1252::codificar(QString(c));
         ASSERT_EQ(byte.size(), 1);
         if (byte != "?") {
@@ -90,7 +107,10 @@ TEST(Cp1252, TodoCaractereCodificavelVoltaIgual) {
 // ---------------------------------------------------------------- Money
 
 TEST(Money, LeTextoDecimalExatamente) {
-    struct Caso { const char* texto; qint64 escalado; };
+    struct Caso {
+        const char* texto;
+        qint64 escalado;
+    };
     const Caso casos[] = {
         {"0", 0},
         {"150", 1500000},
@@ -120,10 +140,27 @@ TEST(Money, LeTextoDecimalExatamente) {
 
 TEST(Money, RecusaTextoQueNaoEhNumeroDecimal) {
     const char* const casos[] = {
-        "", "-", "+", "abc", "12a", "1,5", "1.", ".5", " 1", "1 ", "1e3", "1.2.3", "--1", "+-1",
-        "0x10", "١٢",
+        "",
+        "-",
+        "+",
+        "abc",
+        "12a",
+        "1,5",
+        "1.",
+        ".5",
+        " 1",
+        "1 ",
+        "1e3",
+        "1.2.3",
+        "--1",
+        "+-1",
+        "0x10",
+        "١٢",
         // Too large for the amount times 10000, also when only the rounding pushes it over.
-        "922337203685477.5808", "922337203685477.58075", "99999999999999999999", "-922337203685477.5808",
+        "922337203685477.5808",
+        "922337203685477.58075",
+        "99999999999999999999",
+        "-922337203685477.5808",
     };
     for (const char* texto : casos) {
         const QString t = QString::fromUtf8(texto);
@@ -141,17 +178,24 @@ TEST(Money, ErroDeTextoInvalidoMostraOTexto) {
 }
 
 TEST(Money, CentavosTruncamEmDirecaoAoZero) {
-    struct Caso { const char* texto; qint64 centavos; };
+    struct Caso {
+        const char* texto;
+        qint64 centavos;
+    };
     const Caso casos[] = {
-        {"12.345", 1234}, {"0.999", 99}, {"-1.239", -123}, {"-0.009", 0},
-        {"30.75", 3075}, {"0.0099", 0}, {"-30.7599", -3075},
+        {"12.345", 1234}, {"0.999", 99}, {"-1.239", -123},    {"-0.009", 0},
+        {"30.75", 3075},  {"0.0099", 0}, {"-30.7599", -3075},
     };
     for (const Caso& c : casos)
         EXPECT_EQ(Money::deTexto(QString::fromLatin1(c.texto)).centavos(), c.centavos) << c.texto;
 }
 
 TEST(Money, DeVariantComoOBancoEntrega) {
-    struct Caso { const char* nome; QVariant valor; qint64 escalado; };
+    struct Caso {
+        const char* nome;
+        QVariant valor;
+        qint64 escalado;
+    };
     const Caso casos[] = {
         {"invalid", QVariant(), 0},
         {"typed null text", QVariant(QMetaType::fromType<QString>()), 0},
@@ -172,12 +216,14 @@ TEST(Money, DeVariantComoOBancoEntrega) {
         {"double 1e10", QVariant(1e10), 100000000000000LL},
         {"float 0.5", QVariant(0.5f), 5000},
     };
-    for (const Caso& c : casos)
-        EXPECT_EQ(Money::deVariant(c.valor).escalado(), c.escalado) << c.nome;
+    for (const Caso& c : casos) EXPECT_EQ(Money::deVariant(c.valor).escalado(), c.escalado) << c.nome;
 }
 
 TEST(Money, DeVariantRecusaOQueNaoCabeOuNaoEhValor) {
-    struct Caso { const char* nome; QVariant valor; };
+    struct Caso {
+        const char* nome;
+        QVariant valor;
+    };
     const Caso casos[] = {
         {"garbage text", QVariant(u"abc"_qs)},
         {"empty text", QVariant(u""_qs)},
@@ -188,12 +234,16 @@ TEST(Money, DeVariantRecusaOQueNaoCabeOuNaoEhValor) {
         {"huge double", QVariant(1e300)},
         {"date", QVariant(QDate(2024, 1, 31))},
     };
-    for (const Caso& c : casos)
-        EXPECT_THROW(Money::deVariant(c.valor), Erro) << c.nome;
+    for (const Caso& c : casos) EXPECT_THROW(Money::deVariant(c.valor), Erro) << c.nome;
 }
 
 TEST(Money, FormatarArredondaMetadeParaLongeDoZero) {
-    struct Caso { qint64 escalado; int casas; QChar separador; const char* esperado; };
+    struct Caso {
+        qint64 escalado;
+        int casas;
+        QChar separador;
+        const char* esperado;
+    };
     const Caso casos[] = {
         {307500, 2, u',', "30,75"},
         {-307500, 2, u',', "-30,75"},
@@ -202,7 +252,7 @@ TEST(Money, FormatarArredondaMetadeParaLongeDoZero) {
         {123449, 2, u'.', "12.34"},
         {-123449, 2, u'.', "-12.34"},
         {99950, 2, u',', "10,00"},
-        {-40, 2, u',', "0,00"},        // rounds to zero: no minus sign
+        {-40, 2, u',', "0,00"},  // rounds to zero: no minus sign
         {-50, 2, u',', "-0,01"},
         {5000, 0, u',', "1"},
         {-5000, 0, u',', "-1"},
@@ -225,15 +275,17 @@ TEST(Money, FormatarArredondaMetadeParaLongeDoZero) {
 
 TEST(Money, SomaEComparacaoSaoExatas) {
     Money soma;
-    for (int i = 0; i < 10; ++i)
-        soma += Money::deTexto(u"0.1"_qs);
+    for (int i = 0; i < 10; ++i) soma += Money::deTexto(u"0.1"_qs);
     EXPECT_EQ(soma, Money::deTexto(u"1"_qs));
     EXPECT_LT(Money::deTexto(u"-0.0001"_qs), Money());
     EXPECT_EQ(Money::deTexto(u"1.5"_qs) + Money::deTexto(u"-2.25"_qs), Money::deEscalado(-7500));
 }
 
 TEST(Money, ReaisComoOBrasileiroEscreve) {
-    struct Caso { qint64 centavos; QString esperado; };
+    struct Caso {
+        qint64 centavos;
+        QString esperado;
+    };
     const Caso casos[] = {
         {0, u"R$ 0,00"_qs},
         {5, u"R$ 0,05"_qs},
@@ -243,31 +295,38 @@ TEST(Money, ReaisComoOBrasileiroEscreve) {
         {-123456789, u"R$ -1.234.567,89"_qs},
         {std::numeric_limits<qint64>::min(), u"R$ -92.233.720.368.547.758,08"_qs},
     };
-    for (const Caso& c : casos)
-        EXPECT_EQ(Reais(c.centavos), c.esperado) << c.centavos;
+    for (const Caso& c : casos) EXPECT_EQ(Reais(c.centavos), c.esperado) << c.centavos;
 }
 
 // ---------------------------------------------------------------- Text helpers
 
 TEST(Texto, SomenteNumerosGuardaSoOsDigitosAscii) {
-    struct Caso { QString texto; QString esperado; };
+    struct Caso {
+        QString texto;
+        QString esperado;
+    };
     const Caso casos[] = {
         {u"12.345.678/0001-90"_qs, u"12345678000190"_qs},
         {u"../-"_qs, QString()},
         {u"a1b2c3"_qs, u"123"_qs},
-        {u"١٢٣ ²³ ５"_qs, QString()},   // other scripts' digits are not "0" to "9"
+        {u"١٢٣ ²³ ５"_qs, QString()},  // other scripts' digits are not "0" to "9"
         {QString(), QString()},
     };
-    for (const Caso& c : casos)
-        EXPECT_EQ(SomenteNumeros(c.texto), c.esperado) << c.texto.toStdString();
+    for (const Caso& c : casos) EXPECT_EQ(SomenteNumeros(c.texto), c.esperado) << c.texto.toStdString();
 }
 
 TEST(Texto, ApararTiraControlesEBrancosDasPontas) {
-    struct Caso { QString texto; QString esperado; };
+    struct Caso {
+        QString texto;
+        QString esperado;
+    };
     const Caso casos[] = {
         {u"  a b  "_qs, u"a b"_qs},
         {u"\t\r\n x \x01\x1F"_qs, u"x"_qs},
-        {u"\x7F" "x"_qs, u"\x7F" "x"_qs},
+        {u"\x7F"
+         "x"_qs,
+         u"\x7F"
+         "x"_qs},
         {u"\u00A0x\u00A0"_qs, u"\u00A0x\u00A0"_qs},  // no-break space is code 160
         {u" \t "_qs, QString()},
         {QString(), QString()},
@@ -279,39 +338,44 @@ TEST(Texto, ApararTiraControlesEBrancosDasPontas) {
 }
 
 TEST(Texto, ApararDeBytesTrataBytesAltosComoCaracteres) {
-    struct Caso { QByteArray texto; QByteArray esperado; };
+    struct Caso {
+        QByteArray texto;
+        QByteArray esperado;
+    };
     const Caso casos[] = {
         {" \tabc\r\n", "abc"},
-        {"\xA0" "x" "\xE7 ", "\xA0" "x" "\xE7"},  // bytes above 127 are text, not blanks
+        {"\xA0"
+         "x"
+         "\xE7 ",
+         "\xA0"
+         "x"
+         "\xE7"},  // bytes above 127 are text, not blanks
         {"\x80\x81", "\x80\x81"},
         {QByteArray("\0 a \0", 5), "a"},
         {"   ", ""},
     };
-    for (const Caso& c : casos)
-        EXPECT_EQ(Aparar(c.texto), c.esperado) << c.texto.toHex().toStdString();
+    for (const Caso& c : casos) EXPECT_EQ(Aparar(c.texto), c.esperado) << c.texto.toHex().toStdString();
 }
 
 // ---------------------------------------------------------------- Folders
 
 TEST(Pastas, SeparadorFinal) {
     const QString sep = QDir::separator();
-    struct Caso { QString caminho; bool termina; };
+    struct Caso {
+        QString caminho;
+        bool termina;
+    };
     const Caso casos[] = {
-        {u"/tmp/x/"_qs, true},
-        {u"/tmp/x"_qs, false},
-        {QString(), false},
-        {u"pasta"_qs + sep, true},
+        {u"/tmp/x/"_qs, true},     {u"/tmp/x"_qs, false},    {QString(), false}, {u"pasta"_qs + sep, true},
 #ifdef Q_OS_WIN
-        {u"C:\\Saida\\"_qs, true},
-        {u"C:\\Saida/"_qs, true},
+        {u"C:\\Saida\\"_qs, true}, {u"C:\\Saida/"_qs, true},
 #else
         {u"/tmp/x\\"_qs, false},
 #endif
     };
     for (const Caso& c : casos) {
         EXPECT_EQ(TerminaComSeparador(c.caminho), c.termina) << c.caminho.toStdString();
-        EXPECT_EQ(ComSeparadorFinal(c.caminho), c.termina ? c.caminho : c.caminho + sep)
-            << c.caminho.toStdString();
+        EXPECT_EQ(ComSeparadorFinal(c.caminho), c.termina ? c.caminho : c.caminho + sep) << c.caminho.toStdString();
     }
 }
 
@@ -437,18 +501,18 @@ std::vector<int> percentuaisMostrados(int maximo) {
 }
 
 TEST(ContagemProgresso, MostraCadaPercentualUmaVezEmOrdem) {
-    struct Caso { int maximo; std::vector<int> esperados; };
+    struct Caso {
+        int maximo;
+        std::vector<int> esperados;
+    };
     std::vector<int> todos(101);
     std::iota(todos.begin(), todos.end(), 0);
     const Caso casos[] = {
-        {1, {0, 100}},
-        {3, {0, 33, 66, 100}},
-        {7, {0, 14, 28, 42, 57, 71, 85, 100}},
+        {1, {0, 100}},   {3, {0, 33, 66, 100}}, {7, {0, 14, 28, 42, 57, 71, 85, 100}},
         {250, todos},     // several positions per percent
         {100000, todos},  // a big month: 101 redraws, not 100,001
     };
-    for (const Caso& c : casos)
-        EXPECT_EQ(percentuaisMostrados(c.maximo), c.esperados) << "maximo " << c.maximo;
+    for (const Caso& c : casos) EXPECT_EQ(percentuaisMostrados(c.maximo), c.esperados) << "maximo " << c.maximo;
 }
 
 TEST(ContagemProgresso, NovoMaximoMostraAindaQueNoMesmoPercentual) {
@@ -471,7 +535,11 @@ TEST(ContagemProgresso, NovoMaximoMostraAindaQueNoMesmoPercentual) {
 // not overflow on the way to its percentage.
 TEST(ContagemProgresso, ExtremosDaContagem) {
     constexpr int kMaior = std::numeric_limits<int>::max();
-    struct Caso { int maximo; int posicao; int percentual; };
+    struct Caso {
+        int maximo;
+        int posicao;
+        int percentual;
+    };
     const Caso casos[] = {
         {0, 0, 100},
         {kMaior, kMaior / 2, 49},

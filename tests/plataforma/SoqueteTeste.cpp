@@ -1,11 +1,11 @@
 // The socket layer beneath the database connections, on real loopback TCP sockets.
 #include "plataforma/Soquete.h"
 
+#include <gtest/gtest.h>
 #include <QHostAddress>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QThread>
-#include <gtest/gtest.h>
 #include <atomic>
 #include <memory>
 

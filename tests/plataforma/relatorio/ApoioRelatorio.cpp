@@ -2,17 +2,17 @@
 
 #include "plataforma/relatorio/Pintor.h"
 
+#include <gtest/gtest.h>
 #include <QPainter>
 #include <QProcess>
-#include <gtest/gtest.h>
 
 TabelaDados TabelaCupons(const QList<Cupom>& cupons) {
     QList<QVariantList> linhas;
     for (const Cupom& c : cupons)
         linhas.append(QVariantList{c.chapa, c.nome, c.codigo, c.documento, c.datahora, c.total});
-    return TabelaDados({"chapa_cliente", "nome_beneficiario", "codigo_quelvar", "numero_documento_fiscal", "datahora",
-                        "total_cupom"},
-                       linhas);
+    return TabelaDados(
+        {"chapa_cliente", "nome_beneficiario", "codigo_quelvar", "numero_documento_fiscal", "datahora", "total_cupom"},
+        linhas);
 }
 
 TabelaDados CuponsNumerados(int n) {
@@ -28,12 +28,10 @@ TabelaDados CuponsNumerados(int n) {
 QList<QStringList> TextosDasFaixas(const PaginaPreparada& pagina, TipoBanda tipo) {
     QList<QStringList> resultado;
     for (const FaixaPagina& faixa : pagina.faixas) {
-        if (faixa.tipo != tipo)
-            continue;
+        if (faixa.tipo != tipo) continue;
         QStringList textos;
         for (const ItemPagina& item : faixa.itens) {
-            if (item.tipo == ObjetoRelatorio::Tipo::Texto)
-                textos << item.texto;
+            if (item.tipo == ObjetoRelatorio::Tipo::Texto) textos << item.texto;
         }
         resultado << textos;
     }
@@ -42,8 +40,7 @@ QList<QStringList> TextosDasFaixas(const PaginaPreparada& pagina, TipoBanda tipo
 
 QList<TipoBanda> TiposDasFaixas(const PaginaPreparada& pagina) {
     QList<TipoBanda> tipos;
-    for (const FaixaPagina& faixa : pagina.faixas)
-        tipos << faixa.tipo;
+    for (const FaixaPagina& faixa : pagina.faixas) tipos << faixa.tipo;
     return tipos;
 }
 

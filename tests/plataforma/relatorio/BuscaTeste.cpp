@@ -1,7 +1,7 @@
 #include "ApoioRelatorio.h"
-#include "plataforma/relatorio/Busca.h"
 #include "ImpressaoQt.h"
 #include "dados/RelatoriosCupons.h"
+#include "plataforma/relatorio/Busca.h"
 
 #include <gtest/gtest.h>
 
@@ -11,15 +11,14 @@ TEST(DobrarParaBusca, TiraAcentosECaixaEFazDeCadaBrancoUmEspaco) {
     const std::pair<QString, QString> casos[] = {
         {"Márcia Simões", "marcia simoes"},
         {"CONCEIÇÃO MÜLLER", "conceicao muller"},
-        {"Ma\u0301rcia", "marcia"},           // the accent as a mark of its own
-        {"a\tb\nc\u00A0d\r\ne", "a b c d  e"},  // every blank and break one blank
+        {"Ma\u0301rcia", "marcia"},              // the accent as a mark of its own
+        {"a\tb\nc\u00A0d\r\ne", "a b c d  e"},   // every blank and break one blank
         {"Øystein Œuvre ß", "øystein œuvre ß"},  // no accent to take away: only the case
-        {"\u01D5\u0130", "ui"},                 // marks over marks; a dotted capital I
+        {"\u01D5\u0130", "ui"},                  // marks over marks; a dotted capital I
         {u"\U0001F600 Ágata"_qs, u"\U0001F600 agata"_qs},
         {"", ""},
     };
-    for (const auto& [texto, dobrado] : casos)
-        EXPECT_EQ(DobrarParaBusca(texto), dobrado) << texto.toStdString();
+    for (const auto& [texto, dobrado] : casos) EXPECT_EQ(DobrarParaBusca(texto), dobrado) << texto.toStdString();
 }
 
 class Busca : public ::testing::Test {
@@ -44,8 +43,7 @@ protected:
         for (const IndiceBusca::Achado& a : indice.procurar(texto)) {
             for (const FaixaPagina& faixa : preparado->paginas[a.pagina].faixas) {
                 for (const ItemPagina& item : faixa.itens) {
-                    if (item.caixa == a.caixa)
-                        resultado.append({a.pagina, item.texto});
+                    if (item.caixa == a.caixa) resultado.append({a.pagina, item.texto});
                 }
             }
         }

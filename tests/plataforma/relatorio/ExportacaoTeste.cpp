@@ -1,10 +1,11 @@
 #include "ApoioRelatorio.h"
+#include "ImpressaoQt.h"
+#include "dados/RelatoriosCupons.h"
 #include "plataforma/Cp1252.h"
 #include "plataforma/Erro.h"
-#include "ImpressaoQt.h"
 #include "plataforma/relatorio/Exportacao.h"
-#include "dados/RelatoriosCupons.h"
 
+#include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
 #include <QFont>
@@ -13,16 +14,15 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
-#include <gtest/gtest.h>
 
 namespace {
 
 const QString kPeriodo = QStringLiteral("Período: 01/05/2024 até 31/05/2024");
-const QStringList kTitulos = {"Matrícula beneficiário", "Nome beneficiário", "Filial farmácia",
-                              "Número documento fiscal", "Data compra", "Valor compra"};
+const QStringList kTitulos = {"Matrícula beneficiário",  "Nome beneficiário", "Filial farmácia",
+                              "Número documento fiscal", "Data compra",       "Valor compra"};
 // The same titles on the lines their boxes show them.
-const QStringList kTitulosEmLinhas = {"Matrícula beneficiário", "Nome beneficiário", "Filial\nfarmácia",
-                                      "Número\ndocumento fiscal", "Data compra", "Valor compra"};
+const QStringList kTitulosEmLinhas = {"Matrícula beneficiário",   "Nome beneficiário", "Filial\nfarmácia",
+                                      "Número\ndocumento fiscal", "Data compra",       "Valor compra"};
 
 // 101 coupons (three pages): three with special texts and values, then 98 of 1.25.
 TabelaDados cuponsDeTresPaginas() {
@@ -34,7 +34,8 @@ TabelaDados cuponsDeTresPaginas() {
     };
     for (int i = 0; i < 98; ++i) {
         cupons.append({QStringLiteral("9%1").arg(i, 7, 10, QChar(u'0')), QStringLiteral("BENEFICIÁRIO %1").arg(i),
-                       QStringLiteral("0100"), 1000 + i, QDateTime(QDate(2024, 5, 10), QTime(10, 0)).addSecs(i), "1.25"});
+                       QStringLiteral("0100"), 1000 + i, QDateTime(QDate(2024, 5, 10), QTime(10, 0)).addSecs(i),
+                       "1.25"});
     }
     return TabelaCupons(cupons);
 }
@@ -83,15 +84,16 @@ TEST_F(Exportacao, PdfTemTextoSelecionavelTresPaginasETitulo) {
     EXPECT_TRUE(info.contains(QRegularExpression("Author: +ExportacaoQuelvar\n"))) << info.toStdString();
     EXPECT_TRUE(info.contains(QRegularExpression("Subject: +[^\n]*ExportacaoQuelvar\n"))) << info.toStdString();
     EXPECT_TRUE(info.contains(QRegularExpression("Pages: +3\n"))) << info.toStdString();
-    EXPECT_TRUE(info.contains(QRegularExpression("Page size: +595(\\.\\d+)? x 84[12](\\.\\d+)? pts \\(A4\\)"))) << info.toStdString();
+    EXPECT_TRUE(info.contains(QRegularExpression("Page size: +595(\\.\\d+)? x 84[12](\\.\\d+)? pts \\(A4\\)")))
+        << info.toStdString();
 }
 
 // --- a small reader of the one sheet: cell -> text or number, with the number format shown ---
 
 struct CelulaXlsx {
-    QString texto;     // shared or inline string
-    QString numero;    // the stored number, when the cell holds one
-    QString formato;   // number format code; empty for General
+    QString texto;    // shared or inline string
+    QString numero;   // the stored number, when the cell holds one
+    QString formato;  // number format code; empty for General
 };
 
 QStringList lerTextosCompartilhados(const QByteArray& xml) {
@@ -126,7 +128,8 @@ QList<QString> lerFormatosDeCelula(const QByteArray& xml) {
     return formatos;
 }
 
-QMap<QString, CelulaXlsx> lerPlanilha(const QByteArray& folha, const QStringList& textos, const QList<QString>& formatos) {
+QMap<QString, CelulaXlsx> lerPlanilha(const QByteArray& folha, const QStringList& textos,
+                                      const QList<QString>& formatos) {
     QMap<QString, CelulaXlsx> celulas;
     QXmlStreamReader r(folha);
     QString ref, tipo;
@@ -168,7 +171,8 @@ TEST_F(Exportacao, XlsxGuardaNumerosEDatasComFormatoERepeteOsCabecalhosPorPagina
         EXPECT_EQ(celulas.value(QStringLiteral("E%1").arg(l)).texto, QStringLiteral("Página %1 de 3").arg(p + 1)) << p;
         EXPECT_EQ(celulas.value(QStringLiteral("B%1").arg(l + 1)).texto, kPeriodo) << p;
         for (int c = 0; c < 6; ++c)
-            EXPECT_EQ(celulas.value(QStringLiteral("%1%2").arg(QChar(u'A' + c)).arg(l + 2)).texto, kTitulosEmLinhas[c]) << p;
+            EXPECT_EQ(celulas.value(QStringLiteral("%1%2").arg(QChar(u'A' + c)).arg(l + 2)).texto, kTitulosEmLinhas[c])
+                << p;
     }
 
     const CelulaXlsx chapa = celulas.value("A4");
@@ -201,9 +205,9 @@ TEST_F(Exportacao, XlsxGuardaNumerosEDatasComFormatoERepeteOsCabecalhosPorPagina
     // A date or number does not wrap in a cell: its column must hold the whole text, and the
     // widened sheet is fitted by the reader to one printed page wide, its height left free.
     QList<double> pixels;
-    for (const auto& m : QRegularExpression(R"re(<col min="(\d+)" max="(\d+)" width="([\d.]+)")re").globalMatch(folha)) {
-        for (int c = m.captured(1).toInt(); c <= m.captured(2).toInt(); ++c)
-            pixels << m.captured(3).toDouble() * 7 + 5;
+    for (const auto& m :
+         QRegularExpression(R"re(<col min="(\d+)" max="(\d+)" width="([\d.]+)")re").globalMatch(folha)) {
+        for (int c = m.captured(1).toInt(); c <= m.captured(2).toInt(); ++c) pixels << m.captured(3).toDouble() * 7 + 5;
     }
     ASSERT_EQ(pixels.size(), 6);
     QFont arial("Arial");
@@ -225,10 +229,10 @@ TEST_F(Exportacao, XlsxGuardaNumerosEDatasComFormatoERepeteOsCabecalhosPorPagina
 // --- the Word document: per report page, its header paragraphs and a table of its rows ---
 
 struct PaginaDocx {
-    bool quebraAntes = false;        // its first paragraph starts a new sheet
-    QStringList paragrafos;          // outside the table
-    QList<QStringList> linhas;       // cell texts
-    QList<bool> linhasCabecalho;     // rows marked to repeat should the table run over a sheet
+    bool quebraAntes = false;     // its first paragraph starts a new sheet
+    QStringList paragrafos;       // outside the table
+    QList<QStringList> linhas;    // cell texts
+    QList<bool> linhasCabecalho;  // rows marked to repeat should the table run over a sheet
     int colunasGrade = 0;
 };
 
@@ -298,7 +302,8 @@ TEST_F(Exportacao, DocxTemAsPaginasDoRelatorioCadaUmaComCabecalhoETabelaPropria)
         EXPECT_TRUE(d.linhasCabecalho[0]) << p;
     }
     EXPECT_FALSE(QString::fromUtf8(xml).contains("Página"));  // Word numbers its own pages
-    EXPECT_EQ(paginas[0].linhas[1], QStringList({"00012345", "MARIA D'ÁVILA & CONCEIÇÃO <1>", "0042", "555", "02/05/2024", "10,50"}));
+    EXPECT_EQ(paginas[0].linhas[1],
+              QStringList({"00012345", "MARIA D'ÁVILA & CONCEIÇÃO <1>", "0042", "555", "02/05/2024", "10,50"}));
     EXPECT_EQ(paginas[0].linhas[2], QStringList({"00067890", "JOSÉ", "", "556", "03/05/2024", "20,00"}));
     EXPECT_EQ(paginas[1].linhas[1].first(), "90000047");  // the first row of the report's second page
     EXPECT_EQ(paginas[2].linhas[1].first(), "90000097");
@@ -306,7 +311,8 @@ TEST_F(Exportacao, DocxTemAsPaginasDoRelatorioCadaUmaComCabecalhoETabelaPropria)
 
     const QString tipos = QString::fromUtf8(parte(caminho, "[[]Content_Types].xml"));
     EXPECT_TRUE(tipos.contains("wordprocessingml.document.main+xml"));
-    EXPECT_TRUE(QString::fromUtf8(parte(caminho, "docProps/core.xml")).contains("<dc:title>Relatório PROMED</dc:title>"));
+    EXPECT_TRUE(
+        QString::fromUtf8(parte(caminho, "docProps/core.xml")).contains("<dc:title>Relatório PROMED</dc:title>"));
 }
 
 TEST_F(Exportacao, TextoEmCp1252ComCrLfColunasAlinhadasESemLinhasVazias) {
@@ -318,7 +324,7 @@ TEST_F(Exportacao, TextoEmCp1252ComCrLfColunasAlinhadasESemLinhasVazias) {
     EXPECT_EQ(bytes.count('\n'), bytes.count("\r\n"));
     EXPECT_FALSE(bytes.contains("\r\n\r\n"));
     EXPECT_TRUE(bytes.contains("Relat\xF3rio PROMED"));  // ó as one byte
-    EXPECT_FALSE(bytes.contains("\xC3\xB3"));             // not ó in UTF-8
+    EXPECT_FALSE(bytes.contains("\xC3\xB3"));            // not ó in UTF-8
 
     const QStringList linhas = cp1252::decodificar(bytes.chopped(2)).split(QStringLiteral("\r\n"));
     ASSERT_EQ(linhas.size(), 3 * 3 + 101 + 1);
@@ -343,8 +349,7 @@ TEST_F(Exportacao, TextoEmCp1252ComCrLfColunasAlinhadasESemLinhasVazias) {
     EXPECT_EQ(linhas.last().size(), fimValor);
     EXPECT_TRUE(linhas.last().trimmed().startsWith("Totalização"));
     // "Data compra" shows the date; the time its box cuts away is not in the file.
-    for (const char* hora : {"09:15:30", "18:00:01", "10:00:00"})
-        EXPECT_FALSE(bytes.contains(hora)) << hora;
+    for (const char* hora : {"09:15:30", "18:00:01", "10:00:00"}) EXPECT_FALSE(bytes.contains(hora)) << hora;
 }
 
 // A report of one row of column titles over one data band, a text per column side by side in
@@ -366,8 +371,7 @@ ModeloRelatorio modeloDeColunas(const QStringList& titulos, QSizeF tamanho) {
 
 QByteArray exportarTexto(const QStringList& titulos, const QList<QVariantList>& linhas, QSizeF caixa = {90, 18}) {
     QStringList campos;
-    for (int i = 0; i < titulos.size(); ++i)
-        campos << QStringLiteral("c%1").arg(i);
+    for (int i = 0; i < titulos.size(); ++i) campos << QStringLiteral("c%1").arg(i);
     QTemporaryDir pasta;
     const QString caminho = pasta.filePath("t.txt");
     ExportarRelatorio(PrepararPaginas(modeloDeColunas(titulos, caixa), TabelaDados(campos, linhas), {}),
@@ -398,9 +402,10 @@ TEST(ExportacaoTexto, QuebrasDeLinhaDoTextoViramBrancos) {
 // A row holds what the page shows, no more: a box one line high shows the first line of a text
 // with a break, and a date whose time its box cuts away shows the date alone.
 TEST(ExportacaoTexto, SoOQueACaixaMostra) {
-    EXPECT_EQ(exportarTexto({"T1", "T2"}, {{"primeira\nsegunda", QDateTime(QDate(2024, 5, 2), QTime(9, 15, 30))}}, {70, 18}),
-              QByteArray("T1        T2\r\n"
-                         "primeira  02/05/2024\r\n"));
+    EXPECT_EQ(
+        exportarTexto({"T1", "T2"}, {{"primeira\nsegunda", QDateTime(QDate(2024, 5, 2), QTime(9, 15, 30))}}, {70, 18}),
+        QByteArray("T1        T2\r\n"
+                   "primeira  02/05/2024\r\n"));
 }
 
 // A big month's file is written in blocks: no row is lost, cut or doubled where one block ends.
@@ -428,8 +433,7 @@ TEST(ExportacaoXlsx, RelatorioDeMaisDe1024PaginasContinuaEmOutraPlanilha) {
     modelo.dados.altura = 600;  // two do not fit on one page
     modelo.dados.objetos << ObjetoRelatorio::texto({0, 0, 200, 18}, "[d.\"n\"]", {11, false}, Qt::AlignLeft);
     QList<QVariantList> linhas;
-    for (int i = 1; i <= 1030; ++i)
-        linhas.append(QVariantList{i});
+    for (int i = 1; i <= 1030; ++i) linhas.append(QVariantList{i});
     const RelatorioPreparado relatorio = PrepararPaginas(modelo, TabelaDados({"n"}, linhas), {});
     ASSERT_EQ(relatorio.paginas.size(), 1030);
 
@@ -447,8 +451,7 @@ TEST(ExportacaoXlsx, RelatorioDeMaisDe1024PaginasContinuaEmOutraPlanilha) {
     EXPECT_TRUE(segunda.contains(R"(<rowBreaks count="5")"));
     EXPECT_TRUE(segunda.contains(R"(<brk id="1")"));
     EXPECT_TRUE(segunda.contains(R"(<c r="A1" s="1"><v>1025</v></c>)"));
-    for (const QString& folha : {primeira, segunda})
-        EXPECT_TRUE(folha.contains(R"(<pageSetUpPr fitToPage="1"/>)"));
+    for (const QString& folha : {primeira, segunda}) EXPECT_TRUE(folha.contains(R"(<pageSetUpPr fitToPage="1"/>)"));
 }
 
 TEST_F(Exportacao, RelatorioVazioExportaSoOsCabecalhosEmTodosOsFormatos) {
@@ -458,7 +461,8 @@ TEST_F(Exportacao, RelatorioVazioExportaSoOsCabecalhosEmTodosOsFormatos) {
 
     const QString texto = QString::fromUtf8(Executar("pdftotext", {exportar(FormatoExportacao::Pdf, &vazio), "-"}));
     EXPECT_EQ(texto.count(u'\f'), 1);
-    EXPECT_TRUE(texto.contains("Relatório PROFARM") && texto.contains("Valor compra") && !texto.contains("Totalização"));
+    EXPECT_TRUE(texto.contains("Relatório PROFARM") && texto.contains("Valor compra") &&
+                !texto.contains("Totalização"));
 
     const QList<PaginaDocx> docx = lerDocx(parte(exportar(FormatoExportacao::Word, &vazio), "word/document.xml"));
     ASSERT_EQ(docx.size(), 1);
@@ -531,18 +535,21 @@ TEST_F(Exportacao, CadaFormatoContaAsPaginasEParaQuandoPedido) {
             anterior.write("conteúdo anterior");
             anterior.close();
             PararNaPagina andamento(pagina);
-            EXPECT_THROW(ExportarRelatorio(*preparado, formato, caminho, &andamento), ExportacaoCancelada) << caminho.toStdString();
+            EXPECT_THROW(ExportarRelatorio(*preparado, formato, caminho, &andamento), ExportacaoCancelada)
+                << caminho.toStdString();
             QList<std::pair<int, int>> esperados;
-            for (int p = 0; p <= pagina; ++p)
-                esperados.append({p, 3});
+            for (int p = 0; p <= pagina; ++p) esperados.append({p, 3});
             EXPECT_EQ(andamento.vistos, esperados) << caminho.toStdString();
             ASSERT_TRUE(anterior.open(QIODevice::ReadOnly));
-            EXPECT_EQ(anterior.readAll(), QByteArray("conteúdo anterior")) << caminho.toStdString() << " stopped at " << pagina;
-            EXPECT_EQ(QDir(pasta.path()).entryList(QDir::Files | QDir::Hidden), QStringList({QFileInfo(caminho).fileName()}));
+            EXPECT_EQ(anterior.readAll(), QByteArray("conteúdo anterior"))
+                << caminho.toStdString() << " stopped at " << pagina;
+            EXPECT_EQ(QDir(pasta.path()).entryList(QDir::Files | QDir::Hidden),
+                      QStringList({QFileInfo(caminho).fileName()}));
         }
         PararNaPagina ateOFim(-1);
         ExportarRelatorio(*preparado, formato, caminho, &ateOFim);
-        EXPECT_EQ(ateOFim.vistos, (QList<std::pair<int, int>>{{0, 3}, {1, 3}, {2, 3}, {3, 3}})) << caminho.toStdString();
+        EXPECT_EQ(ateOFim.vistos, (QList<std::pair<int, int>>{{0, 3}, {1, 3}, {2, 3}, {3, 3}}))
+            << caminho.toStdString();
         QFile::remove(caminho);
     }
 }
@@ -558,8 +565,7 @@ public:
         erro = QString::fromLocal8Bit(mount.readAllStandardError());
     }
     ~DiscoPequeno() {
-        if (montado)
-            QProcess::execute("umount", {pasta.path()});
+        if (montado) QProcess::execute("umount", {pasta.path()});
     }
     QTemporaryDir pasta;
     bool montado = false;
@@ -570,8 +576,7 @@ public:
 // naming the file, and the old file stays as it was, with nothing left beside it.
 TEST(ExportacaoDiscoCheio, FalhaNoMeioMantemOArquivoAnteriorEmTodosOsFormatos) {
     DiscoPequeno disco("64k");
-    if (!disco.montado)
-        GTEST_SKIP() << "cannot mount a small file system here: " << disco.erro.toStdString();
+    if (!disco.montado) GTEST_SKIP() << "cannot mount a small file system here: " << disco.erro.toStdString();
     Relatorio relatorio(ModeloRelPromed());
     PrepararRelatorio(relatorio, QDate(2024, 5, 1), QDate(2024, 5, 31), CuponsNumerados(3000));
     for (FormatoExportacao formato :
@@ -590,7 +595,8 @@ TEST(ExportacaoDiscoCheio, FalhaNoMeioMantemOArquivoAnteriorEmTodosOsFormatos) {
         ASSERT_TRUE(anterior.open(QIODevice::ReadOnly));
         EXPECT_EQ(anterior.readAll(), QByteArray("anterior")) << caminho.toStdString();
         anterior.close();
-        EXPECT_EQ(QDir(disco.pasta.path()).entryList(QDir::Files | QDir::Hidden), QStringList({QFileInfo(caminho).fileName()}));
+        EXPECT_EQ(QDir(disco.pasta.path()).entryList(QDir::Files | QDir::Hidden),
+                  QStringList({QFileInfo(caminho).fileName()}));
         QFile::remove(caminho);
     }
 }

@@ -2,8 +2,8 @@
 #include "plataforma/Erro.h"
 #include "plataforma/relatorio/Expressao.h"
 
-#include <QDateTime>
 #include <gtest/gtest.h>
+#include <QDateTime>
 
 namespace {
 
@@ -21,7 +21,7 @@ TEST(TextoDoValor, MostraCadaTipoComoORelatorio) {
         {QStringLiteral("1234567.8900"), "%2.2f", "1234567,89"},  // no thousands separator
         {QStringLiteral("0.125"), "%2.2f", "0,13"},               // half away from zero
         {QStringLiteral("-1.005"), "%2.2f", "-1,01"},
-        {QStringLiteral("5"), "%8.2f", "    5,00"},               // the width pads on the left
+        {QStringLiteral("5"), "%8.2f", "    5,00"},  // the width pads on the left
         {20, "%2.2f", "20,00"},
         {0.1 + 0.2, "%2.2f", "0,30"},  // a double from a driver without high precision
         {QVariant(), "%2.2f", ""},     // null shows nothing, not 0,00
@@ -131,8 +131,14 @@ TEST_F(Conteudo, SomaEExataEGuardaOValorParaAsExportacoes) {
 
 TEST_F(Conteudo, ErrosDoModeloSaoRelatadosComOTextoDaExpressao) {
     const char* invalidos[] = {
-        "[dataSetRel.\"inexistente\"]", "[outroDataSet.\"total_cupom\"]", "[SUM(<dataSetRel.\"inexistente\">,0,0)]",
-        "[naoDeclarada]", "[ciclo]", "[Página sem fim", "['aberto]", "['a'b']",
+        "[dataSetRel.\"inexistente\"]",
+        "[outroDataSet.\"total_cupom\"]",
+        "[SUM(<dataSetRel.\"inexistente\">,0,0)]",
+        "[naoDeclarada]",
+        "[ciclo]",
+        "[Página sem fim",
+        "['aberto]",
+        "['a'b']",
     };
     for (const char* conteudo : invalidos) {
         try {

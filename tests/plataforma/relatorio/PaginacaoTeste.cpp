@@ -20,14 +20,8 @@ TEST(Paginacao, LinhasPorPaginaERodapeNoFim) {
         QList<int> linhasPorPagina;
     };
     const Caso casos[] = {
-        {1, {1}},
-        {48, {48}},
-        {49, {49, 0}},  // the footer alone on a new page, under its headers
-        {50, {50, 0}},
-        {51, {50, 1}},
-        {101, {50, 50, 1}},
-        {148, {50, 50, 48}},
-        {149, {50, 50, 49, 0}},
+        {1, {1}},      {48, {48}},    {49, {49, 0}},  // the footer alone on a new page, under its headers
+        {50, {50, 0}}, {51, {50, 1}}, {101, {50, 50, 1}}, {148, {50, 50, 48}}, {149, {50, 50, 49, 0}},
     };
     for (const Caso& c : casos) {
         const RelatorioPreparado r = PrepararPaginas(ModeloRelPromed(), CuponsNumerados(c.linhas), {});
@@ -48,8 +42,7 @@ TEST(Paginacao, LinhasPorPaginaERodapeNoFim) {
 
             // Rows go on in order from page to page and stay inside the printable area.
             const QList<QStringList> dados = TextosDasFaixas(pagina, T::Dados);
-            for (int i = 0; i < dados.size(); ++i)
-                EXPECT_EQ(dados[i][0].toInt(), primeiraLinha + i);
+            for (int i = 0; i < dados.size(); ++i) EXPECT_EQ(dados[i][0].toInt(), primeiraLinha + i);
             primeiraLinha += int(dados.size());
             const FaixaPagina& fim = pagina.faixas.last();
             EXPECT_LE(fim.topo + fim.altura, (297 - 10) * kUnidadesPorMm + 1e-6);
@@ -67,8 +60,8 @@ TEST(Paginacao, TresPaginasRepetemOsCabecalhosEContamAsPaginas) {
         EXPECT_EQ(cabecalho[0], "Relatório PROMED");
         EXPECT_EQ(cabecalho[2], QStringLiteral("Página %1 de 3 ").arg(p + 1));
         EXPECT_EQ(TextosDasFaixas(r.paginas[p], T::CabecalhoColunas).value(0),
-                  QStringList({"Matrícula beneficiário", "Nome beneficiário", "Filial farmácia", "Número documento fiscal",
-                               "Data compra", "Valor compra"}));
+                  QStringList({"Matrícula beneficiário", "Nome beneficiário", "Filial farmácia",
+                               "Número documento fiscal", "Data compra", "Valor compra"}));
     }
     EXPECT_EQ(TextosDasFaixas(r.paginas[2], T::Rodape).value(0), QStringList({"Totalização", "126,25"}));
 }
@@ -101,8 +94,7 @@ TEST(Paginacao, BandaMaiorQueAPaginaNaoTravaAPreparacao) {
     modelo.dados.altura = 2000;
     const RelatorioPreparado r = PrepararPaginas(modelo, CuponsNumerados(3), {});
     EXPECT_EQ(r.paginas.size(), 4);
-    for (int p = 0; p < 3; ++p)
-        EXPECT_EQ(contar(r.paginas[p], T::Dados), 1);
+    for (int p = 0; p < 3; ++p) EXPECT_EQ(contar(r.paginas[p], T::Dados), 1);
 }
 
 }  // namespace

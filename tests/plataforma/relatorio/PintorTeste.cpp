@@ -1,7 +1,7 @@
 #include "ApoioRelatorio.h"
 #include "ImpressaoQt.h"
-#include "plataforma/relatorio/Pintor.h"
 #include "dados/RelatoriosCupons.h"
+#include "plataforma/relatorio/Pintor.h"
 
 #include <gtest/gtest.h>
 
@@ -24,8 +24,7 @@ QRectF tinta(const QImage& imagem, const QRectF& area) {
             }
         }
     }
-    if (direita < 0)
-        return {};
+    if (direita < 0) return {};
     return QRectF(esquerda / kEscala, topo / kEscala, (direita - esquerda + 1) / kEscala, (base - topo + 1) / kEscala);
 }
 
@@ -33,11 +32,12 @@ class Pintura : public ::testing::Test {
 protected:
     Pintura() {
         Relatorio relatorio(ModeloRelPromed());
-        PrepararRelatorio(relatorio, QDate(2024, 5, 1), QDate(2024, 5, 31),
-                          TabelaCupons({
-                              {"123", "ANA", QStringLiteral("0042"), 7, QDateTime(QDate(2024, 5, 2), QTime(9, 15, 30)), "10.5"},
-                              {"456", QString(80, u'W'), QStringLiteral("0007"), 8, QDateTime(QDate(2024, 5, 3), QTime(8, 0)), "1"},
-                          }));
+        PrepararRelatorio(
+            relatorio, QDate(2024, 5, 1), QDate(2024, 5, 31),
+            TabelaCupons({
+                {"123", "ANA", QStringLiteral("0042"), 7, QDateTime(QDate(2024, 5, 2), QTime(9, 15, 30)), "10.5"},
+                {"456", QString(80, u'W'), QStringLiteral("0007"), 8, QDateTime(QDate(2024, 5, 3), QTime(8, 0)), "1"},
+            }));
         preparado = relatorio.preparado();
         imagem = Renderizar(*preparado, 0, kEscala);
     }
@@ -45,8 +45,7 @@ protected:
     const FaixaPagina& faixa(TipoBanda tipo, int indice = 0) const {
         int n = 0;
         for (const FaixaPagina& f : preparado->paginas[0].faixas) {
-            if (f.tipo == tipo && n++ == indice)
-                return f;
+            if (f.tipo == tipo && n++ == indice) return f;
         }
         throw std::runtime_error("band not found");
     }
@@ -58,10 +57,10 @@ protected:
 // Each text sits in its box as the layout aligns it (with the box's 2-unit inner gap).
 TEST_F(Pintura, TextosSeguemOAlinhamentoDeCadaCaixa) {
     QList<ItemPagina> itens;
-    for (TipoBanda tipo : {TipoBanda::CabecalhoPagina, TipoBanda::CabecalhoColunas, TipoBanda::Dados, TipoBanda::Rodape}) {
+    for (TipoBanda tipo :
+         {TipoBanda::CabecalhoPagina, TipoBanda::CabecalhoColunas, TipoBanda::Dados, TipoBanda::Rodape}) {
         for (const ItemPagina& item : faixa(tipo).itens) {
-            if (item.tipo == ObjetoRelatorio::Tipo::Texto && !item.texto.isEmpty())
-                itens.append(item);
+            if (item.tipo == ObjetoRelatorio::Tipo::Texto && !item.texto.isEmpty()) itens.append(item);
         }
     }
     ASSERT_EQ(itens.size(), 3 + 6 + 6 + 2);
@@ -97,8 +96,7 @@ TEST_F(Pintura, OTituloNaoPerdeABaseDasLetras) {
         int base = -1;
         for (int y = pixels.top(); y <= pixels.bottom(); ++y) {
             for (int x = pixels.left(); x <= pixels.right(); ++x) {
-                if (qGray(tela.pixel(x, y)) < 250)
-                    base = y;
+                if (qGray(tela.pixel(x, y)) < 250) base = y;
             }
         }
         // "Relatório PROMED": round letters overshoot the baseline, 1 + 17.2 units down the box.
@@ -128,7 +126,8 @@ TEST_F(Pintura, SoAsLinhasQueCabemNaCaixaSaoDesenhadas) {
     EXPECT_LT(nome.size(), 30);
     EXPECT_EQ(nome, QString(nome.size(), u'W'));
     // A caption that wraps into the two lines its box holds keeps both.
-    EXPECT_EQ(TextoMostrado(faixa(TipoBanda::CabecalhoColunas).itens[3]).split(u'\n').join(u' '), "Número documento fiscal");
+    EXPECT_EQ(TextoMostrado(faixa(TipoBanda::CabecalhoColunas).itens[3]).split(u'\n').join(u' '),
+              "Número documento fiscal");
     EXPECT_EQ(TextoMostrado(faixa(TipoBanda::CabecalhoPagina).itens[0]), "Relatório PROMED");
 
     // Below the date's line the box stays blank at screen resolutions too (60 to 96 dpi).
@@ -138,8 +137,7 @@ TEST_F(Pintura, SoAsLinhasQueCabemNaCaixaSaoDesenhadas) {
         const QRect pixels = QRectF(abaixo.topLeft() * escala, abaixo.size() * escala).toAlignedRect();
         int tingidos = 0;
         for (int y = pixels.top(); y <= pixels.bottom(); ++y)
-            for (int x = pixels.left(); x <= pixels.right(); ++x)
-                tingidos += qGray(tela.pixel(x, y)) < 250;
+            for (int x = pixels.left(); x <= pixels.right(); ++x) tingidos += qGray(tela.pixel(x, y)) < 250;
         EXPECT_EQ(tingidos, 0) << escala;
     }
 }
@@ -164,11 +162,26 @@ TEST_F(Pintura, RegrasAtravessamAPagina) {
 // box widths and heights, each vertical alignment and the report's fonts.
 TEST(TextosMostrados, ConcordamComOLayoutDaPagina) {
     const QStringList textos = {
-        "02/05/2024 09:15:30", "31/12/2024", "Márcia Simões", "Antônio Magalhães Assunção da Silva",
-        "MARIA D'ÁVILA & CONCEIÇÃO <1>", "Página 1 de 3 ", "Número documento fiscal", "AVAVAVAVAV TATATA YAYAYA",
-        "ANA-MARIA SILVA/SOUZA", "palavra-muito-comprida-sem-espaços-nenhum", "dois  brancos   e três",
-        " começa com branco", "com\u00A0espaço\u00A0rígido junto", "com\u00ADhífen\u00ADoculto aqui",
-        "linha\numa\nde cada vez", "tab\taqui", "WWWWWWWWWWWWWWWWWWWWWWWWW", "x", "1.234.567,89", "  ",
+        "02/05/2024 09:15:30",
+        "31/12/2024",
+        "Márcia Simões",
+        "Antônio Magalhães Assunção da Silva",
+        "MARIA D'ÁVILA & CONCEIÇÃO <1>",
+        "Página 1 de 3 ",
+        "Número documento fiscal",
+        "AVAVAVAVAV TATATA YAYAYA",
+        "ANA-MARIA SILVA/SOUZA",
+        "palavra-muito-comprida-sem-espaços-nenhum",
+        "dois  brancos   e três",
+        " começa com branco",
+        "com\u00A0espaço\u00A0rígido junto",
+        "com\u00ADhífen\u00ADoculto aqui",
+        "linha\numa\nde cada vez",
+        "tab\taqui",
+        "WWWWWWWWWWWWWWWWWWWWWWWWW",
+        "x",
+        "1.234.567,89",
+        "  ",
         "Conceição Müller Damião Brandão Pereira Gonçalves Araújo",
     };
     const FonteRelatorio fontes[] = {{11, false}, {11, true}, {13, true}, {19, true}};
@@ -205,9 +218,9 @@ TEST(TextosMostrados, ConcordamComOLayoutDaPagina) {
 // out come back unchanged after the others, as a page's header does, in either alignment.
 TEST(TextosMostrados, TextosDaMesmaFormaEDeCadaPaginaComoOLayout) {
     const QStringList formas = {
-        "00/00/0000 00:00:00", "aa/aa/aaaa aa:aa:aa", "00/00/0000 00-00-00", "0000/0000 aaaa/aaaa",
-        "aaaa-aaaa aaa/aaaa", "aaaa aaaa aaa aaaaaaaaaaaa", "a.a. (00) aaaa, aaaa", "aaa'aa & aa <0> aaaa",
-        "0.000.000,00", "00.000.000/0000-00", "aaaa-0000 0000-aaaa", "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaa",
+        "00/00/0000 00:00:00", "aa/aa/aaaa aa:aa:aa",        "00/00/0000 00-00-00",  "0000/0000 aaaa/aaaa",
+        "aaaa-aaaa aaa/aaaa",  "aaaa aaaa aaa aaaaaaaaaaaa", "a.a. (00) aaaa, aaaa", "aaa'aa & aa <0> aaaa",
+        "0.000.000,00",        "00.000.000/0000-00",         "aaaa-0000 0000-aaaa",  "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaa",
     };
     const QStringList legendas = {"Matrícula beneficiário", "Número documento fiscal", " começa com branco",
                                   "linha\numa\nde cada vez"};

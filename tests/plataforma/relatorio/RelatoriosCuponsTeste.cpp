@@ -12,7 +12,8 @@ const QDate kAte(2024, 5, 31);
 
 TabelaDados tresCupons() {
     return TabelaCupons({
-        {"00012345", "MARIA D'ÁVILA", QStringLiteral("0042"), 555, QDateTime(QDate(2024, 5, 2), QTime(9, 15, 30)), "10.5000"},
+        {"00012345", "MARIA D'ÁVILA", QStringLiteral("0042"), 555, QDateTime(QDate(2024, 5, 2), QTime(9, 15, 30)),
+         "10.5000"},
         {"00067890", "JOSÉ", QVariant(), 556, QDateTime(QDate(2024, 5, 3), QTime(0, 0)), "20.0000"},
         {"00011111", "ANA", QStringLiteral("0007"), 557, QDateTime(QDate(2024, 5, 4), QTime(18, 0, 1)), "0.2500"},
     });
@@ -50,8 +51,8 @@ TEST(RelatoriosCupons, PrepararDesligaOModalEOfereceSoOsComandosDaPrevia) {
         Relatorio relatorio(modelo);
         PrepararRelatorio(relatorio, kDe, kAte, tresCupons());
         EXPECT_FALSE(relatorio.modelo().previa.modal);
-        EXPECT_EQ(relatorio.modelo().previa.botoes, BotaoPrevia::Exportar | BotaoPrevia::Zoom | BotaoPrevia::Localizar |
-                                                        BotaoPrevia::Navegar);
+        EXPECT_EQ(relatorio.modelo().previa.botoes,
+                  BotaoPrevia::Exportar | BotaoPrevia::Zoom | BotaoPrevia::Localizar | BotaoPrevia::Navegar);
     }
 }
 
@@ -71,16 +72,17 @@ TEST(RelatoriosCupons, PrepararDeNovoDescartaAsPaginasAnterioresSemMexerNasJaEnt
 }
 
 bool iguais(const ObjetoRelatorio& a, const ObjetoRelatorio& b) {
-    return a.tipo == b.tipo && a.caixa == b.caixa && a.conteudo == b.conteudo && a.fonte.alturaPixels == b.fonte.alturaPixels &&
-           a.fonte.negrito == b.fonte.negrito && a.alinhamento == b.alinhamento && a.formato == b.formato;
+    return a.tipo == b.tipo && a.caixa == b.caixa && a.conteudo == b.conteudo &&
+           a.fonte.alturaPixels == b.fonte.alturaPixels && a.fonte.negrito == b.fonte.negrito &&
+           a.alinhamento == b.alinhamento && a.formato == b.formato;
 }
 
 // The two templates share one layout; only the title and the page counter's position differ.
 TEST(RelatoriosCupons, OsDoisModelosDiferemSoNoTituloENoContador) {
     const ModeloRelatorio promed = ModeloRelPromed();
     const ModeloRelatorio profarm = ModeloRelProfarma();
-    const Banda ModeloRelatorio::* bandas[] = {&ModeloRelatorio::cabecalhoPagina, &ModeloRelatorio::cabecalhoColunas,
-                                               &ModeloRelatorio::dados, &ModeloRelatorio::rodape};
+    const Banda ModeloRelatorio::*bandas[] = {&ModeloRelatorio::cabecalhoPagina, &ModeloRelatorio::cabecalhoColunas,
+                                              &ModeloRelatorio::dados, &ModeloRelatorio::rodape};
     QStringList diferencas;
     for (auto banda : bandas) {
         const Banda& a = promed.*banda;

@@ -3,9 +3,10 @@
 // text inside its own row.
 
 #include "ApoioRelatorio.h"
-#include "plataforma/relatorio/Exportacao.h"
 #include "dados/RelatoriosCupons.h"
+#include "plataforma/relatorio/Exportacao.h"
 
+#include <gtest/gtest.h>
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
@@ -13,12 +14,11 @@
 #include <QTemporaryDir>
 #include <QUrl>
 #include <QXmlStreamReader>
-#include <gtest/gtest.h>
 
 namespace {
 
-const QStringList kTitulos = {"Matrícula beneficiário", "Nome beneficiário", "Filial farmácia",
-                              "Número documento fiscal", "Data compra", "Valor compra"};
+const QStringList kTitulos = {"Matrícula beneficiário",  "Nome beneficiário", "Filial farmácia",
+                              "Número documento fiscal", "Data compra",       "Valor compra"};
 
 // 150 coupons fill three pages to the last row, so the footer opens a fourth page of its own.
 // Some carry what an ERP may hold: a name far longer than its column, control characters, NULLs.
@@ -75,8 +75,7 @@ protected:
     static QStringList textosDasPaginas(const QString& pdf) {
         QStringList textos = QString::fromUtf8(Executar("pdftotext", {pdf, "-"})).split(u'\f');
         textos.removeLast();  // after the last page's form feed
-        for (QString& t : textos)
-            t = t.simplified();
+        for (QString& t : textos) t = t.simplified();
         return textos;
     }
 

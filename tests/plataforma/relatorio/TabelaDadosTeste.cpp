@@ -1,10 +1,10 @@
 #include "ApoioRelatorio.h"
 #include "BancoTeste.h"
-#include "plataforma/Erro.h"
 #include "dados/RelatoriosCupons.h"
+#include "plataforma/Erro.h"
 
-#include <QSqlQuery>
 #include <gtest/gtest.h>
+#include <QSqlQuery>
 
 namespace {
 
@@ -27,8 +27,9 @@ protected:
     QSqlQuery consultar() {
         QSqlQuery q(banco.conexao());
         q.setNumericalPrecisionPolicy(QSql::HighPrecision);
-        EXPECT_TRUE(q.exec("SELECT chapa_cliente, nome_beneficiario, codigo_quelvar, numero_documento_fiscal, datahora,"
-                           " total_cupom FROM cupons ORDER BY datahora"));
+        EXPECT_TRUE(
+            q.exec("SELECT chapa_cliente, nome_beneficiario, codigo_quelvar, numero_documento_fiscal, datahora,"
+                   " total_cupom FROM cupons ORDER BY datahora"));
         return q;
     }
 
@@ -69,8 +70,9 @@ TEST_F(TabelaDadosDoBanco, RelatorioPreparadoNaoMudaQuandoAConsultaEReaberta) {
     // A second run refills the same query with other rows.
     banco.executar("UPDATE cupons SET total_cupom = 99, nome_beneficiario = 'OUTRO'");
     banco.executar("DELETE FROM cupons WHERE id = 3");
-    ASSERT_TRUE(q.exec("SELECT chapa_cliente, nome_beneficiario, codigo_quelvar, numero_documento_fiscal, datahora,"
-                       " total_cupom FROM cupons"));
+    ASSERT_TRUE(
+        q.exec("SELECT chapa_cliente, nome_beneficiario, codigo_quelvar, numero_documento_fiscal, datahora,"
+               " total_cupom FROM cupons"));
 
     EXPECT_EQ(relatorio.preparado(), preparado);
     EXPECT_EQ(TextosDasFaixas(preparado->paginas[0], T::Dados),
@@ -84,12 +86,14 @@ TEST_F(TabelaDadosDoBanco, RelatorioPreparadoNaoMudaQuandoAConsultaEReaberta) {
 
 TEST_F(TabelaDadosDoBanco, ConsultaSemLinhasDaUmRelatorioSoComCabecalhos) {
     QSqlQuery q(banco.conexao());
-    ASSERT_TRUE(q.exec("SELECT chapa_cliente, nome_beneficiario, codigo_quelvar, numero_documento_fiscal, datahora,"
-                       " total_cupom FROM cupons WHERE id < 0"));
+    ASSERT_TRUE(
+        q.exec("SELECT chapa_cliente, nome_beneficiario, codigo_quelvar, numero_documento_fiscal, datahora,"
+               " total_cupom FROM cupons WHERE id < 0"));
     Relatorio relatorio(ModeloRelProfarma());
     PrepararRelatorio(relatorio, QDate(2024, 5, 1), QDate(2024, 5, 31), TabelaDados::deConsulta(q));
     ASSERT_EQ(relatorio.preparado()->paginas.size(), 1);
-    EXPECT_EQ(TiposDasFaixas(relatorio.preparado()->paginas[0]), QList<TipoBanda>({T::CabecalhoPagina, T::CabecalhoColunas}));
+    EXPECT_EQ(TiposDasFaixas(relatorio.preparado()->paginas[0]),
+              QList<TipoBanda>({T::CabecalhoPagina, T::CabecalhoColunas}));
 }
 
 }  // namespace
