@@ -4,7 +4,8 @@
 
 namespace {
 
-constexpr CampoRegistro kHeader[] = {CampoTipoHeader, CampoDataGeracao, CampoCnpj, CampoNomeMatriz, CampoVersaoLayout};
+constexpr CampoRegistro kHeader[] = {CampoTipoHeader, CampoDataGeracao, CampoCnpj, CampoRazaoSocialMatriz,
+                                     CampoVersaoLayout};
 constexpr CampoRegistro kCupom[] = {CampoTipoCupom,       CampoCodigoFilial, CampoReceita,   CampoChapa,
                                     CampoDocumentoFiscal, CampoDataVenda,    CampoTotalCupom};
 constexpr CampoRegistro kItem[] = {CampoTipoItem,   CampoClasse,        CampoProduto, CampoBarras,       CampoDescricao,

@@ -55,8 +55,8 @@ inline constexpr CampoRegistro CampoDataGeracao{
     'H', 2, 12, TipoCampo::Data, AjusteCampo::ZerosAEsquerda, "data e hora da geração", "ddMMyyyyhhmm"};
 // The head office's CNPJ, its digits alone.
 inline constexpr CampoRegistro CampoCnpj{'H', 14, 14, TipoCampo::Numero, AjusteCampo::ZerosAEsquerda, "CNPJ"};
-inline constexpr CampoRegistro CampoNomeMatriz{'H',           28, 35, TipoCampo::Texto, AjusteCampo::BrancosADireita,
-                                               "razão social"};
+inline constexpr CampoRegistro CampoRazaoSocialMatriz{
+    'H', 28, 35, TipoCampo::Texto, AjusteCampo::BrancosADireita, "razão social"};
 inline constexpr CampoRegistro CampoVersaoLayout{
     'H', 63, 3, TipoCampo::Constante, AjusteCampo::BrancosADireita, "versão do layout", "002"};
 

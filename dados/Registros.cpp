@@ -62,7 +62,7 @@ QByteArray RegistroHeader(const QByteArray& cnpj, const QByteArray& nome, const 
     QByteArray r = novoRegistro(CampoTipoHeader);
     r += data(CampoDataGeracao, momento);
     r += texto(CampoCnpj, SomenteNumeros(QString::fromLatin1(cnpj)).toLatin1());
-    r += texto(CampoNomeMatriz, nome);
+    r += texto(CampoRazaoSocialMatriz, nome);
     r += CampoVersaoLayout.Constante();
     return r;
 }

@@ -199,7 +199,7 @@ private:
         ResumoArquivo& resumo = m_resultado.resumo;
         resumo.cnpj = CampoCnpj.Trecho(registro);
         resumo.cnpjValido = ehNumero(resumo.cnpj) && ValidarDocumento(QString::fromLatin1(resumo.cnpj));
-        QByteArray nome = CampoNomeMatriz.Trecho(registro);
+        QByteArray nome = CampoRazaoSocialMatriz.Trecho(registro);
         while (nome.endsWith(' ')) nome.chop(1);
         resumo.nome = nome;
         resumo.geracao = QDateTime::fromString(QString::fromLatin1(CampoDataGeracao.Trecho(registro)),
