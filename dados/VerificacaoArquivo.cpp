@@ -14,6 +14,7 @@
 namespace {
 
 constexpr int kMaximoListado = 100;
+constexpr qsizetype kLarguraFim = sizeof(kFimDeRegistro) - 1;
 
 // Zeros in front, an optional minus sign, then digits: what the formatters write for a number.
 bool ehNumero(const QByteArray& texto) {
@@ -49,7 +50,7 @@ public:
     enum class Leitura { Linha, Longa, Fim };
 
     explicit LeitorLinhas(QIODevice& dispositivo)
-        : m_dispositivo(dispositivo), m_buffer(MaiorRegistro() + 2, Qt::Uninitialized) {}
+        : m_dispositivo(dispositivo), m_buffer(MaiorRegistro() + kLarguraFim, Qt::Uninitialized) {}
 
     // Linha: `linha` is the next line with its line end (the last one may have none).
     // Longa: no line end among the buffer's bytes; `linha` holds them, and the line goes on.
@@ -86,8 +87,8 @@ public:
 
     void linha(qint64 numero, QByteArray registro) {
         m_numero = numero;
-        if (registro.endsWith("\r\n")) {
-            registro.chop(2);
+        if (registro.endsWith(kFimDeRegistro)) {
+            registro.chop(kLarguraFim);
         } else if (registro.endsWith('\n')) {
             problema(QStringLiteral("a linha termina com LF sem CR"));
             registro.chop(1);
