@@ -118,6 +118,8 @@ int gerar(const Pedido& pedido) {
         }
         cancelamento.Conferir();
         escrever(stdout, resultado.mensagem);
+        const QString criptografia = TDadosExportacao::DescricaoCriptografia();
+        if (!criptografia.isEmpty()) escrever(stdout, QStringLiteral("Banco de dados: ") + criptografia + u'.');
         for (const QString& relatorio : relatorios) escrever(stdout, QDir::toNativeSeparators(relatorio));
         return Sucesso;
     } catch (const ErroCancelado& e) {

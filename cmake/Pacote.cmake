@@ -99,9 +99,10 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-# The libraries the programs link come from dpkg-shlibdeps; Qt loads these at run time: the MySQL
-# driver and Qt's own Portuguese texts. Reports ask for Arial, whose metrics Liberation Sans has.
+# The libraries the programs link (the MariaDB client library among them) come from
+# dpkg-shlibdeps; Qt loads its own Portuguese texts at run time. Reports ask for Arial, whose
+# metrics Liberation Sans has.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6sql6-mysql, qt6-translations-l10n")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-translations-l10n")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-liberation")
 include(CPack)

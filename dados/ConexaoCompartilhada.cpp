@@ -1,5 +1,6 @@
 #include "dados/ConexaoCompartilhada.h"
 
+#include "dados/ConfiguracaoExportacao.h"
 #include "dao/UDao.h"
 #include "plataforma/Erro.h"
 
@@ -13,7 +14,7 @@ QString nomeConexao;
 }  // namespace
 
 void ConexaoCompartilhada::Conectar() {
-    const QSqlDatabase conexao = TDao::CriarConexao(QString(), QStringLiteral("ip"));
+    const QSqlDatabase conexao = TDao::CriarConexao(QString(), QStringLiteral("ip"), ConfiguracaoExportacao::LerTls());
     nomeConexao = conexao.connectionName();
 }
 
@@ -33,6 +34,11 @@ void ConexaoCompartilhada::Garantir() {
 QSqlDatabase ConexaoCompartilhada::Conexao() {
     if (nomeConexao.isEmpty()) return QSqlDatabase();
     return QSqlDatabase::database(nomeConexao, false);
+}
+
+QString ConexaoCompartilhada::DescricaoCriptografia() {
+    const QString versao = TDao::DescricaoTls(Conexao());
+    return versao.isEmpty() ? QString() : QStringLiteral("conexão criptografada (%1)").arg(versao);
 }
 
 QSqlDatabase ConexaoCompartilhada::AbrirPropria(int limiteLeituraSegundos) {

@@ -6,10 +6,14 @@
 // opens one of its own with the same settings.
 namespace ConexaoCompartilhada {
 
-// Opens it from section "ip" of sistema_zuv.ini; errors pass unchanged and leave no connection.
+// Opens it from section "ip" of sistema_zuv.ini, with the TLS settings of ExportacaoQuelvar.ini;
+// errors pass unchanged and leave no connection.
 void Conectar();
 // Invalid until Conectar succeeds.
 QSqlDatabase Conexao();
+// How the status line and the command line tell an encrypted connection: "conexão criptografada
+// (TLSv1.3)"; empty for one in clear.
+QString DescricaoCriptografia();
 // Before a generation or the settings window: a connection that no longer answers (the server
 // went away, the network dropped it) is opened once more with the same settings; if that fails
 // too, ErroBanco says so with the client library's reason.

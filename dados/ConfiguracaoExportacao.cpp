@@ -28,10 +28,27 @@ int LerTempoLimiteSegundos() {
     return segundos < 1 ? TempoLimitePadrao : qMin(segundos, TempoLimiteMaximo);
 }
 
+OpcoesTls LerTls() {
+    OpcoesTls tls;
+    tls.ligado = lerInteiro(QStringLiteral("TLS"), 0) == 1;
+    tls.ca = lerTexto(QStringLiteral("TLSCA"));
+    tls.verificarNome = lerInteiro(QStringLiteral("TLSVerificarNome"), 1) != 0;
+    tls.certificado = lerTexto(QStringLiteral("TLSCertificado"));
+    tls.chave = lerTexto(QStringLiteral("TLSChave"));
+    return tls;
+}
+
 void GravarDiretorio(const QString& valor) { gravarTexto(QStringLiteral("Diretorio"), valor); }
 void GravarCNPJMatriz(const QString& valor) { gravarTexto(QStringLiteral("CNPJMatriz"), valor); }
 void GravarNomeMatriz(const QString& valor) { gravarTexto(QStringLiteral("NomeMatriz"), valor); }
 void GravarEmpresa(int valor) { gravarInteiro(QStringLiteral("Empresa"), valor); }
 void GravarTipoData(int valor) { gravarInteiro(QStringLiteral("TipoData"), valor); }
+void GravarTls(const OpcoesTls& tls) {
+    gravarInteiro(QStringLiteral("TLS"), tls.ligado ? 1 : 0);
+    gravarTexto(QStringLiteral("TLSCA"), tls.ca);
+    gravarInteiro(QStringLiteral("TLSVerificarNome"), tls.verificarNome ? 1 : 0);
+    gravarTexto(QStringLiteral("TLSCertificado"), tls.certificado);
+    gravarTexto(QStringLiteral("TLSChave"), tls.chave);
+}
 
 }  // namespace ConfiguracaoExportacao

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dao/ClienteMariaDb.h"
+
 #include <QString>
 
 // The system's own settings file "ExportacaoQuelvar.ini" in PastaConfiguracao(), section CONFIG.
@@ -22,11 +24,15 @@ int LerEmpresa();         // 45911 when absent or not a whole number
 int LerTipoData();        // 0 when absent; 1 = due date, 0 = entry date
 // TempoLimiteSegundos: 600 when absent, not a whole number or below 1; at most a day.
 int LerTempoLimiteSegundos();
+// TLS towards the ERP's server: TLS (1 on; 0 or absent off), TLSCA, TLSVerificarNome (0 checks the
+// chain only; 1 or absent the name too), TLSCertificado and TLSChave.
+OpcoesTls LerTls();
 
 void GravarDiretorio(const QString& valor);
 void GravarCNPJMatriz(const QString& valor);
 void GravarNomeMatriz(const QString& valor);
 void GravarEmpresa(int valor);
 void GravarTipoData(int valor);
+void GravarTls(const OpcoesTls& tls);
 
 }  // namespace ConfiguracaoExportacao

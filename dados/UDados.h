@@ -15,6 +15,7 @@ public:
     static void Conectar() { ConexaoCompartilhada::Conectar(); }
     static QSqlDatabase GetConexao() { return ConexaoCompartilhada::Conexao(); }
     static void GarantirConexao() { ConexaoCompartilhada::Garantir(); }
+    static QString DescricaoCriptografia() { return ConexaoCompartilhada::DescricaoCriptografia(); }
     static QSqlDatabase AbrirConexaoPropria(int limiteLeituraSegundos) {
         return ConexaoCompartilhada::AbrirPropria(limiteLeituraSegundos);
     }

@@ -1,33 +1,28 @@
 #include "dao/ConexaoNativa.h"
 
-#include <QSqlDriver>
-#include <QVariant>
+#include "dao/DriverMariaDb.h"
 
 #include <mysql.h>
 
-namespace {
-
-// The driver hands its handle out under the client library's type name, which is MYSQL* or, as
-// Qt 6 spells the struct, st_mysql*.
-MYSQL* manipulador(const QSqlDatabase& conexao) {
-    if (!conexao.isOpen() || !conexao.driver()) return nullptr;
-    const QVariant handle = conexao.driver()->handle();
-    const QByteArray tipo = handle.typeName();
-    if (!handle.isValid() || (tipo != "MYSQL*" && tipo != "st_mysql*")) return nullptr;
-    return *static_cast<MYSQL* const*>(handle.constData());
+st_mysql* ClienteDa(const QSqlDatabase& conexao) {
+    const auto* driver = dynamic_cast<const DriverMariaDb*>(conexao.driver());
+    return driver && conexao.isOpen() ? driver->cliente() : nullptr;
 }
 
-}  // namespace
-
 ConexaoNativa IdentificarConexao(const QSqlDatabase& conexao) {
-    ConexaoNativa nativa{conexao.hostName(), conexao.port(), conexao.userName(), conexao.password()};
-    if (MYSQL* mysql = manipulador(conexao)) nativa.id = mysql_thread_id(mysql);
+    ConexaoNativa nativa;
+    LerOpcoes(conexao.connectOptions(), nativa.parametros);
+    nativa.parametros.host = conexao.hostName();
+    nativa.parametros.porta = conexao.port();
+    nativa.parametros.usuario = conexao.userName();
+    nativa.parametros.senha = conexao.password();
+    if (MYSQL* mysql = ClienteDa(conexao)) nativa.id = mysql_thread_id(mysql);
     nativa.soquete = SoqueteDa(conexao);
     return nativa;
 }
 
 qintptr SoqueteDa(const QSqlDatabase& conexao) {
-    MYSQL* mysql = manipulador(conexao);
+    MYSQL* mysql = ClienteDa(conexao);
     return mysql ? qintptr(mysql_get_socket(mysql)) : -1;
 }
 
@@ -35,16 +30,12 @@ bool InterromperConsulta(const ConexaoNativa& alvo, int limiteSegundos) {
     if (alvo.id == 0) return false;
     MYSQL* mysql = mysql_init(nullptr);
     if (!mysql) return false;
-    const unsigned int limite = unsigned(limiteSegundos);
-    mysql_options(mysql, MYSQL_OPT_CONNECT_TIMEOUT, &limite);
-    mysql_options(mysql, MYSQL_OPT_READ_TIMEOUT, &limite);
-    mysql_options(mysql, MYSQL_OPT_WRITE_TIMEOUT, &limite);
-    const QByteArray host = alvo.host.toUtf8();
-    const QByteArray usuario = alvo.usuario.toUtf8();
-    const QByteArray senha = alvo.senha.toUtf8();
+    ParametrosConexao parametros = alvo.parametros;
+    parametros.banco.clear();
+    parametros.limiteConexaoSegundos = limiteSegundos;
+    parametros.limiteLeituraSegundos = limiteSegundos;
     bool interrompida = false;
-    if (mysql_real_connect(mysql, host.isEmpty() ? nullptr : host.constData(), usuario.constData(), senha.constData(),
-                           nullptr, unsigned(qMax(alvo.porta, 0)), nullptr, 0)) {
+    if (ConectarCliente(mysql, parametros).isEmpty()) {
         const QByteArray comando = "KILL QUERY " + QByteArray::number(qulonglong(alvo.id));
         interrompida = mysql_real_query(mysql, comando.constData(), comando.size()) == 0;
     }

@@ -1,20 +1,22 @@
 #pragma once
 
+#include "dao/ClienteMariaDb.h"
+
 #include <QSqlDatabase>
 #include <QString>
 #include <QtGlobal>
 
-// The client library beneath a QMYSQL connection, for what Qt does not offer: the server's id of
-// the connection, the socket that carries its answers, and a statement stopped from a second
-// connection.
+// The client library's own view of a connection, for what Qt's face does not offer: the
+// server's id of the connection, the socket that carries its answers, and a statement stopped
+// from a second connection.
 struct ConexaoNativa {
-    QString host;
-    int porta = 0;
-    QString usuario;
-    QString senha;
-    unsigned long id = 0;  // the server's id of the connection, 0 when unknown
-    qintptr soquete = -1;  // -1 when unknown
+    ParametrosConexao parametros;  // how to open another connection to the same server, TLS included
+    unsigned long id = 0;          // the server's id of the connection, 0 when unknown
+    qintptr soquete = -1;          // -1 when unknown
 };
+
+// The client library's handle of an open connection; null when it is closed.
+st_mysql* ClienteDa(const QSqlDatabase& conexao);
 
 // Read from an open connection, on its own thread.
 ConexaoNativa IdentificarConexao(const QSqlDatabase& conexao);

@@ -1,6 +1,8 @@
 #include "dao/UDao.h"
 
+#include "dao/ClienteMariaDb.h"
 #include "dao/ConexaoNativa.h"
+#include "dao/DriverMariaDb.h"
 #include "dao/UConfiguraConexaoMyDac.h"
 #include "plataforma/Cp1252.h"
 #include "plataforma/Erro.h"
@@ -141,22 +143,27 @@ void TDao::Configurar(QSqlDatabase& conexao, const QString& endereco, const QStr
 
 namespace {
 
-const QString kOpcaoLeitura = QStringLiteral("MYSQL_OPT_READ_TIMEOUT=");
+ParametrosConexao opcoesDa(const QSqlDatabase& conexao) {
+    ParametrosConexao parametros;
+    LerOpcoes(conexao.connectOptions(), parametros);
+    return parametros;
+}
 
 }  // namespace
 
 void TDao::DefinirLimiteLeitura(QSqlDatabase& conexao, int segundos) {
-    conexao.setConnectOptions(
-        QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=%1;%2%3;MYSQL_OPT_WRITE_TIMEOUT=%3")
-            .arg(QString::number(LimiteConexaoSegundos), kOpcaoLeitura, QString::number(segundos)));
+    conexao.setConnectOptions(TextoOpcoes(LimiteConexaoSegundos, segundos, Tls(conexao)));
 }
 
-int TDao::LimiteLeitura(const QSqlDatabase& conexao) {
-    for (const QString& opcao : conexao.connectOptions().split(u';')) {
-        if (opcao.startsWith(kOpcaoLeitura)) return opcao.mid(kOpcaoLeitura.size()).toInt();
-    }
-    return 0;
+int TDao::LimiteLeitura(const QSqlDatabase& conexao) { return opcoesDa(conexao).limiteLeituraSegundos; }
+
+void TDao::DefinirTls(QSqlDatabase& conexao, const OpcoesTls& tls) {
+    conexao.setConnectOptions(TextoOpcoes(LimiteConexaoSegundos, LimiteLeitura(conexao), tls));
 }
+
+OpcoesTls TDao::Tls(const QSqlDatabase& conexao) { return opcoesDa(conexao).tls; }
+
+QString TDao::DescricaoTls(const QSqlDatabase& conexao) { return VersaoTls(ClienteDa(conexao)); }
 
 namespace {
 
@@ -184,9 +191,12 @@ QSqlDatabase abrirOuLiberar(QSqlDatabase conexao, Preparar preparar) {
 }  // namespace
 
 QSqlDatabase TDao::NovaConexao(const QString& endereco, const QString& banco, const QString& usuario,
-                               const QString& senha) {
-    return abrirOuLiberar(QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), nomeNovo()),
-                          [&](QSqlDatabase& c) { Configurar(c, endereco, banco, usuario, senha); });
+                               const QString& senha, const OpcoesTls& tls) {
+    DriverMariaDb::Registrar();
+    return abrirOuLiberar(QSqlDatabase::addDatabase(DriverMariaDb::Nome, nomeNovo()), [&](QSqlDatabase& c) {
+        Configurar(c, endereco, banco, usuario, senha);
+        DefinirTls(c, tls);
+    });
 }
 
 QSqlDatabase TDao::CopiarConexao(const QString& nome, int limiteLeituraSegundos) {
@@ -234,11 +244,11 @@ void TDao::AjustarModoSql(const QSqlDatabase& conexao) {
         throw ErroBanco(consulta.lastError().text());
 }
 
-QSqlDatabase TDao::CriarConexao(const QString& arquivo, const QString& secao) {
+QSqlDatabase TDao::CriarConexao(const QString& arquivo, const QString& secao, const OpcoesTls& tls) {
     QString endereco, banco, usuario, senha;
     LerConfiguracao(arquivo, secao, endereco, banco, usuario, senha, false);
     try {
-        return NovaConexao(endereco, banco, usuario, senha);
+        return NovaConexao(endereco, banco, usuario, senha, tls);
     } catch (const ErroBanco& erro) {
         // Without the file every key took its default (a local server without a database): say
         // which file was missing rather than only what the client library made of that.

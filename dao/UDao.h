@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dao/ClienteMariaDb.h"
 #include "plataforma/Pastas.h"
 
 #include <QByteArray>
@@ -20,8 +21,8 @@ QByteArray DecodificarSenha(const QByteArray& armazenado, const QByteArray& chav
 
 class TSqlMount;
 
-// Connections are QMYSQL QSqlDatabase handles. Every query made here uses QSql::HighPrecision,
-// so DECIMAL values arrive as their exact text (see Money::deVariant).
+// Connections are QSqlDatabase handles of our own driver over the client library (DriverMariaDb). Every query made here
+// uses QSql::HighPrecision, so DECIMAL values arrive as their exact text (see Money::deVariant).
 class TDao {
 public:
     TDao() = delete;
@@ -52,16 +53,21 @@ public:
     // multiply it.
     static void DefinirLimiteLeitura(QSqlDatabase& conexao, int segundos);
     static int LimiteLeitura(const QSqlDatabase& conexao);
+    // TLS for a connection (set before it opens); kept by its clones.
+    static void DefinirTls(QSqlDatabase& conexao, const OpcoesTls& tls);
+    static OpcoesTls Tls(const QSqlDatabase& conexao);
+    // The TLS version of an open, encrypted connection ("TLSv1.3"); empty for one in clear.
+    static QString DescricaoTls(const QSqlDatabase& conexao);
     // A new, open connection under a connection name of its own. Throws ErroBanco with the
     // driver's text when it cannot connect (nothing is left registered then).
     static QSqlDatabase NovaConexao(const QString& endereco, const QString& banco, const QString& usuario,
-                                    const QString& senha);
+                                    const QString& senha, const OpcoesTls& tls = {});
     // A new, open connection with the settings of the one registered under `nome` but its own
     // silence limit, registered in (and only to be used from) the calling thread, which may be
     // any. Throws ErroBanco.
     static QSqlDatabase CopiarConexao(const QString& nome, int limiteLeituraSegundos);
     // When the connection fails and the settings file is missing, the error names its path.
-    static QSqlDatabase CriarConexao(const QString& arquivo, const QString& secao);
+    static QSqlDatabase CriarConexao(const QString& arquivo, const QString& secao, const OpcoesTls& tls = {});
     // Opens a configured connection, adjusts its sql_mode and has TCP keep-alive probe a silent
     // peer; throws ErroBanco, which names the server when it did not answer in time.
     static void Abrir(QSqlDatabase& conexao);

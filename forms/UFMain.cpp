@@ -213,8 +213,11 @@ void TFMain::showEvent(QShowEvent* event) {
 
 void TFMain::MostrarConexao(bool conectado) {
     const QSqlDatabase conexao = TDadosExportacao::GetConexao();
-    lblDataBase->setText(QString::fromUtf8(conectado ? "Conectado à " : "Sem conexão com ") + conexao.databaseName() +
-                         " em (" + conexao.hostName() + ")");
+    QString linha = QString::fromUtf8(conectado ? "Conectado à " : "Sem conexão com ") + conexao.databaseName() +
+                    " em (" + conexao.hostName() + ")";
+    const QString criptografia = conectado ? TDadosExportacao::DescricaoCriptografia() : QString();
+    if (!criptografia.isEmpty()) linha += QStringLiteral(", ") + criptografia;
+    lblDataBase->setText(linha);
 }
 
 // A connection lost since the last action is made again here, where the user sees it: the

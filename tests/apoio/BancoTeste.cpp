@@ -1,5 +1,6 @@
 #include "BancoTeste.h"
 
+#include "dao/DriverMariaDb.h"
 #include "dao/UDao.h"
 #include "plataforma/Pastas.h"
 
@@ -19,7 +20,7 @@ QString variavel(const char* nome, const QString& padrao) {
 }
 
 QSqlDatabase abrir(const QString& nomeConexao, const QString& banco) {
-    QSqlDatabase db = QSqlDatabase::addDatabase("QMYSQL", nomeConexao);
+    QSqlDatabase db = ConexaoDoDriver(nomeConexao);
     db.setHostName(ServidorTeste::host());
     db.setPort(ServidorTeste::porta());
     db.setUserName("root");
@@ -42,6 +43,11 @@ void executarEm(const QSqlDatabase& db, const QString& sql) {
 }
 
 }  // namespace
+
+QSqlDatabase ConexaoDoDriver(const QString& nome) {
+    DriverMariaDb::Registrar();
+    return QSqlDatabase::addDatabase(DriverMariaDb::Nome, nome);
+}
 
 QString ServidorTeste::host() { return variavel("QUELVAR_DB_HOST", "127.0.0.1"); }
 namespace {

@@ -18,8 +18,12 @@ struct ServidorTeste {
     static void usarPorta(int porta);
 };
 
+// A connection of the program's own driver, registered under `nome` and not yet configured nor
+// open: what a test sets up by hand to reach a server the program's way.
+QSqlDatabase ConexaoDoDriver(const QString& nome);
+
 // A database of its own on the private server for one test program (or one test), with the ERP
-// schema loaded; dropped when the object goes. conexao() is a QMYSQL connection to it.
+// schema loaded; dropped when the object goes. conexao() is a connection to it.
 class BancoTeste {
 public:
     explicit BancoTeste(bool comEsquema = true);

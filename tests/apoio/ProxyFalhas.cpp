@@ -8,6 +8,7 @@
 #include <QSet>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <functional>
 #include <stdexcept>
 #include <utility>
 
@@ -18,8 +19,9 @@ public:
     enum class Acao { Cortar, Medir, Segurar };
 
     ReleFalhas(QString host, int porta, std::atomic<int>& cortes, std::atomic<int>& conexoes,
-               std::atomic<qint64>& medidos, std::atomic<bool>& segurando)
-        : m_host(std::move(host)),
+               std::atomic<qint64>& medidos, std::atomic<bool>& segurando, std::function<void(QByteArray)> enviado)
+        : m_enviado(std::move(enviado)),
+          m_host(std::move(host)),
           m_portaServidor(porta),
           m_cortes(cortes),
           m_conexoes(conexoes),
@@ -77,6 +79,8 @@ public:
     }
 
     bool recusar = false;
+    bool saudacaoSemTls = false;
+    QByteArray pluginNaSaudacao;
 
 private:
     struct Par {
@@ -114,6 +118,7 @@ private:
     // The piece may arrive split over two reads: the last bytes of the previous read are kept.
     void doPrograma(QTcpSocket* programa, QTcpSocket* servidor) {
         const QByteArray dados = programa->readAll();
+        m_enviado(dados);
         servidor->write(dados);
         if (m_pedido.isEmpty() || m_disparado) return;
         const QByteArray janela = m_ultimos + dados;
@@ -135,6 +140,10 @@ private:
 
     void doServidor(QTcpSocket* programa, QTcpSocket* servidor) {
         QByteArray dados = servidor->readAll();
+        if (!m_saudados.contains(programa)) {
+            m_saudados.insert(programa);
+            dados = alterada(dados);
+        }
         if (m_segurarTudo || m_retidos.contains(programa)) {
             m_retidos[programa] += dados;
             return;
@@ -157,6 +166,28 @@ private:
         }
     }
 
+    // The server's first packet, the greeting (protocol 10), with the changes asked for: the
+    // capability CLIENT_SSL (0x0800) cleared, the authentication plugin named at its end replaced.
+    QByteArray alterada(QByteArray saudacao) const {
+        if (!saudacaoSemTls && pluginNaSaudacao.isEmpty()) return saudacao;
+        const qsizetype versaoFim = saudacao.indexOf('\0', 5);
+        const qsizetype capacidades = versaoFim + 1 + 4 + 8 + 1;
+        if (versaoFim < 0 || saudacao.size() < capacidades + 2) throw std::runtime_error("greeting not understood");
+        if (saudacaoSemTls) saudacao[capacidades + 1] = char(saudacao[capacidades + 1] & ~0x08);
+        if (!pluginNaSaudacao.isEmpty()) {
+            const qsizetype fim = saudacao.size() - 1;
+            const qsizetype inicio = saudacao.lastIndexOf('\0', fim - 1) + 1;
+            saudacao.replace(inicio, fim - inicio, pluginNaSaudacao);
+            const qsizetype tamanho = saudacao.size() - 4;
+            saudacao[0] = char(tamanho & 0xFF);
+            saudacao[1] = char((tamanho >> 8) & 0xFF);
+            saudacao[2] = char((tamanho >> 16) & 0xFF);
+        }
+        return saudacao;
+    }
+
+    std::function<void(QByteArray)> m_enviado;
+    QSet<QTcpSocket*> m_saudados;
     const QString m_host;
     const int m_portaServidor;
     std::atomic<int>& m_cortes;
@@ -180,7 +211,10 @@ private:
 };
 
 ProxyFalhas::ProxyFalhas(const QString& host, int porta) {
-    m_rele = new ReleFalhas(host, porta, m_cortes, m_conexoes, m_medidos, m_segurando);
+    m_rele = new ReleFalhas(host, porta, m_cortes, m_conexoes, m_medidos, m_segurando, [this](const QByteArray& dados) {
+        const std::lock_guard trava(m_mutexEnviado);
+        m_enviado += dados;
+    });
     m_rele->moveToThread(&m_thread);
     m_thread.start();
     QMetaObject::invokeMethod(
@@ -237,6 +271,21 @@ void ProxyFalhas::soltar() {
 void ProxyFalhas::cortarAgora() {
     QMetaObject::invokeMethod(
         m_rele, [this] { m_rele->cortarTudo(); }, Qt::BlockingQueuedConnection);
+}
+
+void ProxyFalhas::alterarSaudacao(bool semTls, const QByteArray& plugin) {
+    QMetaObject::invokeMethod(
+        m_rele,
+        [=, this] {
+            m_rele->saudacaoSemTls = semTls;
+            m_rele->pluginNaSaudacao = plugin;
+        },
+        Qt::BlockingQueuedConnection);
+}
+
+QByteArray ProxyFalhas::enviadoPeloPrograma() const {
+    const std::lock_guard trava(m_mutexEnviado);
+    return m_enviado;
 }
 
 void ProxyFalhas::recusarConexoes(bool recusar) {

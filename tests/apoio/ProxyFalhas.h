@@ -4,6 +4,7 @@
 #include <QString>
 #include <QThread>
 #include <atomic>
+#include <mutex>
 
 class ReleFalhas;
 
@@ -44,6 +45,12 @@ public:
     void cortarAgora();
     // While on, a new connection is accepted and dropped at once, as a server that went away.
     void recusarConexoes(bool recusar);
+    // From now on, every new connection's greeting from the server is rewritten: without the
+    // TLS capability (as an attacker who strips it would), and, when `plugin` is given, asking
+    // for that authentication plugin instead of the server's.
+    void alterarSaudacao(bool semTls, const QByteArray& plugin = {});
+    // Everything the program has sent through the relay so far, over all its connections.
+    QByteArray enviadoPeloPrograma() const;
     // Connections cut so far.
     int cortes() const { return m_cortes.load(); }
     // Connections the program opened through the relay so far.
@@ -57,4 +64,6 @@ private:
     std::atomic<int> m_conexoes{0};
     std::atomic<qint64> m_medidos{0};
     std::atomic<bool> m_segurando{false};
+    mutable std::mutex m_mutexEnviado;
+    QByteArray m_enviado;
 };

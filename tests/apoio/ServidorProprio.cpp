@@ -1,5 +1,7 @@
 #include "ServidorProprio.h"
 
+#include "BancoTeste.h"
+
 #include <QSqlDatabase>
 #include <QTcpServer>
 #include <QThread>
@@ -25,7 +27,7 @@ bool responde(int porta) {
     const QString nome = QStringLiteral("sonda_") + QUuid::createUuid().toString(QUuid::Id128);
     bool aberto = false;
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), nome);
+        QSqlDatabase db = ConexaoDoDriver(nome);
         db.setHostName(QStringLiteral("127.0.0.1"));
         db.setPort(porta);
         db.setUserName(QStringLiteral("root"));
@@ -38,26 +40,28 @@ bool responde(int porta) {
 
 }  // namespace
 
-ServidorProprio::ServidorProprio() {
+ServidorProprio::ServidorProprio(const QStringList& argumentos) {
     const QString dados = m_dir.filePath(QStringLiteral("dados"));
     const QString usuario = QStringLiteral("--user=") + usuarioDoSistema();
     QProcess instalar;
-    instalar.start(QStringLiteral("mariadb-install-db"),
-                   {QStringLiteral("--no-defaults"), usuario, QStringLiteral("--datadir=") + dados,
+    instalar.start(
+        QStringLiteral("mariadb-install-db"),
+        QStringList{QStringLiteral("--no-defaults"), usuario, QStringLiteral("--datadir=") + dados,
                     QStringLiteral("--auth-root-authentication-method=normal"), QStringLiteral("--skip-test-db")});
     if (!instalar.waitForFinished(120000) || instalar.exitCode() != 0)
         throw std::runtime_error("mariadb-install-db failed: " + instalar.readAllStandardError().toStdString());
 
     m_porta = portaLivre();
     m_processo.setProcessChannelMode(QProcess::MergedChannels);
-    m_processo.start(
-        QStringLiteral("mariadbd"),
-        {QStringLiteral("--no-defaults"), usuario, QStringLiteral("--datadir=") + dados,
-         QStringLiteral("--socket=") + m_dir.filePath(QStringLiteral("s.sock")),
-         QStringLiteral("--port=%1").arg(m_porta), QStringLiteral("--bind-address=127.0.0.1"),
-         QStringLiteral("--skip-log-bin"), QStringLiteral("--skip-grant-tables"),
-         QStringLiteral("--character-set-server=latin1"), QStringLiteral("--collation-server=latin1_swedish_ci"),
-         QStringLiteral("--innodb-buffer-pool-size=32M")});
+    m_processo.start(QStringLiteral("mariadbd"),
+                     QStringList{QStringLiteral("--no-defaults"), usuario, QStringLiteral("--datadir=") + dados,
+                                 QStringLiteral("--socket=") + m_dir.filePath(QStringLiteral("s.sock")),
+                                 QStringLiteral("--port=%1").arg(m_porta), QStringLiteral("--bind-address=127.0.0.1"),
+                                 QStringLiteral("--skip-log-bin"), QStringLiteral("--skip-grant-tables"),
+                                 QStringLiteral("--character-set-server=latin1"),
+                                 QStringLiteral("--collation-server=latin1_swedish_ci"),
+                                 QStringLiteral("--innodb-buffer-pool-size=32M")} +
+                         argumentos);
     m_processo.waitForStarted();
     for (int i = 0; i < 300 && m_processo.state() == QProcess::Running; ++i) {
         if (responde(m_porta)) return;

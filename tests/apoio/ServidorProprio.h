@@ -2,15 +2,16 @@
 
 #include <QProcess>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
 // A MariaDB server of one test program's own, for what must not touch the shared private
 // server (its global settings): a fresh data directory, a free loopback port, no grant checks.
 // Started by the constructor (throws std::runtime_error when it does not answer), stopped by
-// the destructor.
+// the destructor. `argumentos` go to mariadbd as they are (TLS files, say).
 class ServidorProprio {
 public:
-    ServidorProprio();
+    explicit ServidorProprio(const QStringList& argumentos = {});
     ~ServidorProprio();
     ServidorProprio(const ServidorProprio&) = delete;
     ServidorProprio& operator=(const ServidorProprio&) = delete;

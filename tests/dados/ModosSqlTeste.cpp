@@ -83,7 +83,7 @@ TEST_P(ModoDoServidor, SameFilesAsTheHandMadeOnes) {
 
 // The modes do bite on a connection that keeps them: the test would show nothing otherwise.
 TEST_P(ModoDoServidor, ThePlainConnectionRefusesWhatTheProgramsRuns) {
-    QSqlDatabase simples = QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), QStringLiteral("simples"));
+    QSqlDatabase simples = ConexaoDoDriver(QStringLiteral("simples"));
     simples.setHostName(ServidorTeste::host());
     simples.setPort(ServidorTeste::porta());
     simples.setUserName(QStringLiteral("root"));

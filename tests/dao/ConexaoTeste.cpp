@@ -128,7 +128,7 @@ TEST_F(Conexao, FalhaAoConectarTrazOTextoDoDriver) {
         SCOPED_TRACE(c.caso);
         QString esperado;
         {
-            QSqlDatabase direta = QSqlDatabase::addDatabase("QMYSQL", "direta");
+            QSqlDatabase direta = ConexaoDoDriver("direta");
             QString host;
             int porta = 0;
             TConfiguraConexaoBase::SepararPorta(c.endereco, host, porta);

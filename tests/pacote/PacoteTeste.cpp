@@ -110,8 +110,8 @@ TEST(Pacote, CamposDeControle) {
     EXPECT_EQ(pacote->campo("Architecture"), executar("dpkg", {"--print-architecture"}).saida.trimmed());
     // Named by hand: what Qt loads at run time. Found by dpkg-shlibdeps: what the programs link.
     const QString depende = pacote->campo("Depends");
-    for (const char* nome : {"libqt6sql6-mysql", "qt6-translations-l10n", "libqt6widgets6", "libqt6sql6",
-                             "libxlsxwriter", "libzip4", "libc6"})
+    for (const char* nome :
+         {"libmariadb3", "qt6-translations-l10n", "libqt6widgets6", "libqt6sql6", "libxlsxwriter", "libzip4", "libc6"})
         EXPECT_TRUE(depende.contains(QLatin1String(nome))) << nome << " in " << depende.toStdString();
 }
 
