@@ -36,6 +36,13 @@ QSqlDatabase ConexaoCompartilhada::Conexao() {
     return QSqlDatabase::database(nomeConexao, false);
 }
 
+void ConexaoCompartilhada::AplicarTls(const OpcoesTls& tls) {
+    QSqlDatabase conexao = Conexao();
+    if (!conexao.isValid() || TDao::Tls(conexao) == tls) return;
+    TDao::DefinirTls(conexao, tls);
+    TDao::Reconectar(conexao);
+}
+
 QString ConexaoCompartilhada::DescricaoCriptografia() {
     const QString versao = TDao::DescricaoTls(Conexao());
     return versao.isEmpty() ? QString() : QStringLiteral("conexão criptografada (%1)").arg(versao);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dao/ClienteMariaDb.h"
+
 #include <QSqlDatabase>
 
 // The one connection the whole process shares, for the windows' short queries; a generation
@@ -18,6 +20,10 @@ QString DescricaoCriptografia();
 // went away, the network dropped it) is opened once more with the same settings; if that fails
 // too, ErroBanco says so with the client library's reason.
 void Garantir();
+// New TLS settings: the shared connection is opened again with them (ErroBanco when the server
+// refuses them; the settings stay, and Garantir tries them again). Nothing happens when they
+// did not change.
+void AplicarTls(const OpcoesTls& tls);
 // A connection of its own for a generation, with the shared one's settings but the given
 // silence limit, registered in (and only to be used from) the calling thread; the caller
 // releases it with TDao::Liberar.

@@ -21,13 +21,16 @@ const QString kTlsCertificado = QStringLiteral("TLS_CERTIFICADO");
 const QString kTlsChave = QStringLiteral("TLS_CHAVE");
 
 // Authentication that never puts the password on the wire as it is. The clear-password and
-// dialog (PAM) plugins do, so they may only run inside a verified TLS connection; a server, or
-// a man in the middle, that asks for them otherwise is refused.
+// dialog (PAM) plugins do, so they may only run inside a TLS connection whose server was verified
+// by name before the login; a server, or a man in the middle, that asks for them otherwise is
+// refused.
 const char* const kAutenticacaoSemTls =
     "mysql_native_password,client_ed25519,caching_sha2_password,sha256_password,auth_gssapi_client";
 const char* const kAutenticacaoComTls =
     "mysql_native_password,client_ed25519,caching_sha2_password,sha256_password,auth_gssapi_client,"
     "mysql_clear_password,dialog";
+
+const QString kSemTls = QStringLiteral("o servidor não oferece conexão segura (TLS)");
 
 QString codificado(const QString& valor) { return QString::fromLatin1(QUrl::toPercentEncoding(valor)); }
 
@@ -46,7 +49,7 @@ QString recusaTls(MYSQL* mysql) {
     const QString minusculo = texto.toLower();
     QString motivo;
     if (minusculo.contains(QLatin1String("not support")) || minusculo.contains(QLatin1String("ssl is required")))
-        motivo = QStringLiteral("o servidor não oferece conexão segura (TLS)");
+        motivo = kSemTls;
     else if (minusculo.contains(QLatin1String("expired")))
         motivo = QStringLiteral("o certificado do servidor está vencido");
     else if (minusculo.contains(QLatin1String("hostname")) || minusculo.contains(QLatin1String("host name")) ||
@@ -128,14 +131,18 @@ QString ConectarCliente(MYSQL* mysql, const ParametrosConexao& p) {
     opcaoNumero(mysql, MYSQL_OPT_READ_TIMEOUT, p.limiteLeituraSegundos);
     opcaoNumero(mysql, MYSQL_OPT_WRITE_TIMEOUT, p.limiteLeituraSegundos);
     mysql_options(mysql, MYSQL_SET_CHARSET_NAME, "utf8mb4");
-    mysql_options(mysql, MARIADB_OPT_RESTRICTED_AUTH, p.tls.ligado ? kAutenticacaoComTls : kAutenticacaoSemTls);
+    const bool verificado = p.tls.ligado && p.tls.verificarNome;
+    mysql_options(mysql, MARIADB_OPT_RESTRICTED_AUTH, verificado ? kAutenticacaoComTls : kAutenticacaoSemTls);
     if (p.tls.ligado) {
         if (p.tls.ca.isEmpty())
             return QStringLiteral(
                 "Conexão recusada: a conexão segura (TLS) está ligada, mas nenhuma autoridade certificadora foi "
                 "informada (TLSCA em ExportacaoQuelvar.ini).");
-        // Without enforcing, the client library falls back to clear text when the server's
-        // greeting offers no TLS, which is exactly what an attacker in the middle would arrange.
+        // The client library falls back to clear text when the server's greeting offers no TLS,
+        // which is what an attacker in the middle would arrange, unless it is to verify the
+        // server's name: only then does it stop before the login. Checking the chain alone, it
+        // logs in first (user name and the password's challenge answer, never the password),
+        // and the check after connecting refuses the connection.
         opcaoSimNao(mysql, MYSQL_OPT_SSL_ENFORCE, true);
         opcaoSimNao(mysql, MYSQL_OPT_SSL_VERIFY_SERVER_CERT, p.tls.verificarNome);
         opcaoTexto(mysql, MYSQL_OPT_SSL_CA, p.tls.ca);
@@ -151,7 +158,7 @@ QString ConectarCliente(MYSQL* mysql, const ParametrosConexao& p) {
         return p.tls.ligado && ehErroDeTls(mysql) ? recusaTls(mysql) : textoDoCliente(mysql);
     // A local socket is secure by itself and carries no TLS; anything else must.
     if (p.tls.ligado && !host.isEmpty() && !mysql_get_ssl_cipher(mysql))
-        return QStringLiteral("Conexão recusada: a conexão com o servidor não ficou criptografada (TLS).");
+        return QStringLiteral("Conexão recusada: %1.").arg(kSemTls);
     return QString();
 }
 

@@ -1,6 +1,7 @@
 #include "dao/DriverMariaDb.h"
 
 #include "dao/ClienteMariaDb.h"
+#include "dao/UDao.h"
 
 #include <QDateTime>
 #include <QSqlDatabase>
@@ -75,10 +76,11 @@ protected:
             setActive(true);
             return true;
         }
-        // Every row is read here; a connection lost on the way is the statement's error, which
-        // the client library records before it gives no result.
+        // Every row is read here; a connection lost on the way is the statement's error, never
+        // a shorter answer.
         m_resultado = mysql_store_result(mysql);
-        if (!m_resultado) return falharNoCliente(mysql);
+        if (!m_resultado)
+            return falhar(TDao::RespostaInterrompida(), QSqlError::StatementError, int(mysql_errno(mysql)));
         const unsigned int colunas = mysql_num_fields(m_resultado);
         const MYSQL_FIELD* campos = mysql_fetch_fields(m_resultado);
         for (unsigned int c = 0; c < colunas; ++c) {

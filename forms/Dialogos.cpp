@@ -118,6 +118,12 @@ QString Dialogos::EscolherArquivoParaSalvar(QWidget* pai, const QString& titulo,
     return escolhido;
 }
 
+QString Dialogos::EscolherArquivoParaAbrir(QWidget* pai, const QString& titulo, const QString& atual,
+                                           const QString& filtro) {
+    if (simulacao().ligada) return ProximaResposta(simulacao().arquivos);
+    return QDir::toNativeSeparators(QFileDialog::getOpenFileName(pai, titulo, atual, filtro));
+}
+
 bool Dialogos::Confirmar(QWidget* pai, const QString& texto, const QString& titulo) {
     if (simulacao().ligada) {
         simulacao().mostradas.append({texto, titulo, Icone::Pergunta, {}, {}});

@@ -36,6 +36,10 @@ public:
     // ask before replacing a file: the caller asks with Confirmar once the name is final.
     static QString EscolherArquivoParaSalvar(QWidget* pai, const QString& titulo, const QString& pasta,
                                              const QString& nome, const QString& filtro);
+    // An open-file chooser starting at `atual` (a file or a folder); "" when cancelled. In a test
+    // it answers what ProximoArquivo preloaded.
+    static QString EscolherArquivoParaAbrir(QWidget* pai, const QString& titulo, const QString& atual,
+                                            const QString& filtro);
     // A question with the buttons Sim and Não, Não the default; true for Sim.
     static bool Confirmar(QWidget* pai, const QString& texto, const QString& titulo);
 

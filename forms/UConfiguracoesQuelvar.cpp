@@ -2,6 +2,7 @@
 
 #include "forms/Aparencia.h"
 
+#include "dados/ConexaoCompartilhada.h"
 #include "dados/ConfiguracaoExportacao.h"
 #include "dados/ConfiguracaoFiliais.h"
 #include "dados/ValidacaoDocumento.h"
@@ -10,7 +11,9 @@
 #include "plataforma/Pastas.h"
 #include "plataforma/Texto.h"
 
+#include <QCheckBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -32,6 +35,8 @@ const QColor CorFundoPainel(225, 225, 225);
 const QColor CorFundoCodigo(252, 253, 189);
 const QColor CorTitulos(0, 64, 128);
 const QColor CorLinhasColunas(192, 192, 192);
+// The TLS group's height, which the window grows by below the branches.
+constexpr int AlturaTls = 134;
 
 QLabel* NovoRotulo(const QString& texto, QWidget* pai, int esquerda, int topo) {
     auto* rotulo = new QLabel(texto, pai);
@@ -188,15 +193,16 @@ TFConfiguracoesQuelvar::TFConfiguracoesQuelvar(QWidget* pai)
     setObjectName(QStringLiteral("FConfiguracoesQuelvar"));
     setWindowTitle(QStringLiteral("FConfiguracoesQuelvar"));
     setModal(true);
-    setFixedSize(495, 404);
+    setFixedSize(495, 404 + AlturaTls);
     setFont(FontePadrao());
 
     MontarGeral();
     MontarFiliais();
+    MontarTls();
     EstiloWindowsNosGrupos(this);
-    btnSalvar = NovoBotao(QStringLiteral("Salvar (F3)"), this, {304, 371, 89, 25});
+    btnSalvar = NovoBotao(QStringLiteral("Salvar (F3)"), this, {304, 371 + AlturaTls, 89, 25});
     btnSalvar->setObjectName(QStringLiteral("btnSalvar"));
-    btnCancelar = NovoBotao(QStringLiteral("Cancelar (Esc)"), this, {399, 371, 89, 25});
+    btnCancelar = NovoBotao(QStringLiteral("Cancelar (Esc)"), this, {399, 371 + AlturaTls, 89, 25});
     btnCancelar->setObjectName(QStringLiteral("btnCancelar"));
     MontarOrdemTabulacao();
 
@@ -291,8 +297,60 @@ void TFConfiguracoesQuelvar::MontarFiliais() {
     titulos->resizeSection(TCdsConfig::ColCodigo, 88);
 }
 
+// Below the branches, so the window the ERP's users know keeps its place; the files are the
+// server's CA and, when the server asks for one, the client's own certificate and key.
+void TFConfiguracoesQuelvar::MontarTls() {
+    auto* grupo = new QGroupBox(QStringLiteral(" Conexão segura com o banco de dados (TLS) "), this);
+    grupo->setObjectName(QStringLiteral("GroupTls"));
+    grupo->setGeometry(5, 364, 484, AlturaTls - 6);
+    grupo->setFont(FonteArial());
+
+    ChkTls = new QCheckBox(QStringLiteral("Usar conexão segura (TLS)"), grupo);
+    ChkTls->setObjectName(QStringLiteral("ChkTls"));
+    ChkTls->setGeometry(11, 18, 220, 20);
+    ChkTlsVerificarNome = new QCheckBox(QStringLiteral("Conferir o nome do servidor"), grupo);
+    ChkTlsVerificarNome->setObjectName(QStringLiteral("ChkTlsVerificarNome"));
+    ChkTlsVerificarNome->setGeometry(250, 18, 220, 20);
+
+    const auto campoArquivo = [&](const QString& rotulo, const QString& nome, const QRect& posicao) {
+        NovoRotulo(rotulo, grupo, posicao.left(), posicao.top() - 16);
+        auto* campo = new QLineEdit(grupo);
+        campo->setObjectName(nome);
+        campo->setGeometry(posicao.adjusted(0, 0, -33, 0));
+        auto* botao = NovoBotao(QStringLiteral("..."), grupo, {posicao.right() - 29, posicao.top(), 30, 21});
+        botao->setObjectName(nome + QStringLiteral("Escolher"));
+        connect(botao, &QPushButton::clicked, this,
+                [this, campo, rotulo] { Protegido(this, [&] { EscolherArquivoTls(campo, rotulo); }); });
+        BotoesTls << botao;
+        return campo;
+    };
+    EditTlsCa = campoArquivo(QStringLiteral("Autoridade certificadora do servidor (arquivo PEM)"),
+                             QStringLiteral("EditTlsCa"), {11, 58, 460, 22});
+    EditTlsCertificado = campoArquivo(QStringLiteral("Certificado do cliente (opcional)"),
+                                      QStringLiteral("EditTlsCertificado"), {11, 98, 225, 22});
+    EditTlsChave =
+        campoArquivo(QStringLiteral("Chave do cliente (opcional)"), QStringLiteral("EditTlsChave"), {246, 98, 225, 22});
+    connect(ChkTls, &QCheckBox::toggled, this, [this] { HabilitarTls(); });
+}
+
+void TFConfiguracoesQuelvar::HabilitarTls() {
+    const bool ligado = ChkTls->isChecked();
+    for (QWidget* w : QList<QWidget*>{ChkTlsVerificarNome, EditTlsCa, EditTlsCertificado, EditTlsChave})
+        w->setEnabled(ligado);
+    for (QPushButton* botao : BotoesTls) botao->setEnabled(ligado);
+}
+
+void TFConfiguracoesQuelvar::EscolherArquivoTls(QLineEdit* campo, const QString& titulo) {
+    const QString arquivo = Dialogos::EscolherArquivoParaAbrir(
+        this, titulo, campo->text(), QStringLiteral("Certificados e chaves (*.pem *.crt *.cer *.key);;Todos (*)"));
+    if (!arquivo.isEmpty()) campo->setText(arquivo);
+}
+
 void TFConfiguracoesQuelvar::MontarOrdemTabulacao() {
-    const QList<QWidget*> ordem{EdCNPJMatriz, EditNome, EditCaminhoTxt, ButtonDiretorio, grade, btnSalvar, btnCancelar};
+    QList<QWidget*> ordem{
+        EdCNPJMatriz,        EditNome,  EditCaminhoTxt, ButtonDiretorio,    grade,        ChkTls,
+        ChkTlsVerificarNome, EditTlsCa, BotoesTls[0],   EditTlsCertificado, BotoesTls[1], EditTlsChave,
+        BotoesTls[2],        btnSalvar, btnCancelar};
     for (int i = 1; i < ordem.size(); ++i) setTabOrder(ordem[i - 1], ordem[i]);
 }
 
@@ -334,6 +392,13 @@ void TFConfiguracoesQuelvar::CarregarArquivoConfiguracao() {
     EdCNPJMatriz->setText(ConfiguracaoExportacao::LerCNPJMatriz());
     EdCNPJMatriz->setCursorPosition(0);
     EditNome->setText(ConfiguracaoExportacao::LerNomeMatriz());
+    const OpcoesTls tls = ConfiguracaoExportacao::LerTls();
+    ChkTls->setChecked(tls.ligado);
+    ChkTlsVerificarNome->setChecked(tls.verificarNome);
+    EditTlsCa->setText(tls.ca);
+    EditTlsCertificado->setText(tls.certificado);
+    EditTlsChave->setText(tls.chave);
+    HabilitarTls();
 }
 
 void TFConfiguracoesQuelvar::CarregarFiliais() {
@@ -349,6 +414,7 @@ void TFConfiguracoesQuelvar::btnSalvarClick() {
     SalvarArquivoConfiguracao();
     SalvarFiliais();
     accept();
+    AplicarTls();
 }
 
 void TFConfiguracoesQuelvar::btnCancelarClick() { reject(); }
@@ -370,6 +436,10 @@ bool TFConfiguracoesQuelvar::ValidarCampos() {
     if (EmBranco(EditNome->text())) return recusar(QStringLiteral("Informe o campo \"Razão social\"."), EditNome);
     if (EmBranco(EditCaminhoTxt->text()))
         return recusar(QStringLiteral("Selecione o caminho para armazenar os arquivos \".TXT\"."), ButtonDiretorio);
+    if (ChkTls->isChecked() && !QFileInfo(EditTlsCa->text()).isFile())
+        return recusar(QStringLiteral("Informe o arquivo da autoridade certificadora do servidor para a conexão "
+                                      "segura (TLS)."),
+                       EditTlsCa);
     return true;
 }
 
@@ -377,7 +447,24 @@ void TFConfiguracoesQuelvar::SalvarArquivoConfiguracao() {
     ConfiguracaoExportacao::GravarDiretorio(EditCaminhoTxt->text());
     ConfiguracaoExportacao::GravarCNPJMatriz(ValorCNPJ());
     ConfiguracaoExportacao::GravarNomeMatriz(EditNome->text());
+    // A file that never had TLS keys keeps none until the user changes them.
+    if (TlsEscolhido() != ConfiguracaoExportacao::LerTls()) ConfiguracaoExportacao::GravarTls(TlsEscolhido());
 }
+
+OpcoesTls TFConfiguracoesQuelvar::TlsEscolhido() const {
+    OpcoesTls tls;
+    tls.ligado = ChkTls->isChecked();
+    tls.verificarNome = ChkTlsVerificarNome->isChecked();
+    tls.ca = EditTlsCa->text();
+    tls.certificado = EditTlsCertificado->text();
+    tls.chave = EditTlsChave->text();
+    return tls;
+}
+
+// The shared connection takes new TLS settings at once: the window is closed by then, so a
+// server that refuses them is told in the general error display and the main window's next
+// action tries again with them.
+void TFConfiguracoesQuelvar::AplicarTls() { ConexaoCompartilhada::AplicarTls(TlsEscolhido()); }
 
 // One statement per listed branch and no transaction: a failure leaves the branches before it
 // stored. The grid's current row is never moved, so it is where the user left it either way.

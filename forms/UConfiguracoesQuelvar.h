@@ -1,12 +1,14 @@
 #pragma once
 
 #include "dados/ConfiguracaoFiliais.h"
+#include "dao/ClienteMariaDb.h"
 
 #include <QAbstractTableModel>
 #include <QDialog>
 #include <QList>
 #include <QString>
 
+class QCheckBox;
 class QLineEdit;
 class QPushButton;
 class QTableView;
@@ -58,6 +60,7 @@ protected:
 private:
     void MontarGeral();
     void MontarFiliais();
+    void MontarTls();
     void MontarOrdemTabulacao();
 
     void FormShow();
@@ -65,6 +68,8 @@ private:
     void btnSalvarClick();
     void btnCancelarClick();
     void ButtonDiretorioClick();
+    void EscolherArquivoTls(QLineEdit* campo, const QString& titulo);
+    void HabilitarTls();
 
     void CarregarDados();
     void CarregarArquivoConfiguracao();
@@ -72,8 +77,10 @@ private:
     bool ValidarCampos();
     void SalvarArquivoConfiguracao();
     void SalvarFiliais();
+    void AplicarTls();
 
     QString ValorCNPJ() const;
+    OpcoesTls TlsEscolhido() const;
 
     QLineEdit* EdCNPJMatriz = nullptr;
     QLineEdit* EditNome = nullptr;
@@ -81,6 +88,13 @@ private:
     QPushButton* ButtonDiretorio = nullptr;
     QPushButton* btnSalvar = nullptr;
     QPushButton* btnCancelar = nullptr;
+    // TLS towards the ERP's server.
+    QCheckBox* ChkTls = nullptr;
+    QCheckBox* ChkTlsVerificarNome = nullptr;
+    QLineEdit* EditTlsCa = nullptr;
+    QLineEdit* EditTlsCertificado = nullptr;
+    QLineEdit* EditTlsChave = nullptr;
+    QList<QPushButton*> BotoesTls;
     TGradeFiliais* grade = nullptr;
     TCdsConfig* cdsConfig = nullptr;
 };

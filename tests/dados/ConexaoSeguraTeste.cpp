@@ -123,8 +123,12 @@ TEST(ConexaoSegura, UntrustedServersAreRefused) {
 // A server without TLS gets nothing: the private server of the other tests offers none.
 TEST(ConexaoSegura, ServerWithoutTlsIsRefused) {
     const QString endereco = QStringLiteral("127.0.0.1:") + qEnvironmentVariable("QUELVAR_DB_PORT", "3407");
-    const QString texto = recusa(endereco, tlsCom(preparacao->pki.ca()));
-    EXPECT_TRUE(texto.contains(QStringLiteral("não oferece conexão segura"))) << texto.toStdString();
+    for (const bool verificarNome : {true, false}) {
+        SCOPED_TRACE(verificarNome);
+        const QString texto = recusa(endereco, tlsCom(preparacao->pki.ca(), verificarNome));
+        EXPECT_TRUE(texto.startsWith(QStringLiteral("Conexão recusada: o servidor não oferece conexão segura (TLS)")))
+            << texto.toStdString();
+    }
 }
 
 // An attacker in the middle who strips TLS from the greeting, or asks for the password in

@@ -1,5 +1,6 @@
 #include "BancoTeste.h"
 #include "ModaisPorTecla.h"
+#include "dados/ConexaoCompartilhada.h"
 #include "dados/ConfiguracaoExportacao.h"
 #include "dados/UDados.h"
 #include "forms/Dialogos.h"
@@ -7,6 +8,7 @@
 
 #include <gtest/gtest.h>
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -15,6 +17,7 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTest>
 
 void PrintTo(const QString& texto, std::ostream* saida) { *saida << '"' << texto.toStdString() << '"'; }
@@ -501,6 +504,62 @@ TEST_F(ConfiguracoesTeste, EscolhaDePastaAcrescentaOSeparadorUmaSoVez) {
     QTest::mouseClick(j.controle<QPushButton>("ButtonDiretorio"), Qt::LeftButton);
     EXPECT_EQ(j.caminho()->text(), raiz) << "a cancelled chooser leaves the path as it was";
     EXPECT_TRUE(j.caminho()->isReadOnly());
+}
+
+// TLS is chosen in the window: the CA through its chooser, refused without one, saved to the
+// settings file and applied to the shared connection at once, which against this server (it
+// offers no TLS) is refused and said so.
+TEST_F(ConfiguracoesTeste, ConexaoSeguraEscolhidaNaJanela) {
+    QTemporaryDir pki;
+    const QString ca = pki.filePath("ca.pem");
+    QFile(ca).open(QIODevice::WriteOnly);
+    Janela j;
+    j.preencherValidos();
+    auto* tls = j.controle<QCheckBox>("ChkTls");
+    auto* campoCa = j.controle<QLineEdit>("EditTlsCa");
+    EXPECT_FALSE(tls->isChecked());
+    EXPECT_FALSE(campoCa->isEnabled()) << "the files wait for TLS to be turned on";
+
+    QTest::mouseClick(tls, Qt::LeftButton);
+    EXPECT_TRUE(campoCa->isEnabled());
+    j.tecla(Qt::Key_F3);
+    EXPECT_EQ(mensagens(), QStringList{"Informe o arquivo da autoridade certificadora do servidor para a conexão "
+                                       "segura (TLS)."});
+    EXPECT_EQ(QApplication::focusWidget(), campoCa);
+    EXPECT_FALSE(arquivo().contains("TLS")) << "a refused save writes nothing";
+    j.activateWindow();
+
+    Dialogos::Mostradas().clear();
+    Dialogos::ProximoArquivo(QDir::toNativeSeparators(ca));
+    QTest::mouseClick(j.controle<QPushButton>("EditTlsCaEscolher"), Qt::LeftButton);
+    EXPECT_EQ(campoCa->text(), QDir::toNativeSeparators(ca));
+    QTest::mouseClick(j.controle<QCheckBox>("ChkTlsVerificarNome"), Qt::LeftButton);
+    const auto restaurar = qScopeGuard([] { ConexaoCompartilhada::AplicarTls(OpcoesTls{}); });
+    j.tecla(Qt::Key_F3);
+
+    EXPECT_EQ(j.janela.result(), QDialog::Accepted);
+    const OpcoesTls salvo = ConfiguracaoExportacao::LerTls();
+    EXPECT_TRUE(salvo.ligado);
+    EXPECT_EQ(salvo.ca, QDir::toNativeSeparators(ca));
+    EXPECT_FALSE(salvo.verificarNome);
+    ASSERT_EQ(mensagens().size(), 1);
+    EXPECT_TRUE(mensagens()[0].startsWith("Conexão recusada: o servidor não oferece conexão segura (TLS)"))
+        << mensagens()[0].toStdString();
+}
+
+// Every TLS control is reached by Tab, between the grid and the buttons.
+TEST_F(ConfiguracoesTeste, TabPassaPelosControlesDaConexaoSegura) {
+    Janela j;
+    QTest::mouseClick(j.controle<QCheckBox>("ChkTls"), Qt::LeftButton);
+    j.controle<QCheckBox>("ChkTls")->setFocus();
+    QStringList visitados;
+    for (int i = 0; i < 8; ++i) {
+        j.tecla(Qt::Key_Tab);
+        visitados << QApplication::focusWidget()->objectName();
+    }
+    EXPECT_EQ(visitados,
+              (QStringList{"ChkTlsVerificarNome", "EditTlsCa", "EditTlsCaEscolher", "EditTlsCertificado",
+                           "EditTlsCertificadoEscolher", "EditTlsChave", "EditTlsChaveEscolher", "btnSalvar"}));
 }
 
 }  // namespace
