@@ -9,9 +9,9 @@
 #ifdef Q_OS_WIN
 #include <windows.h>
 #else
-#include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
+#include <cerrno>
 #endif
 
 namespace {
@@ -61,18 +61,20 @@ std::error_code GravarNoDisco(const QString& caminho) {
 #ifdef Q_OS_WIN
     // FlushFileBuffers asks for a handle that may write.
     const HANDLE arquivo = CreateFileW(reinterpret_cast<const wchar_t*>(caminho.utf16()), GENERIC_WRITE,
-                                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                       OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+                                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                       FILE_ATTRIBUTE_NORMAL, nullptr);
     if (arquivo == INVALID_HANDLE_VALUE) return std::error_code(int(GetLastError()), std::system_category());
     const bool gravado = FlushFileBuffers(arquivo);
-    const std::error_code erro = gravado ? std::error_code() : std::error_code(int(GetLastError()), std::system_category());
+    const std::error_code erro =
+        gravado ? std::error_code() : std::error_code(int(GetLastError()), std::system_category());
     CloseHandle(arquivo);
     return erro;
 #else
     // Linux writes out a file's pages through any descriptor of it, a read-only one included.
     const int descritor = open(QFile::encodeName(caminho).constData(), O_RDONLY | O_CLOEXEC);
     if (descritor < 0) return std::error_code(errno, std::generic_category());
-    const std::error_code erro = fsync(descritor) == 0 ? std::error_code() : std::error_code(errno, std::generic_category());
+    const std::error_code erro =
+        fsync(descritor) == 0 ? std::error_code() : std::error_code(errno, std::generic_category());
     close(descritor);
     return erro;
 #endif

@@ -32,9 +32,8 @@ QStringList comandosDoReadme() {
     QFile readme(QStringLiteral(QUELVAR_README));
     if (!readme.open(QIODevice::ReadOnly)) throw std::runtime_error("README.md not found");
     const QString texto = QString::fromUtf8(readme.readAll());
-    static const QRegularExpression bloco(
-        QStringLiteral("### An account of its own\\n.*?```sql\\n(.*?)```"),
-        QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression bloco(QStringLiteral("### An account of its own\\n.*?```sql\\n(.*?)```"),
+                                          QRegularExpression::DotMatchesEverythingOption);
     const QRegularExpressionMatch achado = bloco.match(texto);
     if (!achado.hasMatch()) throw std::runtime_error("no sql block under \"An account of its own\" in README.md");
     return achado.captured(1).split(u'\n', Qt::SkipEmptyParts);
@@ -80,8 +79,8 @@ struct Programa {
         const QByteArray senha = Codificar("E", kSenha.toLatin1(), TDao::ChaveSenha);
         configuracao.escreverArquivo(QString::fromLatin1(TDao::ArquivoPadrao),
                                      "[ip]\r\nlocal=" + ServidorTeste::endereco().toLatin1() +
-                                         "\r\ndatabase=" + banco.nome().toLatin1() + "\r\nusuario=" +
-                                         conta.nome().toLatin1() + "\r\nsenha=" + senha + "\r\n");
+                                         "\r\ndatabase=" + banco.nome().toLatin1() +
+                                         "\r\nusuario=" + conta.nome().toLatin1() + "\r\nsenha=" + senha + "\r\n");
     }
     ~Programa() {
         QSqlDatabase conexao = TDadosExportacao::GetConexao();
