@@ -1,4 +1,5 @@
 #include "forms/Programa.h"
+#include "plataforma/Bibliotecas.h"
 #include "plataforma/Pastas.h"
 #include "plataforma/Processo.h"
 #include "plataforma/Traducoes.h"
@@ -6,6 +7,7 @@
 #include <QApplication>
 
 int main(int argc, char* argv[]) {
+    RestringirBuscaDeBibliotecas();
     int codigo = 0;
     {
         QApplication app(argc, argv);

@@ -8,12 +8,12 @@
 #include "dados/RelatoriosCupons.h"
 #include "dados/UDados.h"
 #include "dados/VerificacaoArquivo.h"
-#include "plataforma/Cp1252.h"
 #include "plataforma/Erro.h"
 #include "plataforma/Interrupcao.h"
 #include "plataforma/Money.h"
 #include "plataforma/Pastas.h"
 #include "plataforma/Terminal.h"
+#include "plataforma/Texto.h"
 #include "plataforma/relatorio/Exportacao.h"
 #include "plataforma/relatorio/Relatorio.h"
 
@@ -79,6 +79,8 @@ int gerar(const Pedido& pedido) {
         cancelamento.Cancelar();
     });
     try {
+        if (const QString aviso = AvisoSistemaZuvLegivel(); !aviso.isEmpty())
+            escrever(stderr, QStringLiteral("Atenção: ") + aviso);
         try {
             TDadosExportacao::Conectar();
         } catch (const std::exception& e) {
@@ -132,7 +134,7 @@ int gerar(const Pedido& pedido) {
 }
 
 QString cnpjFormatado(const QByteArray& cnpj) {
-    const QString c = QString::fromLatin1(cnpj);
+    const QString c = TextoDoArquivo(cnpj);
     if (c.size() != 14) return c;
     return QStringLiteral("%1.%2.%3/%4-%5").arg(c.left(2), c.mid(2, 3), c.mid(5, 3), c.mid(8, 4), c.mid(12, 2));
 }
@@ -141,16 +143,17 @@ QString resumo(const ResumoArquivo& r) {
     return QStringLiteral(
                "  CNPJ: %1 (%2)\n  Razão social: %3\n  Gerado em: %4\n  Cupons: %5\n  Itens: %6\n  Total: %7")
         .arg(cnpjFormatado(r.cnpj), r.cnpjValido ? QStringLiteral("válido") : QStringLiteral("inválido"),
-             cp1252::decodificar(r.nome), r.geracao.toString(QStringLiteral("dd/MM/yyyy hh:mm")))
+             TextoDoArquivo(r.nome), r.geracao.toString(QStringLiteral("dd/MM/yyyy hh:mm")))
         .arg(r.cupons)
         .arg(r.itens)
         .arg(Reais(r.totalCentavos));
 }
 
 // One file: its summary when it verifies, else its problems; true when it verifies. Read as
-// bytes, so a file written on Windows gets the same verdict here.
+// bytes, so a file written on Windows gets the same verdict here. A name given by a shell's
+// wildcard comes from the folder, as untrusted as the file's bytes.
 bool verificarArquivo(const QString& caminho) {
-    const QString nome = QDir::toNativeSeparators(caminho);
+    const QString nome = EscaparControles(QDir::toNativeSeparators(caminho));
     QFile arquivo(caminho);
     if (!arquivo.open(QIODevice::ReadOnly)) {
         escrever(stdout, QStringLiteral("%1: não foi possível ler o arquivo. %2").arg(nome, arquivo.errorString()));

@@ -2,6 +2,7 @@
 #include "cli/Comando.h"
 #include "cli/Pedido.h"
 #include "plataforma/AvisosQt.h"
+#include "plataforma/Bibliotecas.h"
 #include "plataforma/Pastas.h"
 #include "plataforma/Traducoes.h"
 
@@ -27,6 +28,7 @@ bool pedeRelatorio(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    RestringirBuscaDeBibliotecas();
     CalarAvisoDaPastaDeExecucao();
     const bool relatorio = pedeRelatorio(argc, argv);
     // The command shows no window: unless the caller chose a platform it renders off screen,

@@ -2,6 +2,7 @@
 
 #include "dados/LayoutRegistros.h"
 #include "dados/VerificacaoArquivo.h"
+#include "plataforma/Arquivos.h"
 #include "plataforma/Erro.h"
 
 #include <QDir>
@@ -13,9 +14,6 @@
 
 namespace {
 
-constexpr QFileDevice::Permissions kPermissoesComuns = QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                                       QFileDevice::ReadUser | QFileDevice::WriteUser |
-                                                       QFileDevice::ReadGroup | QFileDevice::ReadOther;
 // A file that fails its check is named with its first problems only: the message is a box.
 constexpr qsizetype kProblemasNaMensagem = 5;
 
@@ -68,16 +66,18 @@ void ArquivoExportacao::concluir() {
     // A temporary file is readable by its owner alone: the export file keeps the older
     // file's permissions, or gets those of a file made the ordinary way.
     const QFileInfo antigo(m_caminho);
-    if (!m_temporario->setPermissions(antigo.exists() ? antigo.permissions() : kPermissoesComuns))
+    if (!m_temporario->setPermissions(antigo.exists() ? antigo.permissions() : PermissoesDeArquivoNovo()))
         falhar(m_temporario->errorString());
     // On Windows a closed QTemporaryFile keeps its handle, and Windows renames no open file:
     // only ending the object lets the file go.
     m_temporario->setAutoRemove(false);
     m_temporario.reset();
+    // On the disk before it takes the old file's name: a power cut then leaves one file or the other.
+    std::error_code erro = GravarNoDisco(m_nomeTemporario);
     // Replaces the old file in one step, where QFile::rename would refuse an existing one.
-    std::error_code erro;
-    std::filesystem::rename(std::filesystem::path(m_nomeTemporario.toStdU16String()),
-                            std::filesystem::path(m_caminho.toStdU16String()), erro);
+    if (!erro)
+        std::filesystem::rename(std::filesystem::path(m_nomeTemporario.toStdU16String()),
+                                std::filesystem::path(m_caminho.toStdU16String()), erro);
     if (erro) {
         QFile::remove(m_nomeTemporario);
         falhar(QString::fromLocal8Bit(erro.message()));

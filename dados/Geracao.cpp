@@ -1,6 +1,7 @@
 #include "dados/Geracao.h"
 
 #include "dados/ValidacaoDocumento.h"
+#include "plataforma/Arquivos.h"
 #include "plataforma/Pastas.h"
 #include "plataforma/Texto.h"
 
@@ -54,4 +55,13 @@ QString MensagemEmpresaNaoSelecionada() { return QStringLiteral("Selecione a Emp
 
 QString MensagemFalhaConexao(const QString& erro) {
     return QStringLiteral("Erro ao conectar com o banco de dados.\r\nDescrição do Erro: ") + erro;
+}
+
+QString AvisoSistemaZuvLegivel() {
+    const QString caminho = PastaConfiguracao() + QLatin1String(ArquivoSistema);
+    if (!LegivelPorOutros(caminho)) return {};
+    return QStringLiteral(
+               "O arquivo \"%1\" guarda o usuário e a senha do banco de dados e pode ser lido por outros "
+               "usuários deste computador. Deixe-o só para o seu usuário: chmod 600 \"%1\"")
+        .arg(caminho);
 }

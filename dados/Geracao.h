@@ -25,3 +25,7 @@ QString MensagemEmpresaNaoSelecionada();
 
 // The reason the shared connection could not be opened, as start-up tells it.
 QString MensagemFalhaConexao(const QString& erro);
+
+// sistema_zuv.ini holds the ERP's login: when other users of the computer may read it, the
+// warning both programs give once as they start; empty when only its owner may.
+QString AvisoSistemaZuvLegivel();

@@ -2,7 +2,9 @@
 
 #include "dados/LayoutRegistros.h"
 #include "dados/ValidacaoDocumento.h"
+#include "plataforma/Cp1252.h"
 #include "plataforma/Erro.h"
+#include "plataforma/Texto.h"
 
 #include <QIODevice>
 #include <QStringList>
@@ -103,7 +105,7 @@ public:
         const char tipo = registro[0];
         const int largura = LarguraRegistro(tipo);
         if (largura < 0) {
-            problema(QStringLiteral("tipo de registro desconhecido \"%1\"").arg(QChar::fromLatin1(tipo)));
+            problema(QStringLiteral("tipo de registro desconhecido \"%1\"").arg(TextoDoArquivo(registro.first(1))));
             return;
         }
         conferirOrdem(tipo);
@@ -182,7 +184,7 @@ private:
                 problema(QStringLiteral("campo \"%1\" (posição %2) não é numérico: \"%3\"")
                              .arg(QString::fromUtf8(campo.nome))
                              .arg(campo.posicao)
-                             .arg(QString::fromLatin1(campo.Trecho(registro))));
+                             .arg(TextoDoArquivo(campo.Trecho(registro))));
         }
     }
 
@@ -207,8 +209,7 @@ private:
                                                QString::fromLatin1(CampoDataGeracao.modelo));
         if (!resumo.geracao.isValid()) problema(QStringLiteral("data e hora da geração inválidas"));
         if (m_conferirCnpj && !resumo.cnpjValido)
-            problema(
-                QStringLiteral("CNPJ %1 com dígitos verificadores inválidos").arg(QString::fromLatin1(resumo.cnpj)));
+            problema(QStringLiteral("CNPJ %1 com dígitos verificadores inválidos").arg(TextoDoArquivo(resumo.cnpj)));
         if (CampoVersaoLayout.Trecho(registro) != CampoVersaoLayout.Constante())
             problema(QStringLiteral("o registro H deve terminar com \"%1\"")
                          .arg(QString::fromLatin1(CampoVersaoLayout.modelo)));
@@ -218,7 +219,7 @@ private:
         const char receita = CampoReceita.Trecho(registro).at(0);
         if (receita != 'S' && receita != 'N')
             problema(QStringLiteral("indicador de receita \"%1\" (posição %2); deve ser S ou N")
-                         .arg(QChar::fromLatin1(receita))
+                         .arg(TextoDoArquivo(CampoReceita.Trecho(registro)))
                          .arg(CampoReceita.posicao));
         else if (m_receita != 0 && receita != m_receita)
             problema(QStringLiteral("indicador de receita \"%1\" difere do primeiro cupom (\"%2\")")
@@ -310,6 +311,8 @@ VerificacaoArquivo VerificarArquivoExportacao(QIODevice& arquivo, bool conferirC
     }
     return verificador.concluir();
 }
+
+QString TextoDoArquivo(QByteArrayView bytes) { return EscaparControles(cp1252::decodificar(bytes)); }
 
 QString DescreverProblemas(const VerificacaoArquivo& verificacao, qsizetype maximo) {
     QStringList linhas;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QDateTime>
 #include <QList>
 #include <QString>
@@ -40,6 +41,10 @@ struct VerificacaoArquivo {
 // `conferirCnpj` the H record's CNPJ must also carry valid check digits (a run does not ask: its
 // CNPJ was checked before it). A read that fails raises Erro.
 VerificacaoArquivo VerificarArquivoExportacao(QIODevice& arquivo, bool conferirCnpj);
+
+// Bytes of a file as the verifier prints them: Windows-1252 text with every control character
+// written as "\xNN", so a crafted file cannot drive the terminal it is checked on.
+QString TextoDoArquivo(QByteArrayView bytes);
 
 // Problems as lines of text "linha N: ...", at most `maximo` of them, the others counted at the
 // end.

@@ -111,8 +111,9 @@ QString Dialogos::EscolherArquivoParaSalvar(QWidget* pai, const QString& titulo,
         simulacao().escolhas.append({titulo, filtro});
         escolhido = ProximaResposta(simulacao().arquivos);
     } else {
-        escolhido =
-            QFileDialog::getSaveFileName(pai, titulo, proposto, filtro, nullptr, QFileDialog::DontConfirmOverwrite);
+        // The link itself comes back, not where it points, so that the export can refuse it.
+        escolhido = QFileDialog::getSaveFileName(pai, titulo, proposto, filtro, nullptr,
+                                                 QFileDialog::DontConfirmOverwrite | QFileDialog::DontResolveSymlinks);
     }
     if (!escolhido.isEmpty()) ultimaPastaSalva() = QFileInfo(escolhido).absolutePath();
     return escolhido;

@@ -11,6 +11,7 @@
 
 int ExecutarPrograma() {
     DatasEmPortuguesNosSeletoresDeArquivo();
+    if (const QString aviso = AvisoSistemaZuvLegivel(); !aviso.isEmpty()) Mensagem(nullptr, aviso, 0);
     try {
         TDadosExportacao::Conectar();
     } catch (const Erro& erro) {

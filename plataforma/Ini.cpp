@@ -99,11 +99,22 @@ std::optional<qsizetype> localizarChave(const QList<Linha>& linhas, Trecho trech
     return std::nullopt;
 }
 
+// A settings file has a few dozen lines. Whatever is read is held whole, and the file is read on
+// every call: a huge file (or a device named in its place) would eat the memory and the time.
+constexpr qint64 kTamanhoMaximoArquivo = 1024 * 1024;
+
 QString lerConteudo(const QString& caminho, bool* lido = nullptr) {
     QFile arquivo(caminho);
     const bool aberto = arquivo.open(QIODevice::ReadOnly);
     if (lido) *lido = aberto;
-    return aberto ? cp1252::decodificar(arquivo.readAll()) : QString();
+    if (!aberto) return QString();
+    // One byte past the limit tells a file too big from one exactly at it, whatever its size said.
+    const QByteArray bytes = arquivo.read(kTamanhoMaximoArquivo + 1);
+    if (bytes.size() > kTamanhoMaximoArquivo)
+        throw Erro(QStringLiteral("O arquivo de configuração \"%1\" tem mais de 1 MiB e não foi lido: um arquivo de "
+                                  "configuração tem poucas linhas. Confira se é o arquivo certo.")
+                       .arg(QDir::toNativeSeparators(QFileInfo(caminho).absoluteFilePath())));
+    return cp1252::decodificar(bytes);
 }
 
 QStringView semAspas(QStringView valor) {

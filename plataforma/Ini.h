@@ -15,6 +15,7 @@
 //   Erro("Unable to write to <full path>"); a line break inside a written value becomes a blank,
 //   so that a value can never add lines of its own.
 // The file is read on every call and never held open. Its text is Windows-1252 with CR LF lines.
+// A file over 1 MiB is no settings file: reading it, or writing a key into it, raises Erro naming it.
 class ArquivoIni {
 public:
     explicit ArquivoIni(QString caminho);

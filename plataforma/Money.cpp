@@ -114,6 +114,14 @@ Money Money::deVariant(const QVariant& valor) {
     }
 }
 
+Money& Money::operator+=(Money outro) {
+    qint64 soma = 0;
+    if (qAddOverflow(m_escalado, outro.m_escalado, &soma))
+        throw Erro(QStringLiteral("A soma de valores monetários passa do maior valor que o programa guarda."));
+    m_escalado = soma;
+    return *this;
+}
+
 QString Money::formatar(int casas, QChar separador) const {
     casas = qMax(casas, 0);
     const int casasArredondadas = qMin(casas, kCasasGuardadas);

@@ -33,11 +33,9 @@ public:
     // decimal separator, no thousands separator: formatar(2, ',') of 30.75 is "30,75".
     QString formatar(int casas, QChar separador) const;
 
-    constexpr Money& operator+=(Money outro) {
-        m_escalado += outro.m_escalado;
-        return *this;
-    }
-    friend constexpr Money operator+(Money a, Money b) { return a += b; }
+    // A sum beyond what 64 bits hold throws Erro: a wrapped total would go out as a valid file.
+    Money& operator+=(Money outro);
+    friend Money operator+(Money a, Money b) { return a += b; }
     friend constexpr bool operator==(Money, Money) = default;
     friend constexpr auto operator<=>(Money, Money) = default;
 

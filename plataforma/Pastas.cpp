@@ -43,8 +43,13 @@ QString PastaPadrao(const QString& pastaPrograma) {
     const QString programa = nativaComSeparador(pastaPrograma);
     if (QFileInfo::exists(programa + QLatin1String(ArquivoSistema)) || aceitaArquivos(programa)) return programa;
     const QString usuario = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
-    // The user is told to put sistema_zuv.ini here, and ExportacaoQuelvar.ini is written here.
-    QDir().mkpath(usuario);
+    // The user is told to put sistema_zuv.ini here, with the ERP's password, and
+    // ExportacaoQuelvar.ini is written here: a folder made for them is its owner's alone. One
+    // that exists already keeps the rights its owner gave it.
+    if (!QFileInfo::exists(usuario)) {
+        QDir().mkpath(QFileInfo(usuario).absolutePath());
+        QDir().mkdir(usuario, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
     return nativaComSeparador(usuario);
 }
 

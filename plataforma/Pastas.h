@@ -18,7 +18,8 @@ void DefinirPastaConfiguracao(const QString& pasta);
 
 // The executable's folder, where the program sits beside the ERP; but when it holds no
 // sistema_zuv.ini and refuses new files (an installed program), the user's configuration folder,
-// created when missing. Ends with the platform's separator.
+// created when missing, for its owner alone (0700 where the permission bits count). Ends with the
+// platform's separator.
 QString PastaPadrao(const QString& pastaPrograma);
 
 // What the window tells about the settings folder in use.

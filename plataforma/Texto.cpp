@@ -29,3 +29,15 @@ QString Aparar(const QString& texto) {
 QByteArray Aparar(const QByteArray& texto) {
     return apararComo(texto, [](char c) { return static_cast<unsigned char>(c); });
 }
+
+QString EscaparControles(const QString& texto) {
+    QString escapado;
+    escapado.reserve(texto.size());
+    for (QChar c : texto) {
+        if (c.category() == QChar::Other_Control)
+            escapado += QStringLiteral("\\x") + QString::number(c.unicode(), 16).toUpper().rightJustified(2, u'0');
+        else
+            escapado += c;
+    }
+    return escapado;
+}

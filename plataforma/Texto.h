@@ -17,5 +17,9 @@ T Iif(bool condicao, const T& seVerdadeiro, const T& seFalso) {
     return condicao ? seVerdadeiro : seFalso;
 }
 
+// The text with every control character (C0, DEL and C1) written as "\xNN": what came from a
+// file can be printed on a terminal without driving it (a colour, a title, a cleared screen).
+QString EscaparControles(const QString& texto);
+
 // True when nothing is left once Aparar has run.
 inline bool EmBranco(const QString& texto) { return Aparar(texto).isEmpty(); }

@@ -5,6 +5,7 @@
 #include "plataforma/relatorio/Relatorio.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QSaveFile>
 
 namespace {
@@ -79,6 +80,10 @@ void ExportarRelatorio(const RelatorioPreparado& relatorio, FormatoExportacao fo
         return Erro(QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2")
                         .arg(QDir::toNativeSeparators(caminho), motivo));
     };
+    // A save through a link writes wherever the link points: a link left in the output folder
+    // would have the report replace any file of the user's.
+    if (QFileInfo(caminho).isSymLink())
+        throw falha(QStringLiteral("o destino é um link simbólico; escolha outro nome ou apague o link."));
     if (!arquivo.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) throw falha(arquivo.errorString());
     switch (formato) {
         case FormatoExportacao::Pdf: GerarPdf(relatorio, destino, paginas); break;

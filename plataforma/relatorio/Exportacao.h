@@ -50,6 +50,7 @@ public:
 
 // Writes the prepared pages to the file, replacing one that exists. The file appears whole or
 // not at all: on any failure Erro is raised with a clear text, on a stop ExportacaoCancelada,
-// and an old file stays as it was, with nothing left beside it.
+// and an old file stays as it was, with nothing left beside it. A path that is a symbolic link is
+// refused, whatever it points to.
 void ExportarRelatorio(const RelatorioPreparado& relatorio, FormatoExportacao formato, const QString& caminho,
                        AndamentoExportacao* andamento = nullptr);

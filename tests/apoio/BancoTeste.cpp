@@ -149,6 +149,9 @@ void PastaConfiguracaoTeste::escreverArquivo(const QString& nome, const QByteArr
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
         throw std::runtime_error("cannot write " + nome.toStdString());
     f.write(conteudo);
+    // The ERP's file as the README asks it to be kept, for its owner alone: the program warns of
+    // any other, and a test that wants the warning opens the file to others itself.
+    if (nome == QLatin1String(ArquivoSistema)) f.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
 }
 
 QByteArray PastaConfiguracaoTeste::lerArquivo(const QString& nome) const {

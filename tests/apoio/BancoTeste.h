@@ -65,6 +65,7 @@ public:
     // (CR LF added).
     void escreverSistemaZuv(const QString& banco, const QStringList& extraLinhas = {},
                             const QString& endereco = ServidorTeste::endereco()) const;
+    // sistema_zuv.ini is left readable by its owner alone.
     void escreverArquivo(const QString& nome, const QByteArray& conteudo) const;
     QByteArray lerArquivo(const QString& nome) const;
 

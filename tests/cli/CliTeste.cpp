@@ -16,6 +16,7 @@
 #include <QTemporaryDir>
 #include <QTemporaryFile>
 #include <QThread>
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -821,6 +822,25 @@ TEST(Verificar, FilesTheCommandWroteAreValid) {
         << s.saida.toStdString();
 }
 
+// An ERP settings file other users may read is warned of once, on stderr, and the run goes on.
+TEST(Avisos, SistemaZuvLegivelPorOutros) {
+#ifndef Q_OS_UNIX
+    GTEST_SKIP() << "permission bits are a Unix matter";
+#else
+    const Ambiente ambiente(kIniCompleto);
+    EXPECT_EQ(ambiente.executar(kMarco).erro, "");
+    const QString zuv = ambiente.configuracao.caminho() + "sistema_zuv.ini";
+    ASSERT_TRUE(QFile::setPermissions(zuv, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther));
+    const Saida s = ambiente.executar(kMarco);
+    EXPECT_EQ(s.codigo, 0) << s.erro.toStdString();
+    EXPECT_EQ(s.saida, kComGerado);
+    EXPECT_TRUE(s.erro.startsWith(QString::fromUtf8("Atenção: O arquivo \"") + zuv + "\" guarda o usuário"))
+        << s.erro.toStdString();
+    EXPECT_TRUE(s.erro.endsWith("chmod 600 \"" + zuv + "\"\n")) << s.erro.toStdString();
+    EXPECT_EQ(s.erro.count("chmod 600"), 1);
+#endif
+}
+
 // A broken file is named with its problems and their lines; any broken file makes exit 1.
 TEST(Verificar, BrokenFilesAndUsage) {
     const Ambiente ambiente(kIniCompleto);
@@ -857,6 +877,29 @@ TEST(Verificar, BrokenFilesAndUsage) {
         EXPECT_TRUE(uso.erro.contains("exportacao-quelvar verificar ARQUIVO...")) << uso.erro.toStdString();
     }
     EXPECT_TRUE(executar({"--help"}).saida.contains("verificar confere arquivos"));
+}
+
+// What it prints from a file, and a name a shell's wildcard may bring from the folder, reach the
+// terminal with their control characters written out: the C1 controls that Windows-1252 leaves
+// undefined still make a valid file.
+TEST(Verificar, ControlsFromTheFilePrintedEscaped) {
+    const Ambiente ambiente(kIniCompleto);
+    ASSERT_EQ(ambiente.executar(kMarco).codigo, 0);
+    QByteArray bytes = ler(ambiente.arquivo(kComMarco));
+    bytes.replace(27, 2, "\x9D\x90");  // the first two letters of the legal name
+    const QString caminho = ambiente.arquivo(QString::fromLatin1("\x1B[2J.TXT"));
+    QFile arquivo(caminho);
+    ASSERT_TRUE(arquivo.open(QIODevice::WriteOnly));
+    ASSERT_EQ(arquivo.write(bytes), bytes.size());
+    arquivo.close();
+
+    const Saida s = verificar({caminho});
+    EXPECT_EQ(s.codigo, 0) << s.saida.toStdString();
+    EXPECT_TRUE(s.saida.contains(QStringLiteral("\\x1B[2J.TXT: válido\n"))) << s.saida.toStdString();
+    EXPECT_TRUE(s.saida.contains(QStringLiteral("  Razão social: \\x9D\\x90"))) << s.saida.toStdString();
+    EXPECT_TRUE(std::none_of(s.saida.cbegin(), s.saida.cend(), [](QChar c) {
+        return c != u'\n' && c.category() == QChar::Other_Control;
+    })) << s.saida.toStdString();
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // compared byte for byte with files worked out by hand (esperado/), the header's clock masked.
 
 #include "BancoTeste.h"
+#include "MascaraDeCriacao.h"
 #include "PastaProtegida.h"
 #include "Preparo.h"
 #include "Referencia.h"
@@ -442,6 +443,35 @@ TEST(Permissoes, NewFileReadableByAllOlderFileKeepsItsOwn) {
     ASSERT_TRUE(QFile::setPermissions(arquivo, proprias));
     run.gerar(pasta.path(), true, kInicioMarco, kFimMarco, true);
     EXPECT_EQ(QFileInfo(arquivo).permissions() & ~(QFileDevice::ReadUser | QFileDevice::WriteUser), proprias);
+}
+
+// A new export file gets what any file the user makes there gets: the umask decides, so a
+// private folder's files stay private and a shared one's stay shared.
+TEST(Permissoes, NewFileFollowsTheUmask) {
+#ifndef Q_OS_UNIX
+    GTEST_SKIP() << "the umask is a Unix matter";
+#else
+    using P = QFileDevice;
+    const QFileDevice::Permissions usuario = P::ReadUser | P::WriteUser | P::ExeUser;
+    const struct {
+        mode_t mascara;
+        QFileDevice::Permissions esperadas;
+    } casos[] = {
+        {0022, P::ReadOwner | P::WriteOwner | P::ReadGroup | P::ReadOther},
+        {0027, P::ReadOwner | P::WriteOwner | P::ReadGroup},
+        {0077, P::ReadOwner | P::WriteOwner},
+        {0002, P::ReadOwner | P::WriteOwner | P::ReadGroup | P::WriteGroup | P::ReadOther},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(testing::Message() << std::oct << c.mascara);
+        QTemporaryDir pasta;
+        {
+            const MascaraDeCriacao mascara(c.mascara);
+            Execucao().gerar(pasta.path(), true, kInicioMarco, kFimMarco, true);
+        }
+        EXPECT_EQ(QFileInfo(pasta.filePath(kComMarco)).permissions() & ~usuario, c.esperadas);
+    }
+#endif
 }
 
 TEST(SemGauge, RunsHeadless) {

@@ -12,6 +12,7 @@
 #include <QCoreApplication>
 #include <QFile>
 
+#include <algorithm>
 #include <cstring>
 
 // Readable failure messages.
@@ -341,6 +342,54 @@ TEST(Verificacao, EveryFieldOfDigitsIsChecked) {
                                      .arg(c.posicao);
         EXPECT_TRUE(descricao.contains(esperado)) << descricao.toStdString();
     }
+}
+
+// What the verifier quotes from a file reaches a terminal: an escape sequence (ESC, or the C1
+// controls CSI, DCS and OSC that Windows-1252 leaves undefined or maps) is written out as
+// "\xNN", wherever in the record it was put, and nothing of it is left to act.
+TEST(Verificacao, ControlsQuotedFromTheFileAreEscaped) {
+    const struct {
+        const char* nome;
+        int registro;  // in registrosValidos()
+        int posicao;   // 1-based, where the bytes go
+        QByteArray bytes;
+        const char* citado;  // how the problem quotes them
+    } casos[] = {
+        {"record type", 1, 1, "\x1B", R"(tipo de registro desconhecido "\x1B")"},
+        {"numeric field", 1, 23, "\x1B[2J\x07", R"((posição 23) não é numérico: "\x1B[2J\x07)"},
+        {"prescription flag", 1, 6, "\x9D", R"(indicador de receita "\x9D")"},
+        {"CNPJ", 0, 14, "\x90", R"((posição 14) não é numérico: "\x90)"},
+        {"item field", 2, 71, "\x1B]0;", R"((posição 71) não é numérico: "\x1B]0;)"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        QList<QByteArray> r = registrosValidos();
+        r[c.registro].replace(c.posicao - 1, c.bytes.size(), c.bytes);
+        const QString descricao = DescreverProblemas(verificar(juntar(r)));
+        EXPECT_TRUE(descricao.contains(QString::fromUtf8(c.citado))) << descricao.toStdString();
+        const bool semControles = std::none_of(descricao.cbegin(), descricao.cend(), [](QChar ch) {
+            return ch != u'\r' && ch != u'\n' && ch.category() == QChar::Other_Control;
+        });
+        EXPECT_TRUE(semControles) << descricao.toStdString();
+    }
+}
+
+// The summary's texts come out of the file the same way.
+TEST(Verificacao, FileTextWithItsControlsEscaped) {
+    const struct {
+        QByteArray bytes;
+        QString texto;
+    } casos[] = {
+        {"Farm\xE1"
+         "cia",
+         u"Farmácia"_qs},
+        {"\x80\x9B\x9F", u"€›Ÿ"_qs},  // printable in Windows-1252
+        {"a\x1B[31mb", u"a\\x1B[31mb"_qs},
+        {QByteArray("\0\t\r\n\x7F", 5), u"\\x00\\x09\\x0D\\x0A\\x7F"_qs},
+        {"\x81\x8D\x8F\x90\x9D", u"\\x81\\x8D\\x8F\\x90\\x9D"_qs},  // undefined there: C1 controls
+        {"C:\\pasta\\x1B", u"C:\\pasta\\x1B"_qs},                   // a backslash stays as it is
+    };
+    for (const auto& c : casos) EXPECT_EQ(TextoDoArquivo(c.bytes), c.texto) << c.bytes.toHex().toStdString();
 }
 
 // A run checks the CNPJ before it starts, not in the file; the command does.

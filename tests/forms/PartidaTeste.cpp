@@ -1,4 +1,5 @@
-// Start-up when the database refuses the connection: one "Falha" box, then the end, no window.
+// Start-up when the database refuses the connection: one "Falha" box, then the end, no window;
+// before it, once, the warning of an ERP settings file other users may read.
 #include "BancoTeste.h"
 #include "dados/UDados.h"
 #include "forms/Dialogos.h"
@@ -6,6 +7,8 @@
 
 #include <gtest/gtest.h>
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 
 TEST(Partida, ConexaoRecusadaMostraFalhaETermina) {
     const PastaConfiguracaoTeste pasta;
@@ -25,4 +28,29 @@ TEST(Partida, ConexaoRecusadaMostraFalhaETermina) {
     EXPECT_GT(m.texto.size(), inicio.size());  // the driver's own reason follows
     EXPECT_TRUE(QApplication::topLevelWidgets().isEmpty());
     EXPECT_FALSE(TDadosExportacao::GetConexao().isOpen());
+}
+
+TEST(Partida, SistemaZuvLegivelPorOutrosAvisaUmaVez) {
+#ifndef Q_OS_UNIX
+    GTEST_SKIP() << "permission bits are a Unix matter";
+#else
+    const PastaConfiguracaoTeste pasta;
+    pasta.escreverArquivo("sistema_zuv.ini",
+                          "[ip]\r\nlocal=" + ServidorTeste::host().toLatin1() + ":1\r\ndatabase=erp\r\n");
+    const QString caminho = pasta.caminho() + "sistema_zuv.ini";
+    ASSERT_TRUE(QFile::setPermissions(caminho, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
+    Dialogos::Simular(true);
+    Dialogos::Mostradas().clear();
+
+    EXPECT_EQ(ExecutarPrograma(), 0);
+
+    ASSERT_EQ(Dialogos::Mostradas().size(), 2);
+    const Dialogos::Mensagem& aviso = Dialogos::Mostradas().first();
+    EXPECT_EQ(aviso.titulo, QString::fromUtf8("Atenção"));
+    EXPECT_EQ(aviso.icone, Dialogos::Icone::Aviso);
+    EXPECT_TRUE(aviso.texto.startsWith("O arquivo \"" + QDir::toNativeSeparators(caminho) + "\" guarda o usuário"))
+        << aviso.texto.toStdString();
+    EXPECT_TRUE(aviso.texto.endsWith("chmod 600 \"" + caminho + "\"")) << aviso.texto.toStdString();
+    EXPECT_EQ(Dialogos::Mostradas().last().titulo, "Falha");
+#endif
 }

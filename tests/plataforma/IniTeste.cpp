@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <limits>
 
 namespace {
@@ -306,6 +307,39 @@ TEST_F(Ini, GravacaoRecusadaDeixaTudoComoEstava) {
     EXPECT_EQ(ler(u"arquivo.txt"_qs), "conteudo\r\n");
     EXPECT_EQ(ler(u"somente_leitura.ini"_qs), "[CONFIG]\r\nEmpresa=1\r\n");
     EXPECT_EQ(ArquivoIni(caminho(u"somente_leitura.ini"_qs)).lerInteiro(u"CONFIG"_qs, u"Empresa"_qs, 0), 1);
+}
+
+// A settings file is a few lines: one past 1 MiB is refused by name, for reading and for
+// writing, and stays as it was; one of exactly 1 MiB is still read.
+TEST_F(Ini, ArquivoAcimaDe1MiBEhRecusado) {
+    constexpr qsizetype kLimite = 1024 * 1024;
+    const auto arquivoDe = [](qsizetype tamanho) {
+        QByteArray bytes = "[CONFIG]\r\nEmpresa=7\r\n;";
+        bytes += QByteArray(tamanho - bytes.size(), 'x');
+        return bytes;
+    };
+    escrever(arquivoDe(kLimite), u"limite.ini"_qs);
+    EXPECT_EQ(ArquivoIni(caminho(u"limite.ini"_qs)).lerInteiro(u"CONFIG"_qs, u"Empresa"_qs, 0), 7);
+
+    const QByteArray grande = arquivoDe(kLimite + 1);
+    escrever(grande, u"grande.ini"_qs);
+    const ArquivoIni ini(caminho(u"grande.ini"_qs));
+    const QString esperado = u"O arquivo de configuração \""_qs + QDir::toNativeSeparators(caminho(u"grande.ini"_qs)) +
+                             u"\" tem mais de 1 MiB e não foi lido"_qs;
+    const std::function<void()> operacoes[] = {
+        [&] { ini.lerTexto(u"CONFIG"_qs, u"Empresa"_qs, QString()); },
+        [&] { ini.lerInteiro(u"CONFIG"_qs, u"Empresa"_qs, 0); },
+        [&] { ArquivoIni(ini.caminho()).gravarInteiro(u"CONFIG"_qs, u"Empresa"_qs, 8); },
+    };
+    for (const auto& operacao : operacoes) {
+        try {
+            operacao();
+            ADD_FAILURE() << "a file over 1 MiB was taken";
+        } catch (const Erro& e) {
+            EXPECT_TRUE(e.texto().startsWith(esperado)) << e.texto().toStdString();
+        }
+    }
+    EXPECT_EQ(ler(u"grande.ini"_qs), grande);
 }
 
 TEST_F(Ini, MensagemDeRecusaTrazOCaminhoCompleto) {

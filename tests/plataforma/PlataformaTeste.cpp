@@ -1,4 +1,6 @@
+#include "MascaraDeCriacao.h"
 #include "PastaProtegida.h"
+#include "plataforma/Arquivos.h"
 #include "plataforma/ContagemProgresso.h"
 #include "plataforma/Cp1252.h"
 #include "plataforma/Erro.h"
@@ -281,6 +283,35 @@ TEST(Money, SomaEComparacaoSaoExatas) {
     EXPECT_EQ(Money::deTexto(u"1.5"_qs) + Money::deTexto(u"-2.25"_qs), Money::deEscalado(-7500));
 }
 
+// A total past 64 bits must stop the run, not wrap into a small or negative amount that would
+// still make a well-formed file; the sum that failed leaves the amount as it was.
+TEST(Money, SomaQueTransbordaLevantaErro) {
+    constexpr qint64 kMinimo = std::numeric_limits<qint64>::min();
+    struct Caso {
+        qint64 a;
+        qint64 b;
+        std::optional<qint64> soma;  // none: the sum does not fit
+    };
+    const Caso casos[] = {
+        {kMaximo, 1, std::nullopt},  {kMaximo, kMaximo, std::nullopt},
+        {kMinimo, -1, std::nullopt}, {kMinimo, kMinimo, std::nullopt},
+        {kMaximo, 0, kMaximo},       {kMaximo, kMinimo, -1},
+        {kMinimo + 1, -1, kMinimo},  {kMaximo - 1, 1, kMaximo},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(testing::Message() << c.a << " + " << c.b);
+        Money acumulado = Money::deEscalado(c.a);
+        if (c.soma) {
+            EXPECT_EQ((acumulado += Money::deEscalado(c.b)).escalado(), *c.soma);
+            EXPECT_EQ((Money::deEscalado(c.a) + Money::deEscalado(c.b)).escalado(), *c.soma);
+        } else {
+            EXPECT_THROW(acumulado += Money::deEscalado(c.b), Erro);
+            EXPECT_EQ(acumulado.escalado(), c.a);
+            EXPECT_THROW(Money::deEscalado(c.a) + Money::deEscalado(c.b), Erro);
+        }
+    }
+}
+
 TEST(Money, ReaisComoOBrasileiroEscreve) {
     struct Caso {
         qint64 centavos;
@@ -457,10 +488,87 @@ TEST(Pastas, PastaPadraoDoProgramaOuDoUsuario) {
         const QString escolhida = PastaPadrao(programa);
         EXPECT_EQ(escolhida, c.doUsuario ? usuario : QDir::toNativeSeparators(programa) + QDir::separator());
         EXPECT_TRUE(QFileInfo(escolhida).isDir());
+#ifdef Q_OS_UNIX
+        // It will hold the ERP's password: a folder made for it is no one else's.
+        if (c.doUsuario) {
+            EXPECT_EQ(QFileInfo(escolhida).permissions() & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser),
+                      QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        }
+#endif
         EXPECT_EQ(QDir(programa).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
                   c.comSistemaZuv ? QStringList{u"sistema_zuv.ini"_qs} : QStringList{});
     }
     QDir(usuario).removeRecursively();
+}
+
+// ---------------------------------------------------------------- Files
+
+// What a file made the ordinary way gets under each umask: QFile's own new file is the measure.
+TEST(Arquivos, PermissoesDeArquivoNovoSeguemAUmask) {
+#ifndef Q_OS_UNIX
+    GTEST_SKIP() << "the umask is a Unix matter";
+#else
+    const QTemporaryDir pasta;
+    for (const mode_t mascara : {0022, 0027, 0077, 0002, 0000, 0277}) {
+        SCOPED_TRACE(testing::Message() << std::oct << mascara);
+        const QString caminho = pasta.filePath(QString::number(mascara, 8));
+        QFileDevice::Permissions esperadas;
+        QFileDevice::Permissions calculadas;
+        {
+            const MascaraDeCriacao m(mascara);
+            QFile arquivo(caminho);
+            ASSERT_TRUE(arquivo.open(QIODevice::WriteOnly));
+            calculadas = PermissoesDeArquivoNovo();
+        }
+        esperadas = QFileInfo(caminho).permissions();
+        const QFileDevice::Permissions usuario = QFile::ReadUser | QFile::WriteUser | QFile::ExeUser;
+        EXPECT_EQ(calculadas & ~usuario, esperadas & ~usuario);
+    }
+#endif
+}
+
+TEST(Arquivos, GravarNoDiscoDizQuandoFalha) {
+    const QTemporaryDir pasta;
+    const QString existente = pasta.filePath(u"existente.TXT"_qs);
+    QFile arquivo(existente);
+    ASSERT_TRUE(arquivo.open(QIODevice::WriteOnly));
+    ASSERT_EQ(arquivo.write("H\r\n"), 3);
+    arquivo.close();
+    EXPECT_FALSE(GravarNoDisco(existente)) << GravarNoDisco(existente).message();
+
+    const std::error_code erro = GravarNoDisco(pasta.filePath(u"ausente.TXT"_qs));
+    EXPECT_TRUE(erro);
+    EXPECT_FALSE(QString::fromLocal8Bit(erro.message()).isEmpty());
+}
+
+// The ERP's settings file holds its password: group or others reading it is what is warned of.
+TEST(Arquivos, LegivelPorOutrosOlhaGrupoEOutros) {
+#ifndef Q_OS_UNIX
+    GTEST_SKIP() << "permission bits are a Unix matter";
+#else
+    using P = QFileDevice;
+    const QTemporaryDir pasta;
+    const QString caminho = pasta.filePath(u"sistema_zuv.ini"_qs);
+    EXPECT_FALSE(LegivelPorOutros(caminho));  // missing
+    QFile arquivo(caminho);
+    ASSERT_TRUE(arquivo.open(QIODevice::WriteOnly));
+    arquivo.close();
+    const struct {
+        QFileDevice::Permissions permissoes;
+        bool legivel;
+    } casos[] = {
+        {P::ReadOwner | P::WriteOwner, false},
+        {P::ReadOwner, false},
+        {P::ReadOwner | P::WriteOwner | P::ReadGroup, true},
+        {P::ReadOwner | P::WriteOwner | P::ReadOther, true},
+        {P::ReadOwner | P::WriteOwner | P::WriteGroup | P::WriteOther, false},
+        {P::ReadOwner | P::WriteOwner | P::ReadGroup | P::ReadOther, true},
+    };
+    for (const auto& c : casos) {
+        ASSERT_TRUE(QFile::setPermissions(caminho, c.permissoes));
+        EXPECT_EQ(LegivelPorOutros(caminho), c.legivel) << std::hex << int(c.permissoes);
+    }
+#endif
 }
 
 // ---------------------------------------------------------------- Errors

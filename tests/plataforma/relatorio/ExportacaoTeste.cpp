@@ -1,5 +1,6 @@
 #include "ApoioRelatorio.h"
 #include "ImpressaoQt.h"
+#include "MascaraDeCriacao.h"
 #include "dados/RelatoriosCupons.h"
 #include "plataforma/Cp1252.h"
 #include "plataforma/Erro.h"
@@ -8,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFont>
 #include <QFontMetricsF>
 #include <QProcess>
@@ -510,6 +512,74 @@ TEST_F(Exportacao, FalhaDizOCaminhoENaoDeixaArquivo) {
     EXPECT_FALSE(QFile::exists(semPasta));
     EXPECT_TRUE(QFileInfo(ehPasta).isDir());
     EXPECT_EQ(QDir(pasta.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+}
+
+// A report saved through a symbolic link would land wherever the link points. Every format
+// refuses such a target, a dangling one too, by name and reason; the link and what it points to
+// stay as they were.
+TEST_F(Exportacao, DestinoQueEhLinkSimbolicoEhRecusado) {
+    const QString alvo = pasta.filePath("alvo.txt");
+    QFile arquivo(alvo);
+    ASSERT_TRUE(arquivo.open(QIODevice::WriteOnly));
+    arquivo.write("do usuário");
+    arquivo.close();
+    const QString link = pasta.filePath("Relatório PROMED.pdf");
+    const QString pendente = pasta.filePath("pendente.pdf");
+    if (!QFile::link(alvo, link) || !QFile::link(pasta.filePath("nada"), pendente))
+        GTEST_SKIP() << "no symbolic links here";
+    const QStringList antes =
+        QDir(pasta.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (FormatoExportacao formato :
+         {FormatoExportacao::Pdf, FormatoExportacao::Excel, FormatoExportacao::Word, FormatoExportacao::Texto}) {
+        for (const QString& caminho : {link, pendente}) {
+            SCOPED_TRACE(caminho.toStdString() + " as " + ExtensaoArquivo(formato).toStdString());
+            try {
+                ExportarRelatorio(*preparado, formato, caminho);
+                ADD_FAILURE() << "a link was written through";
+            } catch (const Erro& e) {
+                EXPECT_EQ(e.texto(), "Não foi possível gravar o arquivo \"" + QDir::toNativeSeparators(caminho) +
+                                         "\": o destino é um link simbólico; escolha outro nome ou apague o link.");
+            }
+        }
+    }
+    EXPECT_EQ(QFileInfo(link).symLinkTarget(), alvo);
+    EXPECT_TRUE(QFileInfo(pendente).isSymLink());
+    EXPECT_FALSE(QFileInfo::exists(pasta.filePath("nada")));
+    ASSERT_TRUE(arquivo.open(QIODevice::ReadOnly));
+    EXPECT_EQ(arquivo.readAll(), "do usuário");
+    EXPECT_EQ(QDir(pasta.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+              antes);
+}
+
+// A new report gets what any file the user makes there gets: the umask decides. An older file
+// keeps its own permissions.
+TEST_F(Exportacao, NovoArquivoSegueAUmaskEAntigoMantemAsSuas) {
+#ifndef Q_OS_UNIX
+    GTEST_SKIP() << "the umask is a Unix matter";
+#else
+    using P = QFileDevice;
+    const QFileDevice::Permissions usuario = P::ReadUser | P::WriteUser | P::ExeUser;
+    const struct {
+        mode_t mascara;
+        QFileDevice::Permissions esperadas;
+    } casos[] = {
+        {0022, P::ReadOwner | P::WriteOwner | P::ReadGroup | P::ReadOther},
+        {0077, P::ReadOwner | P::WriteOwner},
+        {0002, P::ReadOwner | P::WriteOwner | P::ReadGroup | P::WriteGroup | P::ReadOther},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(testing::Message() << std::oct << c.mascara);
+        const QString caminho = pasta.filePath(QStringLiteral("novo-%1.txt").arg(c.mascara, 0, 8));
+        {
+            const MascaraDeCriacao mascara(c.mascara);
+            ExportarRelatorio(*preparado, FormatoExportacao::Texto, caminho);
+        }
+        EXPECT_EQ(QFileInfo(caminho).permissions() & ~usuario, c.esperadas);
+        ASSERT_TRUE(QFile::setPermissions(caminho, P::ReadOwner | P::WriteOwner | P::ReadGroup));
+        ExportarRelatorio(*preparado, FormatoExportacao::Texto, caminho);
+        EXPECT_EQ(QFileInfo(caminho).permissions() & ~usuario, P::ReadOwner | P::WriteOwner | P::ReadGroup);
+    }
+#endif
 }
 
 // Records what an export tells of its pages, and stops it after a given page (-1: never).
