@@ -5,11 +5,9 @@
 
 #include <mysql.h>
 
-namespace {
-
 // The driver hands its handle out under the client library's type name, which is MYSQL* or, as
 // Qt 6 spells the struct, st_mysql*.
-MYSQL* manipulador(const QSqlDatabase& conexao) {
+MYSQL* ManipuladorDa(const QSqlDatabase& conexao) {
     if (!conexao.isOpen() || !conexao.driver()) return nullptr;
     const QVariant handle = conexao.driver()->handle();
     const QByteArray tipo = handle.typeName();
@@ -17,17 +15,15 @@ MYSQL* manipulador(const QSqlDatabase& conexao) {
     return *static_cast<MYSQL* const*>(handle.constData());
 }
 
-}  // namespace
-
 ConexaoNativa IdentificarConexao(const QSqlDatabase& conexao) {
     ConexaoNativa nativa{conexao.hostName(), conexao.port(), conexao.userName(), conexao.password()};
-    if (MYSQL* mysql = manipulador(conexao)) nativa.id = mysql_thread_id(mysql);
+    if (MYSQL* mysql = ManipuladorDa(conexao)) nativa.id = mysql_thread_id(mysql);
     nativa.soquete = SoqueteDa(conexao);
     return nativa;
 }
 
 qintptr SoqueteDa(const QSqlDatabase& conexao) {
-    MYSQL* mysql = manipulador(conexao);
+    MYSQL* mysql = ManipuladorDa(conexao);
     return mysql ? qintptr(mysql_get_socket(mysql)) : -1;
 }
 

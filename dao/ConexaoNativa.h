@@ -16,6 +16,11 @@ struct ConexaoNativa {
     qintptr soquete = -1;  // -1 when unknown
 };
 
+struct st_mysql;
+
+// The client library's own handle of an open connection, for the reads Qt does not offer
+// (dao/LeituraContinua.h); null when the connection is closed or not the client library's.
+st_mysql* ManipuladorDa(const QSqlDatabase& conexao);
 // Read from an open connection, on its own thread.
 ConexaoNativa IdentificarConexao(const QSqlDatabase& conexao);
 qintptr SoqueteDa(const QSqlDatabase& conexao);

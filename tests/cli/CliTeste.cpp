@@ -462,6 +462,40 @@ TEST(Falhas, FileAndDatabaseErrorsExit3) {
     }
 }
 
+// Numbers too wide for their fields in two coupons: exit 3, the refusal and then one line per
+// value on stderr, each naming its sale and product, nothing on stdout, the older file kept.
+TEST(Falhas, ValuesTooWideOneStderrLineEachExit3) {
+    fixture->executar("UPDATE receber SET quantidade = IF(movment_id = 1, 123456, 234567) WHERE movment_id IN (1, 3)");
+    struct Voltar {
+        ~Voltar() {
+            fixture->executar("UPDATE receber SET quantidade = IF(movment_id = 1, 2, 1.5) WHERE movment_id IN (1, 3)");
+        }
+    } voltar;
+    const Ambiente ambiente(kIniCompleto);
+    const QByteArray antigo = "H the file of the last run\r\n";
+    {
+        QFile f(ambiente.arquivo(kSemMarco));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(antigo);
+    }
+    const Saida s = ambiente.executar(QStringList{"--vendas", "sem"} + kMarco);
+    EXPECT_EQ(s.codigo, 3);
+    EXPECT_TRUE(s.saida.isEmpty()) << s.saida.toStdString();
+    const QStringList linhas = s.erro.split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(linhas.size(), 3) << s.erro.toStdString();
+    EXPECT_TRUE(linhas[0].startsWith("Arquivo \"SEM RECEITA\" não gerado: 2 valores de venda não cabem"));
+    EXPECT_EQ(linhas[1],
+              "Filial 1, documento fiscal 555, venda de 01/03/2024 00:00:00, produto 500 (DIPIRONA "
+              "SÓDICA 500MG 10 COMPRIMIDOS): O valor 123456 não cabe no campo \"quantidade\" do registro "
+              "I (5 dígitos).");
+    EXPECT_EQ(linhas[2],
+              "Filial 2, documento fiscal 4321, venda de 10/03/2024 12:00:00, produto 503 (Genérico "
+              "Amoxicilina 500mg): O valor 234567 não cabe no campo \"quantidade\" do registro I (5 "
+              "dígitos).");
+    EXPECT_EQ(ler(ambiente.arquivo(kSemMarco)), antigo);
+    EXPECT_EQ(ambiente.arquivos(), QStringList{kSemMarco});
+}
+
 // What the settings folder lacks or holds wrong is named, before any connection is tried.
 TEST(Conexao, MissingSettingsFileAndPortOutOfRange) {
     const QString inicio = QStringLiteral("Erro ao conectar com o banco de dados.\nDescrição do Erro: ");
