@@ -35,6 +35,10 @@ const QString kCnpjInvalido = QStringLiteral(
     "matriz.\n");
 const QString kComGerado = QStringLiteral("Arquivo \"COM RECEITA\" gerado com sucesso.\n");
 const QString kSemGerado = QStringLiteral("Arquivo \"SEM RECEITA\" gerado com sucesso.\n");
+// March of the fixture has two sale lines without a movment row, which no coupon holds.
+const QString kSemGeradoMarco = QStringLiteral(
+    "Arquivo \"SEM RECEITA\" gerado com sucesso. 2 linhas de venda, no total de R$ 12,00, ficaram fora do arquivo e "
+    "do relatório: sem lançamento no movimento.\n");
 const QString kComVazio = QStringLiteral("Arquivo \"COM RECEITA\" não gerado. Dados não encontrados para a seleção.\n");
 const QString kSemVazio = QStringLiteral("Arquivo \"SEM RECEITA\" não gerado. Dados não encontrados para a seleção.\n");
 const QString kComMarco = QStringLiteral("PROMED - COM RECEITA_032024.TXT");
@@ -275,14 +279,14 @@ struct CasoGeracao {
 TEST(Geracao, OneOrTwoRunsAndTheJoinedSummary) {
     const CasoGeracao casos[] = {
         {"with prescription by default", {}, kComGerado, {kComMarco}},
-        {"without", {"--vendas", "sem"}, kSemGerado, {kSemMarco}},
+        {"without", {"--vendas", "sem"}, kSemGeradoMarco, {kSemMarco}},
         {"both: with first in the summary, without first on disk",
          {"--vendas", "ambos"},
-         kComGerado + kSemGerado,
+         kComGerado + kSemGeradoMarco,
          {kSemMarco, kComMarco}},
         {"nothing found is a success", {"--empresa", "50"}, kComVazio, {}},
         {"both, nothing found", {"--empresa", "50", "--vendas", "ambos"}, kComVazio + "\n" + kSemVazio, {}},
-        {"due date", {"--data", "vencimento", "--vendas", "sem"}, kSemGerado, {kSemMarco}},
+        {"due date", {"--data", "vencimento", "--vendas", "sem"}, kSemGeradoMarco, {kSemMarco}},
         {"entry date", {"--data", "lancamento", "--vendas", "com"}, kComGerado, {kComMarco}},
     };
     for (const auto& c : casos) {
@@ -398,7 +402,7 @@ TEST(Relatorio, OnlyForRunsThatFoundCoupons) {
     const CasoRelatorios casos[] = {
         {"both runs found coupons",
          QStringList{"--vendas", "ambos"} + kMarco,
-         kComGerado + kSemGerado,
+         kComGerado + kSemGeradoMarco,
          {kSemMarco, kComMarco, kRelSemMarco + "txt", kRelComMarco + "txt"},
          {kRelSemMarco + "txt", kRelComMarco + "txt"},
          {"Maria Antônia", "Zé Ninguém"},
@@ -753,7 +757,7 @@ TEST(PastaOcupada, SecondGenerationRefusedNamingTheHolder) {
     rele.soltar();
     const Saida s = primeira.fim();
     EXPECT_EQ(s.codigo, 0) << s.erro.toStdString();
-    EXPECT_EQ(s.saida, kComGerado + kSemGerado);
+    EXPECT_EQ(s.saida, kComGerado + kSemGeradoMarco);
     EXPECT_EQ(ambiente.arquivos(), semOutros({kSemMarco, kComMarco}));
 }
 
