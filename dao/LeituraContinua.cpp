@@ -145,18 +145,19 @@ QByteArray LeituraContinua::textoCp1252(int coluna) const {
 
 QVariant LeituraContinua::valor(int coluna) const {
     const Coluna& c = m_colunas[size_t(coluna)];
-    const bool inteira = ehInteiro(c.tipo);
     const bool larga = c.tipo == MYSQL_TYPE_LONGLONG;
-    if (nulo(coluna)) {
-        if (inteira) return QVariant(QMetaType(larga ? QMetaType::LongLong : QMetaType::Int));
-        if (ehDataHora(c.tipo)) return QVariant(QMetaType(QMetaType::QDateTime));
-        return QVariant(QMetaType(QMetaType::QString));
+    const QMetaType::Type tipoInteiro = larga ? (c.semSinal ? QMetaType::ULongLong : QMetaType::LongLong)
+                                              : (c.semSinal ? QMetaType::UInt : QMetaType::Int);
+    const QMetaType::Type tipo = ehInteiro(c.tipo)    ? tipoInteiro
+                                 : ehDataHora(c.tipo) ? QMetaType::QDateTime
+                                                      : QMetaType::QString;
+    if (nulo(coluna)) return QVariant(QMetaType(tipo));
+    if (tipo == QMetaType::QDateTime) return dataHora(coluna);
+    if (ehInteiro(c.tipo)) {
+        QVariant v(inteiro(coluna));
+        v.convert(QMetaType(tipo));
+        return v;
     }
-    if (inteira) {
-        const qint64 v = inteiro(coluna);
-        return larga ? QVariant(qlonglong(v)) : QVariant(int(v));
-    }
-    if (ehDataHora(c.tipo)) return dataHora(coluna);
     if (ehDecimal(c.tipo)) return QString::fromLatin1(bytes(coluna));
     return texto(coluna);
 }
