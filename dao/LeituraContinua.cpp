@@ -151,7 +151,9 @@ QVariant LeituraContinua::valor(int coluna) const {
     const QMetaType::Type tipo = ehInteiro(c.tipo)    ? tipoInteiro
                                  : ehDataHora(c.tipo) ? QMetaType::QDateTime
                                                       : QMetaType::QString;
-    if (nulo(coluna)) return QVariant(QMetaType(tipo));
+    // Qt's driver types a DECIMAL column as double, and hands out its exact text only when there
+    // is one.
+    if (nulo(coluna)) return QVariant(QMetaType(ehDecimal(c.tipo) ? QMetaType::Double : tipo));
     if (tipo == QMetaType::QDateTime) return dataHora(coluna);
     if (ehInteiro(c.tipo)) {
         QVariant v(inteiro(coluna));

@@ -38,8 +38,9 @@ TEST_F(Leitura, ValuesAsQtsDriverGivesThem) {
         ASSERT_TRUE(q.next());
         for (int c = 0; c < 7; ++c) {
             SCOPED_TRACE(testing::Message() << "row " << linhas << ", column " << c);
-            EXPECT_EQ(l.valor(c).metaType(), q.value(c).metaType());
+            EXPECT_STREQ(l.valor(c).metaType().name(), q.value(c).metaType().name());
             EXPECT_EQ(l.valor(c).isNull(), q.value(c).isNull());
+            EXPECT_EQ(l.valor(c).toString(), q.value(c).toString());
             EXPECT_EQ(l.valor(c), q.value(c));
         }
         ++linhas;
