@@ -247,16 +247,12 @@ public:
 private:
     void cupom(const LeituraContinua& l, const Colunas& c) {
         const Money total = l.dinheiro(c.total);
-        const QDateTime datahora = l.dataHora(c.datahora);
-        m_venda =
-            QStringLiteral("Filial %1, documento fiscal %2, venda de %3")
-                .arg(l.texto(c.filial), l.texto(c.documento), datahora.toString(QStringLiteral("dd/MM/yyyy hh:mm:ss")));
         gravar(
             [&] {
                 return RegistroCupom(l.textoCp1252(c.codigo), m_execucao.comReceita, l.textoCp1252(c.chapa),
-                                     l.inteiro(c.documento), datahora, total);
+                                     l.inteiro(c.documento), l.dataHora(c.datahora), total);
             },
-            [this] { return m_venda; },
+            [&] { return venda(l, c); },
             [&](const QByteArray& registro) {
                 if (semCodigo(registro)) {
                     const int filial = int(l.inteiro(c.filial));
@@ -282,10 +278,17 @@ private:
             },
             [&] {
                 return QStringLiteral("%1, produto %2 (%3)")
-                    .arg(m_venda, l.texto(c.produto), l.texto(c.descricao).simplified());
+                    .arg(venda(l, c), l.texto(c.produto), l.texto(c.descricao).simplified());
             },
             [](const QByteArray&) {});
         ++m_execucao.quantidadeItens;
+    }
+
+    // The sale as a refusal names it, from the coupon's columns, which every row of it repeats.
+    static QString venda(const LeituraContinua& l, const Colunas& c) {
+        return QStringLiteral("Filial %1, documento fiscal %2, venda de %3")
+            .arg(l.texto(c.filial), l.texto(c.documento),
+                 l.dataHora(c.datahora).toString(QStringLiteral("dd/MM/yyyy hh:mm:ss")));
     }
 
     // Formats one record and, while no value was refused, writes it.
@@ -300,7 +303,7 @@ private:
             if (m_bloco.size() >= kBloco) descarregar();
         } catch (const ErroCampoNumerico& erro) {
             if (++m_quantosProblemas <= kValoresListados)
-                m_problemas << QStringLiteral("%1: %2").arg(QString(venda()), erro.texto());
+                m_problemas << QStringLiteral("%1: %2").arg(venda(), erro.texto());
         }
     }
 
@@ -313,7 +316,6 @@ private:
     ExecucaoGeracao& m_execucao;
     const bool m_guardarCupons;
     QByteArray m_bloco;
-    QString m_venda;  // the current coupon's sale, as a refusal names it
     QStringList m_problemas;
     int m_quantosProblemas = 0;
     QMap<int, QString> m_filiaisSemCodigo;
