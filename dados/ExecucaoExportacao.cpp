@@ -19,11 +19,15 @@
 
 #include <algorithm>
 #include <optional>
+#include <vector>
 
 namespace {
 
 const QStringList kCriarTabela = {
-    QStringLiteral(" create temporary table tmp_itens_exportacao (index numlanc(filial_id,numlanc))"),
+    // The statement's own table, with the order its lines went in numbered (`linha`): a coupon's
+    // items go out in that order, the order of a keyed query of one coupon.
+    QStringLiteral(" create temporary table tmp_itens_exportacao (linha int unsigned auto_increment primary key, "
+                   "index numlanc(filial_id,numlanc))"),
     QStringLiteral(" select "),
     QStringLiteral("    COALESCE(NULLIF(receber.num_ecf, 0), NULLIF(sat_cfe.num_cfe, 0), nota_fiscal.num_nota) as "
                    "numero_documento_fiscal "),
@@ -109,12 +113,13 @@ QString sqlCriarCupons() {
 }
 
 // Every line of a coupon, after the coupon's own columns, coupon by coupon in the coupon rows'
-// order. The first table is read by its key in that order and each coupon's lines are found
-// through the index on (filial_id, numlanc), which holds one coupon's lines in the order they
-// went into the table: the order a keyed query of one coupon returns them in. Lines without a
-// sale of their own (NULL branch and entry) match no coupon row and do not come.
+// order, the coupon's lines together. The server usually reads the first table by its key and
+// finds each coupon's lines through the index on (filial_id, numlanc), which keeps them in table
+// order, but the plan is the optimiser's: the writer puts each coupon's items in `linha` order
+// itself. Lines without a sale of their own (NULL branch and entry) match no coupon row and do
+// not come.
 const QByteArray kLerItens =
-    "select filial_id, numlanc, classe_produto, produto_id, barras, descricao, quantidade, valor_unit, crm, "
+    "select filial_id, numlanc, classe_produto, produto_id, barras, descricao, quantidade, valor_unit, crm, linha, "
     "c.total_cupom, c.datahora, c.chapa_cliente, c.numero_documento_fiscal, c.nome_beneficiario, c.nome_filial, "
     "c.codigo_quelvar from tmp_cupons_exportacao c join tmp_itens_exportacao using (filial_id, numlanc) "
     "order by c.ordem";
@@ -149,6 +154,7 @@ struct Colunas {
           quantidade(l.coluna("quantidade")),
           valor(l.coluna("valor_unit")),
           crm(l.coluna("crm")),
+          linha(l.coluna("linha")),
           total(l.coluna("total_cupom")),
           datahora(l.coluna("datahora")),
           chapa(l.coluna("chapa_cliente")),
@@ -157,7 +163,7 @@ struct Colunas {
           nomeFilial(l.coluna("nome_filial")),
           codigo(l.coluna("codigo_quelvar")),
           relatorio{filial, numlanc, total, datahora, chapa, documento, beneficiario, nomeFilial, codigo} {}
-    int filial, numlanc, classe, produto, barras, descricao, quantidade, valor, crm;
+    int filial, numlanc, classe, produto, barras, descricao, quantidade, valor, crm, linha;
     int total, datahora, chapa, documento, beneficiario, nomeFilial, codigo;
     int relatorio[9];  // the report's columns, in kColunasRelatorio's order
 };
@@ -213,9 +219,9 @@ SemMovimento lerSemMovimento(const QSqlDatabase& conexao) {
     return sem;
 }
 
-// The coupon rows and their items as they arrive, written to the file at once: records go out in
-// blocks, the report's rows are kept when asked, and a number too wide for its field is noted
-// with the sale it belongs to, the file then left unfinished.
+// The coupon rows and their items as they arrive, written to the file coupon by coupon: records
+// go out in blocks, the report's rows are kept when asked, and a number too wide for its field
+// is noted with the sale it belongs to, nothing more being written then.
 class EscritaCupons {
 public:
     EscritaCupons(ArquivoExportacao& arquivo, ExecucaoGeracao& execucao, bool guardarCupons)
@@ -230,12 +236,14 @@ public:
         while (leitura.proxima()) {
             const std::pair<int, qint64> chave{int(leitura.inteiro(c.filial)), leitura.inteiro(c.numlanc)};
             if (chave != atual) {
+                if (atual) fecharCupom();
                 aoMudarDeCupom();
                 atual = chave;
                 cupom(leitura, c);
             }
             item(leitura, c);
         }
+        if (atual) fecharCupom();
         descarregar();
     }
 
@@ -245,20 +253,26 @@ public:
     QList<QVariantList> linhasRelatorio() { return std::move(m_relatorio); }
 
 private:
+    struct Item {
+        qint64 linha;
+        QByteArray registro;
+    };
+
     void cupom(const LeituraContinua& l, const Colunas& c) {
         const Money total = l.dinheiro(c.total);
-        gravar(
+        const std::optional<QByteArray> registro = formatar(
             [&] {
                 return RegistroCupom(l.textoCp1252(c.codigo), m_execucao.comReceita, l.textoCp1252(c.chapa),
                                      l.inteiro(c.documento), l.dataHora(c.datahora), total);
             },
-            [&] { return venda(l, c); },
-            [&](const QByteArray& registro) {
-                if (semCodigo(registro)) {
-                    const int filial = int(l.inteiro(c.filial));
-                    m_filiaisSemCodigo.insert(filial, QStringLiteral("%1 - %2").arg(filial).arg(l.texto(c.nomeFilial)));
-                }
-            });
+            [&] { return venda(l, c); });
+        if (registro) {
+            m_cupom = *registro;
+            if (semCodigo(m_cupom)) {
+                const int filial = int(l.inteiro(c.filial));
+                m_filiaisSemCodigo.insert(filial, QStringLiteral("%1 - %2").arg(filial).arg(l.texto(c.nomeFilial)));
+            }
+        }
         ++m_execucao.quantidadeCupons;
         m_execucao.total += total;
         if (m_guardarCupons) {
@@ -270,7 +284,7 @@ private:
     }
 
     void item(const LeituraContinua& l, const Colunas& c) {
-        gravar(
+        std::optional<QByteArray> registro = formatar(
             [&] {
                 return RegistroItem(l.textoCp1252(c.classe), l.inteiro(c.produto), l.textoCp1252(c.barras),
                                     l.textoCp1252(c.descricao), l.inteiro(c.quantidade), l.dinheiro(c.valor),
@@ -279,9 +293,26 @@ private:
             [&] {
                 return QStringLiteral("%1, produto %2 (%3)")
                     .arg(venda(l, c), l.texto(c.produto), l.texto(c.descricao).simplified());
-            },
-            [](const QByteArray&) {});
+            });
+        if (registro) m_itens.push_back({l.inteiro(c.linha), std::move(*registro)});
         ++m_execucao.quantidadeItens;
+    }
+
+    // The coupon's C record, then its I records in table order.
+    void fecharCupom() {
+        if (m_quantosProblemas == 0) {
+            const auto antes = [](const Item& a, const Item& b) { return a.linha < b.linha; };
+            if (!std::is_sorted(m_itens.cbegin(), m_itens.cend(), antes))
+                std::sort(m_itens.begin(), m_itens.end(), antes);
+            m_bloco += m_cupom;
+            m_bloco += kFimDeRegistro;
+            for (const Item& item : m_itens) {
+                m_bloco += item.registro;
+                m_bloco += kFimDeRegistro;
+            }
+            if (m_bloco.size() >= kBloco) descarregar();
+        }
+        m_itens.clear();
     }
 
     // The sale as a refusal names it, from the coupon's columns, which every row of it repeats.
@@ -291,19 +322,15 @@ private:
                  l.dataHora(c.datahora).toString(QStringLiteral("dd/MM/yyyy hh:mm:ss")));
     }
 
-    // Formats one record and, while no value was refused, writes it.
-    template <typename Formatar, typename Venda, typename Conferir>
-    void gravar(Formatar formatar, Venda venda, Conferir conferir) {
+    // One record; none when a number does not fit, which is noted with its sale.
+    template <typename Formatar, typename Venda>
+    std::optional<QByteArray> formatar(Formatar formatar, Venda venda) {
         try {
-            const QByteArray registro = formatar();
-            conferir(registro);
-            if (m_quantosProblemas > 0) return;
-            m_bloco += registro;
-            m_bloco += kFimDeRegistro;
-            if (m_bloco.size() >= kBloco) descarregar();
+            return formatar();
         } catch (const ErroCampoNumerico& erro) {
             if (++m_quantosProblemas <= kValoresListados)
                 m_problemas << QStringLiteral("%1: %2").arg(venda(), erro.texto());
+            return std::nullopt;
         }
     }
 
@@ -316,6 +343,8 @@ private:
     ExecucaoGeracao& m_execucao;
     const bool m_guardarCupons;
     QByteArray m_bloco;
+    QByteArray m_cupom;         // the current coupon's C record
+    std::vector<Item> m_itens;  // and its I records
     QStringList m_problemas;
     int m_quantosProblemas = 0;
     QMap<int, QString> m_filiaisSemCodigo;
