@@ -424,8 +424,13 @@ ExecucaoGeracao GerarArquivo(const QSqlDatabase& conexao, const PedidoGeracao& p
     const auto conferir = [cancelamento] {
         if (cancelamento) cancelamento->Conferir();
     };
+    // What follows on the connection runs where a cancel can reach it, as the run's own statements.
     const auto liberarConexao = [&] {
-        if (encadeamento.aoLiberarConexao) encadeamento.aoLiberarConexao();
+        if (encadeamento.aoLiberarConexao)
+            vigiar([&] {
+                encadeamento.aoLiberarConexao();
+                return 0;
+            });
     };
     ExecucaoGeracao execucao;
     execucao.comReceita = comReceita;
