@@ -317,9 +317,10 @@ private:
 
     // The sale as a refusal names it, from the coupon's columns, which every row of it repeats.
     static QString venda(const LeituraContinua& l, const Colunas& c) {
-        return QStringLiteral("Filial %1, documento fiscal %2, venda de %3")
-            .arg(l.texto(c.filial), l.texto(c.documento),
-                 l.dataHora(c.datahora).toString(QStringLiteral("dd/MM/yyyy hh:mm:ss")));
+        const QString documento = l.nulo(c.documento) ? QStringLiteral("sem documento fiscal")
+                                                      : QStringLiteral("documento fiscal ") + l.texto(c.documento);
+        return QStringLiteral("Filial %1, %2, venda de %3")
+            .arg(l.texto(c.filial), documento, l.dataHora(c.datahora).toString(QStringLiteral("dd/MM/yyyy hh:mm:ss")));
     }
 
     // One record; none when a number does not fit, which is noted with its sale.
