@@ -1,6 +1,7 @@
 // The server's own share of an "ambos" export, for scripts/bench: for each of its two runs,
-// building the temporary table with the engine's own statement and reading the table once.
-// The full export is compared with this floor.
+// building the temporary table with the engine's own statement and reading the table once, the
+// fastest way a client can: through the client library, row by row as the server sends them,
+// each row thrown away. The full export is compared with this floor.
 //
 //   bench_piso PASTA EMPRESA AAAA-MM-DD AAAA-MM-DD
 //
@@ -8,12 +9,12 @@
 
 #include "dados/ConfiguracaoExportacao.h"
 #include "dados/UDados.h"
+#include "dao/LeituraContinua.h"
 #include "dao/UDao.h"
 #include "plataforma/Pastas.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QSqlError>
 #include <cstdio>
 
 int main(int argc, char** argv) {
@@ -37,13 +38,8 @@ int main(int argc, char** argv) {
         qint64 linhas = 0;
         for (const bool comReceita : {false, true}) {
             PrepararItens(conexao, true, comReceita, de, ate, empresa);
-            QSqlQuery tabela = NovaConsulta(conexao);
-            tabela.setForwardOnly(true);
-            if (!tabela.exec(QStringLiteral("select * from tmp_itens_exportacao"))) {
-                std::fprintf(stderr, "%s\n", qPrintable(tabela.lastError().text()));
-                return 3;
-            }
-            while (tabela.next()) ++linhas;
+            LeituraContinua tabela(conexao, "select * from tmp_itens_exportacao");
+            while (tabela.proxima()) ++linhas;
         }
         std::printf("%.3f %lld\n", relogio.nsecsElapsed() / 1e9, linhas);
         TDao::Liberar(conexao);

@@ -127,6 +127,10 @@ int gerar(const Pedido& pedido) {
     } catch (const ErroCancelado& e) {
         escrever(stderr, e.texto());
         return codigoCancelamento.load();
+    } catch (const ErroValoresForaDoCampo& e) {
+        escrever(stderr, e.texto());
+        for (const QString& valor : e.valores()) escrever(stderr, valor);
+        return Falha;
     } catch (const std::exception& e) {
         escrever(stderr, textoDe(e));
         return Falha;

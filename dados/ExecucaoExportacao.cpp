@@ -5,6 +5,7 @@
 #include "dados/ConfiguracaoFiliais.h"
 #include "dados/LayoutRegistros.h"
 #include "dados/Registros.h"
+#include "dao/LeituraContinua.h"
 #include "dao/UDao.h"
 #include "plataforma/Cp1252.h"
 #include "plataforma/Erro.h"
@@ -12,19 +13,21 @@
 #include "plataforma/relatorio/TabelaDados.h"
 
 #include <QElapsedTimer>
-#include <QHash>
 #include <QMap>
 #include <QSqlError>
-#include <QSqlRecord>
 #include <QStringList>
 
 #include <algorithm>
-#include <limits>
+#include <optional>
+#include <vector>
 
 namespace {
 
 const QStringList kCriarTabela = {
-    QStringLiteral(" create temporary table tmp_itens_exportacao (index numlanc(filial_id,numlanc))"),
+    // The statement's own table, with the order its lines went in numbered (`linha`): a coupon's
+    // items go out in that order, the order of a keyed query of one coupon.
+    QStringLiteral(" create temporary table tmp_itens_exportacao (linha int unsigned auto_increment primary key, "
+                   "index numlanc(filial_id,numlanc))"),
     QStringLiteral(" select "),
     QStringLiteral("    COALESCE(NULLIF(receber.num_ecf, 0), NULLIF(sat_cfe.num_cfe, 0), nota_fiscal.num_nota) as "
                    "numero_documento_fiscal "),
@@ -98,70 +101,77 @@ QString mensagemGerado(bool comReceita) {
     return QStringLiteral("Arquivo \"%1\" gerado com sucesso.").arg(NomeDoTipo(comReceita));
 }
 
-// --- reading columns: a NULL reads as 0, empty text or zero money ---
-
-qint64 inteiro64(const QVariant& valor) {
-    if (valor.isNull()) return 0;
-    switch (valor.typeId()) {
-        case QMetaType::Int:
-        case QMetaType::UInt:
-        case QMetaType::LongLong:
-        case QMetaType::ULongLong: return valor.toLongLong();
-        default: {
-            // A fractional value (a DECIMAL quantity) goes to the nearest whole number.
-            const qint64 escalado = Money::deVariant(valor).escalado();
-            const qint64 meio = escalado < 0 ? -5000 : 5000;
-            return (escalado + meio) / 10000;
-        }
-    }
+// The coupon rows in the coupon query's order, numbered: the items are then read coupon by
+// coupon in that order, each coupon's items following its row, so a coupon is written as soon
+// as it arrives and nothing of the period waits in memory. The rows are the coupon query's own,
+// its text untouched; the number is the order its answer gave them in.
+QString sqlCriarCupons() {
+    return QStringLiteral(
+               " create temporary table tmp_cupons_exportacao (ordem int unsigned auto_increment primary "
+               "key)\r\n") +
+           SqlCupons();
 }
 
-int inteiro(const QVariant& valor) {
-    const qint64 v = inteiro64(valor);
-    return int(std::clamp<qint64>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
-}
+// Every line of a coupon, after the coupon's own columns, coupon by coupon in the coupon rows'
+// order, the coupon's lines together. The server usually reads the first table by its key and
+// finds each coupon's lines through the index on (filial_id, numlanc), which keeps them in table
+// order, but the plan is the optimiser's: the writer puts each coupon's items in `linha` order
+// itself. Lines without a sale of their own (NULL branch and entry) match no coupon row and do
+// not come.
+const QByteArray kLerItens =
+    "select filial_id, numlanc, classe_produto, produto_id, barras, descricao, quantidade, valor_unit, crm, linha, "
+    "c.total_cupom, c.datahora, c.chapa_cliente, c.numero_documento_fiscal, c.nome_beneficiario, c.nome_filial, "
+    "c.codigo_quelvar from tmp_cupons_exportacao c join tmp_itens_exportacao using (filial_id, numlanc) "
+    "order by c.ordem";
 
-QByteArray texto(const QVariant& valor) { return cp1252::codificar(valor.toString()); }
+// The lines the coupon read leaves out, counted apart, so that a read cut short is told from a
+// complete one by the number of its rows.
+const QByteArray kLinhasSemMovimento =
+    "select count(*), sum(valortotal) from tmp_itens_exportacao where filial_id is null";
 
-// Column positions are looked up once per query, not once per row.
-struct ColunasItem {
-    explicit ColunasItem(const QSqlRecord& r)
-        : filial(r.indexOf(QStringLiteral("filial_id"))),
-          numlanc(r.indexOf(QStringLiteral("numlanc"))),
-          classe(r.indexOf(QStringLiteral("classe_produto"))),
-          produto(r.indexOf(QStringLiteral("produto_id"))),
-          barras(r.indexOf(QStringLiteral("barras"))),
-          descricao(r.indexOf(QStringLiteral("descricao"))),
-          quantidade(r.indexOf(QStringLiteral("quantidade"))),
-          valor(r.indexOf(QStringLiteral("valor_unit"))),
-          crm(r.indexOf(QStringLiteral("crm"))) {}
-    int filial, numlanc, classe, produto, barras, descricao, quantidade, valor, crm;
+// The report's columns, as the coupon query names them, in its order.
+const QStringList kColunasRelatorio = {
+    QStringLiteral("filial_id"),         QStringLiteral("numlanc"),       QStringLiteral("total_cupom"),
+    QStringLiteral("datahora"),          QStringLiteral("chapa_cliente"), QStringLiteral("numero_documento_fiscal"),
+    QStringLiteral("nome_beneficiario"), QStringLiteral("nome_filial"),   QStringLiteral("codigo_quelvar"),
 };
 
-struct ColunasCupom {
-    explicit ColunasCupom(const QSqlRecord& r)
-        : filial(r.indexOf(QStringLiteral("filial_id"))),
-          numlanc(r.indexOf(QStringLiteral("numlanc"))),
-          total(r.indexOf(QStringLiteral("total_cupom"))),
-          datahora(r.indexOf(QStringLiteral("datahora"))),
-          chapa(r.indexOf(QStringLiteral("chapa_cliente"))),
-          documento(r.indexOf(QStringLiteral("numero_documento_fiscal"))),
-          codigo(r.indexOf(QStringLiteral("codigo_quelvar"))),
-          nome(r.indexOf(QStringLiteral("nome_filial"))) {}
-    int filial, numlanc, total, datahora, chapa, documento, codigo, nome;
+// A refusal names this many values, enough for one round of corrections without a box taller
+// than the screen.
+constexpr int kValoresListados = 100;
+// Records go to the file in blocks of about this size.
+constexpr qsizetype kBloco = 64 * 1024;
+
+// Column positions are looked up once per read, not once per row.
+struct Colunas {
+    explicit Colunas(const LeituraContinua& l)
+        : filial(l.coluna("filial_id")),
+          numlanc(l.coluna("numlanc")),
+          classe(l.coluna("classe_produto")),
+          produto(l.coluna("produto_id")),
+          barras(l.coluna("barras")),
+          descricao(l.coluna("descricao")),
+          quantidade(l.coluna("quantidade")),
+          valor(l.coluna("valor_unit")),
+          crm(l.coluna("crm")),
+          linha(l.coluna("linha")),
+          total(l.coluna("total_cupom")),
+          datahora(l.coluna("datahora")),
+          chapa(l.coluna("chapa_cliente")),
+          documento(l.coluna("numero_documento_fiscal")),
+          beneficiario(l.coluna("nome_beneficiario")),
+          nomeFilial(l.coluna("nome_filial")),
+          codigo(l.coluna("codigo_quelvar")),
+          relatorio{filial, numlanc, total, datahora, chapa, documento, beneficiario, nomeFilial, codigo} {}
+    int filial, numlanc, classe, produto, barras, descricao, quantidade, valor, crm, linha;
+    int total, datahora, chapa, documento, beneficiario, nomeFilial, codigo;
+    int relatorio[9];  // the report's columns, in kColunasRelatorio's order
 };
 
 // A branch without a Quelvar code (no row in quelvar_config_filial, or an empty code) goes out
 // as branch 0000, which the receiver cannot tell from another: the clerk is told which ones.
 bool semCodigo(const QByteArray& registroCupom) {
     return CampoCodigoFilial.Trecho(registroCupom) == CampoCodigoFilial.Ajustar(QByteArray());
-}
-
-// A select whose answer was cut on the way may still "succeed" (see TDao::RespostaCompleta).
-void abrir(QSqlQuery& consulta, const QString& sql) {
-    consulta.setNumericalPrecisionPolicy(QSql::HighPrecision);
-    if (!consulta.exec(sql)) throw ErroBanco(consulta.lastError().text());
-    if (!TDao::RespostaCompleta(consulta)) throw ErroBanco(TDao::RespostaInterrompida());
 }
 
 // A statement of the run: a cancel can stop it, and a server silent past the connection's limit
@@ -184,93 +194,196 @@ auto executarNaGeracao(const QSqlDatabase& conexao, CancelamentoGeracao* cancela
     }
 }
 
-// A coupon is one sale: branch and entry number.
-using Chave = std::pair<int, qint64>;
-
-struct ItensDoCupom {
-    QByteArray registros;  // I records, each followed by CR LF, in the order the table gave them
-    int quantidade = 0;
-};
-
-// The I records of the run, grouped by coupon. The whole temporary table is read once: a keyed
-// query per coupon costs a round trip each, ten times the server's own work on a month of a
-// large company. The table's natural order is its insertion order, which is also the order a
-// keyed query returns the rows of one coupon in, so each coupon keeps its items' order.
-// Only the columns of the I record are fetched: the driver holds the whole result in memory.
-// Lines without a sale of their own (NULL branch or entry) belong to no coupon.
-//
-// How a cut read shows: this driver stores every result whole when the query runs, even
-// forward-only, and a connection lost on the way leaves a result without columns, which
-// abrir() refuses. The rows read are also counted against the rows the server put into the
-// table when it built it, so a read that stops early is an error whatever the driver makes of
-// the cut (a driver reading row by row ends such a read like a complete one, with no error).
-QHash<Chave, ItensDoCupom> lerItens(const QSqlDatabase& conexao, qint64 linhasNaTabela) {
-    QSqlQuery consulta = NovaConsulta(conexao);
-    consulta.setForwardOnly(true);
-    abrir(consulta, QStringLiteral("select filial_id, numlanc, classe_produto, produto_id, barras, descricao, "
-                                   "quantidade, valor_unit, crm from tmp_itens_exportacao"));
-    const ColunasItem c(consulta.record());
-    QHash<Chave, ItensDoCupom> itens;
-    qint64 lidas = 0;
-    while (consulta.next()) {
-        ++lidas;
-        const QVariant filial = consulta.value(c.filial);
-        const QVariant numlanc = consulta.value(c.numlanc);
-        if (filial.isNull() || numlanc.isNull()) continue;
-        ItensDoCupom& cupom = itens[{inteiro(filial), inteiro64(numlanc)}];
-        cupom.registros += RegistroItem(texto(consulta.value(c.classe)), inteiro64(consulta.value(c.produto)),
-                                        texto(consulta.value(c.barras)), texto(consulta.value(c.descricao)),
-                                        inteiro64(consulta.value(c.quantidade)),
-                                        Money::deVariant(consulta.value(c.valor)), texto(consulta.value(c.crm)));
-        cupom.registros += kFimDeRegistro;
-        ++cupom.quantidade;
-    }
-    if (lidas != linhasNaTabela)
-        throw ErroBanco(QStringLiteral("A leitura dos itens foi interrompida: %1 de %2 linhas recebidas do servidor. "
-                                       "A conexão com o banco de dados pode ter caído.")
-                            .arg(lidas)
-                            .arg(linhasNaTabela));
-    return itens;
-}
-
 // The report shows the ERP's texts with the blanks the file has in place of controls: a line
 // break would hide the rest of a name on the page, a tab would shift the columns of the text
-// export. Looked for first, so a clean month is not copied.
+// export.
 bool ehControle(QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7F; }
 
-bool temControle(const QVariant& valor) {
-    if (valor.typeId() != QMetaType::QString) return false;
-    const QString texto = valor.toString();
-    return std::any_of(texto.cbegin(), texto.cend(), ehControle);
+QVariant semControles(QVariant valor) {
+    if (valor.typeId() != QMetaType::QString) return valor;
+    QString texto = valor.toString();
+    if (std::none_of(texto.cbegin(), texto.cend(), ehControle)) return valor;
+    std::replace_if(texto.begin(), texto.end(), ehControle, u' ');
+    return texto;
 }
 
-TabelaDados cuponsSemControles(TabelaDados tabela) {
-    const int colunas = int(tabela.colunas().size());
-    bool sujo = false;
-    for (int l = 0; l < tabela.quantidadeLinhas() && !sujo; ++l) {
-        for (int c = 0; c < colunas && !sujo; ++c) sujo = temControle(tabela.valor(l, c));
+struct SemMovimento {
+    qint64 linhas = 0;
+    Money total;
+};
+
+SemMovimento lerSemMovimento(const QSqlDatabase& conexao) {
+    LeituraContinua leitura(conexao, kLinhasSemMovimento);
+    SemMovimento sem;
+    if (leitura.proxima()) sem = {leitura.inteiro(0), leitura.dinheiro(1)};
+    return sem;
+}
+
+// The coupon rows and their items as they arrive, written to the file coupon by coupon: records
+// go out in blocks, the report's rows are kept when asked, and a number too wide for its field
+// is noted with the sale it belongs to, nothing more being written then.
+class EscritaCupons {
+public:
+    EscritaCupons(ArquivoExportacao& arquivo, ExecucaoGeracao& execucao, bool guardarCupons)
+        : m_arquivo(arquivo), m_execucao(execucao), m_guardarCupons(guardarCupons) {
+        m_bloco.reserve(kBloco + 1024);
     }
-    if (!sujo) return tabela;
-    QList<QVariantList> linhas;
-    linhas.reserve(tabela.quantidadeLinhas());
-    for (int l = 0; l < tabela.quantidadeLinhas(); ++l) {
-        QVariantList linha;
-        linha.reserve(colunas);
-        for (int c = 0; c < colunas; ++c) {
-            QVariant valor = tabela.valor(l, c);
-            if (temControle(valor)) {
-                QString texto = valor.toString();
-                std::replace_if(texto.begin(), texto.end(), ehControle, u' ');
-                valor = texto;
+
+    // Reads the whole answer; `aoMudarDeCupom` runs before each coupon.
+    void ler(LeituraContinua& leitura, const std::function<void()>& aoMudarDeCupom) {
+        const Colunas c(leitura);
+        std::optional<std::pair<int, qint64>> atual;
+        while (leitura.proxima()) {
+            const std::pair<int, qint64> chave{int(leitura.inteiro(c.filial)), leitura.inteiro(c.numlanc)};
+            if (chave != atual) {
+                if (atual) fecharCupom();
+                aoMudarDeCupom();
+                atual = chave;
+                cupom(leitura, c);
             }
-            linha << valor;
+            item(leitura, c);
         }
-        linhas << linha;
+        if (atual) fecharCupom();
+        descarregar();
     }
-    return TabelaDados(tabela.colunas(), linhas);
+
+    QStringList problemas() const { return m_problemas; }
+    int quantosProblemas() const { return m_quantosProblemas; }
+    QMap<int, QString> filiaisSemCodigo() const { return m_filiaisSemCodigo; }
+    QList<QVariantList> linhasRelatorio() { return std::move(m_relatorio); }
+
+private:
+    struct Item {
+        qint64 linha;
+        QByteArray registro;
+    };
+
+    void cupom(const LeituraContinua& l, const Colunas& c) {
+        const Money total = l.dinheiro(c.total);
+        const std::optional<QByteArray> registro = formatar(
+            [&] {
+                return RegistroCupom(l.textoCp1252(c.codigo), m_execucao.comReceita, l.textoCp1252(c.chapa),
+                                     l.inteiro(c.documento), l.dataHora(c.datahora), total);
+            },
+            [&] { return venda(l, c); });
+        if (registro) {
+            m_cupom = *registro;
+            if (semCodigo(m_cupom)) {
+                const int filial = int(l.inteiro(c.filial));
+                m_filiaisSemCodigo.insert(filial, QStringLiteral("%1 - %2").arg(filial).arg(l.texto(c.nomeFilial)));
+            }
+        }
+        ++m_execucao.quantidadeCupons;
+        m_execucao.total += total;
+        if (m_guardarCupons) {
+            QVariantList linha;
+            linha.reserve(kColunasRelatorio.size());
+            for (const int coluna : c.relatorio) linha << semControles(l.valor(coluna));
+            m_relatorio << linha;
+        }
+    }
+
+    void item(const LeituraContinua& l, const Colunas& c) {
+        std::optional<QByteArray> registro = formatar(
+            [&] {
+                return RegistroItem(l.textoCp1252(c.classe), l.inteiro(c.produto), l.textoCp1252(c.barras),
+                                    l.textoCp1252(c.descricao), l.inteiro(c.quantidade), l.dinheiro(c.valor),
+                                    l.textoCp1252(c.crm));
+            },
+            [&] {
+                return QStringLiteral("%1, produto %2 (%3)")
+                    .arg(venda(l, c), l.texto(c.produto), l.texto(c.descricao).simplified());
+            });
+        if (registro) m_itens.push_back({l.inteiro(c.linha), std::move(*registro)});
+        ++m_execucao.quantidadeItens;
+    }
+
+    // The coupon's C record, then its I records in table order.
+    void fecharCupom() {
+        if (m_quantosProblemas == 0) {
+            const auto antes = [](const Item& a, const Item& b) { return a.linha < b.linha; };
+            if (!std::is_sorted(m_itens.cbegin(), m_itens.cend(), antes))
+                std::sort(m_itens.begin(), m_itens.end(), antes);
+            m_bloco += m_cupom;
+            m_bloco += kFimDeRegistro;
+            for (const Item& item : m_itens) {
+                m_bloco += item.registro;
+                m_bloco += kFimDeRegistro;
+            }
+            if (m_bloco.size() >= kBloco) descarregar();
+        }
+        m_itens.clear();
+    }
+
+    // The sale as a refusal names it, from the coupon's columns, which every row of it repeats.
+    static QString venda(const LeituraContinua& l, const Colunas& c) {
+        const QString documento = l.nulo(c.documento) ? QStringLiteral("sem documento fiscal")
+                                                      : QStringLiteral("documento fiscal ") + l.texto(c.documento);
+        return QStringLiteral("Filial %1, %2, venda de %3")
+            .arg(l.texto(c.filial), documento, l.dataHora(c.datahora).toString(QStringLiteral("dd/MM/yyyy hh:mm:ss")));
+    }
+
+    // One record; none when a number does not fit, which is noted with its sale.
+    template <typename Formatar, typename Venda>
+    std::optional<QByteArray> formatar(Formatar formatar, Venda venda) {
+        try {
+            return formatar();
+        } catch (const ErroCampoNumerico& erro) {
+            if (++m_quantosProblemas <= kValoresListados)
+                m_problemas << QStringLiteral("%1: %2").arg(venda(), erro.texto());
+            return std::nullopt;
+        }
+    }
+
+    void descarregar() {
+        if (m_quantosProblemas == 0) m_arquivo.escreverBytes(m_bloco);
+        m_bloco.clear();
+    }
+
+    ArquivoExportacao& m_arquivo;
+    ExecucaoGeracao& m_execucao;
+    const bool m_guardarCupons;
+    QByteArray m_bloco;
+    QByteArray m_cupom;         // the current coupon's C record
+    std::vector<Item> m_itens;  // and its I records
+    QStringList m_problemas;
+    int m_quantosProblemas = 0;
+    QMap<int, QString> m_filiaisSemCodigo;
+    QList<QVariantList> m_relatorio;
+};
+
+QString plural(qint64 n, const char* um, const char* varios) {
+    return QStringLiteral("%1 %2").arg(n).arg(QString::fromUtf8(n == 1 ? um : varios));
 }
 
 }  // namespace
+
+ErroValoresForaDoCampo::ErroValoresForaDoCampo(bool comReceita, int quantos, QStringList valores)
+    : Erro(QStringLiteral("Arquivo \"%1\" não gerado: %2 no seu campo do arquivo. Corrija %3 no sistema e gere "
+                          "de novo; nenhum arquivo foi alterado.")
+               .arg(NomeDoTipo(comReceita),
+                    quantos == 1 ? QStringLiteral("1 valor de venda não cabe")
+                                 : QStringLiteral("%1 valores de venda não cabem").arg(quantos),
+                    quantos == 1 ? QStringLiteral("a venda indicada") : QStringLiteral("as vendas indicadas"))),
+      m_valores(std::move(valores)) {
+    if (quantos > m_valores.size())
+        m_valores << QStringLiteral("… e mais %1.").arg(plural(quantos - m_valores.size(), "valor", "valores"));
+}
+
+PreparoAntecipado::PreparoAntecipado(const QSqlDatabase& conexao) : m_conexao(conexao) {}
+
+PreparoAntecipado::~PreparoAntecipado() = default;
+
+void PreparoAntecipado::Enviar(const PedidoGeracao& pedido, bool comReceita) {
+    TDao::ExecutarSql(m_conexao, QStringLiteral("drop temporary table if exists tmp_itens_exportacao"), true);
+    m_comando = std::make_unique<ComandoEnviado>(
+        m_conexao, SqlPrepararItens(pedido.porLancamento, comReceita, pedido.de, pedido.ate, pedido.empresa).toUtf8());
+}
+
+int PreparoAntecipado::Aguardar() {
+    const std::unique_ptr<ComandoEnviado> comando = std::move(m_comando);
+    return int(comando->aguardar());
+}
 
 QSqlQuery NovaConsulta(const QSqlDatabase& conexao) {
     QSqlQuery consulta(conexao);
@@ -280,8 +393,7 @@ QSqlQuery NovaConsulta(const QSqlDatabase& conexao) {
 
 QString SqlCupons() { return TextoDasLinhas(kCupons); }
 
-int PrepararItens(const QSqlDatabase& conexao, bool porLancamento, bool comReceita, QDate inicio, QDate fim,
-                  int empresa) {
+QString SqlPrepararItens(bool porLancamento, bool comReceita, QDate inicio, QDate fim, int empresa) {
     const QString receita = comReceita ? QStringLiteral("  JOIN") : QStringLiteral("  LEFT JOIN");
     QString sql = TextoDasLinhas(kCriarTabela);
     sql += receita + QStringLiteral(
@@ -296,38 +408,55 @@ int PrepararItens(const QSqlDatabase& conexao, bool porLancamento, bool comRecei
     sql += inicio.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 00:00:00\" and \"");
     sql += fim.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 23:59:59\"");
     sql += QStringLiteral(" and receber.empresa_id = ") + QString::number(empresa);
+    return sql;
+}
 
+int PrepararItens(const QSqlDatabase& conexao, bool porLancamento, bool comReceita, QDate inicio, QDate fim,
+                  int empresa) {
     TDao::ExecutarSql(conexao, QStringLiteral("drop temporary table if exists tmp_itens_exportacao"), true);
-    return TDao::ExecutarSql(conexao, sql, true);
+    return TDao::ExecutarSql(conexao, SqlPrepararItens(porLancamento, comReceita, inicio, fim, empresa), true);
 }
 
 ExecucaoGeracao GerarArquivo(const QSqlDatabase& conexao, const PedidoGeracao& pedido, bool comReceita,
-                             IProgresso* progresso, CancelamentoGeracao* cancelamento) {
+                             IProgresso* progresso, CancelamentoGeracao* cancelamento,
+                             const EncadeamentoExecucao& encadeamento) {
     // Every statement runs where a cancel can reach it, and the rows are written between checks.
     const auto vigiar = [&](auto executar) { return executarNaGeracao(conexao, cancelamento, executar); };
     const auto conferir = [cancelamento] {
         if (cancelamento) cancelamento->Conferir();
     };
+    // What follows on the connection runs where a cancel can reach it, as the run's own statements.
+    const auto liberarConexao = [&] {
+        if (encadeamento.aoLiberarConexao)
+            vigiar([&] {
+                encadeamento.aoLiberarConexao();
+                return 0;
+            });
+    };
     ExecucaoGeracao execucao;
     execucao.comReceita = comReceita;
 
     if (progresso) progresso->DefinirEtapa(QStringLiteral("Consultando o banco de dados…"));
+    PreparoAntecipado* antecipado =
+        encadeamento.preparo && encadeamento.preparo->Enviado() ? encadeamento.preparo : nullptr;
     const int linhas = vigiar([&] {
-        return PrepararItens(conexao, pedido.porLancamento, comReceita, pedido.de, pedido.ate, pedido.empresa);
+        return antecipado
+                   ? antecipado->Aguardar()
+                   : PrepararItens(conexao, pedido.porLancamento, comReceita, pedido.de, pedido.ate, pedido.empresa);
     });
     // The coupon query joins the branch codes, whose table the settings window makes; a run
     // before the window was ever opened makes it the same way.
     vigiar([&] { return TDao::ExecutarSql(conexao, SqlCriarConfigFilial(), true); });
-
-    // The coupon rows are read whole into the client when the query runs (a buffered result),
-    // so once abrir() has accepted it an empty result is truly empty.
-    QSqlQuery consulta = NovaConsulta(conexao);
-    vigiar([&] { abrir(consulta, SqlCupons()); });
-    if (!consulta.first()) {
+    const int cupons = vigiar([&] {
+        TDao::ExecutarSql(conexao, QStringLiteral("drop temporary table if exists tmp_cupons_exportacao"), true);
+        return TDao::ExecutarSql(conexao, sqlCriarCupons(), true);
+    });
+    if (cupons == 0) {
+        liberarConexao();
         execucao.mensagem = mensagemSemDados(comReceita);
         return execucao;
     }
-    const QHash<Chave, ItensDoCupom> itens = vigiar([&] { return lerItens(conexao, linhas); });
+    const SemMovimento semMovimento = vigiar([&] { return lerSemMovimento(conexao); });
 
     if (progresso)
         progresso->DefinirEtapa(comReceita ? QStringLiteral("Gravando PROMED…") : QStringLiteral("Gravando PROFARM…"));
@@ -335,33 +464,33 @@ ExecucaoGeracao GerarArquivo(const QSqlDatabase& conexao, const PedidoGeracao& p
     arquivo.escrever(RegistroHeader(cp1252::codificar(pedido.cnpjMatriz), cp1252::codificar(pedido.nomeMatriz),
                                     QDateTime::currentDateTime()));
     if (progresso) {
-        progresso->DefinirMaximo(consulta.size());
+        progresso->DefinirMaximo(cupons);
         progresso->DefinirPosicao(0);
     }
 
-    QMap<int, QString> filiaisSemCodigo;
-    const ColunasCupom c(consulta.record());
-    do {
-        conferir();
-        // A coupon without a sale of its own (NULL branch and entry) reads as branch 0, entry 0.
-        const int filial = inteiro(consulta.value(c.filial));
-        const auto achado = itens.constFind({filial, inteiro64(consulta.value(c.numlanc))});
-        if (achado != itens.constEnd()) {
-            const Money totalCupom = Money::deVariant(consulta.value(c.total));
-            const QByteArray registro = RegistroCupom(
-                texto(consulta.value(c.codigo)), comReceita, texto(consulta.value(c.chapa)),
-                inteiro64(consulta.value(c.documento)), consulta.value(c.datahora).toDateTime(), totalCupom);
-            arquivo.escrever(registro);
-            if (semCodigo(registro))
-                filiaisSemCodigo.insert(filial,
-                                        QStringLiteral("%1 - %2").arg(filial).arg(consulta.value(c.nome).toString()));
-            ++execucao.quantidadeCupons;
-            execucao.total += totalCupom;
-            arquivo.escreverBytes(achado->registros);
-            execucao.quantidadeItens += achado->quantidade;
-        }
-        if (progresso) progresso->Avancar();
-    } while (consulta.next());
+    EscritaCupons escrita(arquivo, execucao, pedido.guardarCupons);
+    int cuponsLidos = 0;
+    const qint64 linhasLidas = vigiar([&] {
+        LeituraContinua leitura(conexao, kLerItens);
+        escrita.ler(leitura, [&] {
+            conferir();
+            if (progresso) progresso->Avancar();
+            ++cuponsLidos;
+        });
+        return leitura.linhasLidas();
+    });
+    if (linhasLidas != linhas - semMovimento.linhas)
+        throw ErroBanco(QStringLiteral("A leitura dos itens foi interrompida: %1 de %2 linhas recebidas do servidor. "
+                                       "A conexão com o banco de dados pode ter caído.")
+                            .arg(linhasLidas)
+                            .arg(linhas - semMovimento.linhas));
+    liberarConexao();
+    // The coupon row of the lines without movement is not read, but was a coupon row all the same.
+    if (progresso) {
+        for (int i = cuponsLidos; i < cupons; ++i) progresso->Avancar();
+    }
+    if (escrita.quantosProblemas() > 0)
+        throw ErroValoresForaDoCampo(comReceita, escrita.quantosProblemas(), escrita.problemas());
 
     // The trailer carries the total twice, once beside each count; both are the sum of the
     // coupons written.
@@ -371,8 +500,10 @@ ExecucaoGeracao GerarArquivo(const QSqlDatabase& conexao, const PedidoGeracao& p
     conferir();
     arquivo.concluir();
     execucao.arquivo = arquivo.caminho();
-    execucao.filiaisSemCodigo = filiaisSemCodigo.values();
-    if (pedido.guardarCupons) execucao.cupons = cuponsSemControles(TabelaDados::deConsulta(consulta));
+    execucao.filiaisSemCodigo = escrita.filiaisSemCodigo().values();
+    execucao.linhasSemMovimento = int(semMovimento.linhas);
+    execucao.totalSemMovimento = semMovimento.total;
+    if (pedido.guardarCupons) execucao.cupons = TabelaDados(kColunasRelatorio, escrita.linhasRelatorio());
     execucao.mensagem = mensagemGerado(comReceita);
     return execucao;
 }

@@ -3,22 +3,74 @@
 #include "dados/IProgresso.h"
 #include "dados/ServicoGeracao.h"
 
+#include "plataforma/Erro.h"
+
 #include <QDate>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
 
 class CancelamentoGeracao;
+class ComandoEnviado;
 
 // The export run: collects the qualifying sale lines into a temporary table, reads one row per
 // coupon and writes the H, C, I and T records to the export file.
+
+// A run refused because numbers of its sales do not fit their fields: nothing was written and
+// the older file stays. The text says so; `valores` names each value and its sale, one a line,
+// the first ones up to a limit, then how many more.
+class ErroValoresForaDoCampo : public Erro {
+public:
+    ErroValoresForaDoCampo(bool comReceita, int quantos, QStringList valores);
+    const QStringList& valores() const { return m_valores; }
+
+private:
+    QStringList m_valores;
+};
+
+// The table of the next run, built by the server while the program finishes the run before:
+// "Ambos" sends the second run's statement once the first run has read its last row, and the
+// second run takes the answer. Dropped unanswered, the statement is stopped (ComandoEnviado).
+class PreparoAntecipado {
+public:
+    explicit PreparoAntecipado(const QSqlDatabase& conexao);
+    ~PreparoAntecipado();
+    PreparoAntecipado(const PreparoAntecipado&) = delete;
+    PreparoAntecipado& operator=(const PreparoAntecipado&) = delete;
+
+    // Drops the last run's table and sends the statement of the pedido's table, with or without
+    // prescription, without waiting for it.
+    void Enviar(const PedidoGeracao& pedido, bool comReceita);
+    bool Enviado() const { return m_comando != nullptr; }
+    // Waits for the table: the number of lines the server put into it.
+    int Aguardar();
+
+private:
+    QSqlDatabase m_conexao;
+    std::unique_ptr<ComandoEnviado> m_comando;
+};
+
+// How a run meets the runs beside it in one generation.
+struct EncadeamentoExecucao {
+    // Where this run's table was sent ahead, when it was; null or unsent: the run builds it.
+    PreparoAntecipado* preparo = nullptr;
+    // Called once the run needs the connection no more, before its file is finished.
+    std::function<void()> aoLiberarConexao;
+};
 
 // Builds the file of the pedido's company, period, date kind and head office, with or without
 // prescription, on `conexao` (which holds the run's temporary table), and tells what it wrote
 // (mostrarRelatorio is the caller's). `progresso` and `cancelamento` may be null. The coupon
 // rows the run found are kept when the pedido asks (none when it found nothing).
 ExecucaoGeracao GerarArquivo(const QSqlDatabase& conexao, const PedidoGeracao& pedido, bool comReceita,
-                             IProgresso* progresso, CancelamentoGeracao* cancelamento = nullptr);
+                             IProgresso* progresso, CancelamentoGeracao* cancelamento = nullptr,
+                             const EncadeamentoExecucao& encadeamento = {});
+// The statement that builds tmp_itens_exportacao.
+QString SqlPrepararItens(bool porLancamento, bool comReceita, QDate inicio, QDate fim, int empresa);
 // Builds tmp_itens_exportacao on `conexao`; the number of lines the server put into it.
 int PrepararItens(const QSqlDatabase& conexao, bool porLancamento, bool comReceita, QDate inicio, QDate fim,
                   int empresa);

@@ -25,10 +25,10 @@ QByteArray texto(const CampoRegistro& campo, const QByteArray& valor) { return c
 // the receiver cannot tell from a true one: the run stops instead.
 QByteArray numero(const CampoRegistro& campo, qint64 valor, const QString& unidade = QString()) {
     if (!campo.Cabe(valor))
-        throw Erro(QStringLiteral("O valor %1%2 não cabe no campo \"%3\" do registro %4 (%5 dígitos).")
-                       .arg(valor)
-                       .arg(unidade, QString::fromUtf8(campo.nome), QChar::fromLatin1(campo.registro))
-                       .arg(campo.largura));
+        throw ErroCampoNumerico(QStringLiteral("O valor %1%2 não cabe no campo \"%3\" do registro %4 (%5 dígitos).")
+                                    .arg(valor)
+                                    .arg(unidade, QString::fromUtf8(campo.nome), QChar::fromLatin1(campo.registro))
+                                    .arg(campo.largura));
     return campo.Ajustar(QByteArray::number(valor));
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "plataforma/Erro.h"
 #include "plataforma/Money.h"
 
 #include <QByteArray>
@@ -9,6 +10,12 @@
 // Every result has exactly its record's width, no line terminator. A text longer than its field
 // is cut, and a control character in it becomes a blank; a number longer than its field raises
 // Erro naming the field, the value and the width.
+
+// A number wider than its field.
+class ErroCampoNumerico : public Erro {
+public:
+    using Erro::Erro;
+};
 
 QByteArray RegistroHeader(const QByteArray& cnpj, const QByteArray& nome, const QDateTime& momento);
 QByteArray RegistroCupom(const QByteArray& codigoFilial, bool comReceita, const QByteArray& chapa,

@@ -26,25 +26,43 @@ private:
     QSqlDatabase m_conexao;
 };
 
+// The lines no coupon holds are said beside the run's own text, so the clerk who compares the
+// report or the file with the ERP knows what is missing and why.
+QString avisoSemMovimento(const ExecucaoGeracao& execucao) {
+    const int linhas = execucao.linhasSemMovimento;
+    if (linhas == 0) return {};
+    return QStringLiteral(" %1, no total de %2, %3 fora do arquivo e do relatório: sem lançamento no movimento.")
+        .arg(linhas == 1 ? QStringLiteral("1 linha de venda") : QStringLiteral("%1 linhas de venda").arg(linhas),
+             Reais(execucao.totalSemMovimento.centavos()),
+             linhas == 1 ? QStringLiteral("ficou") : QStringLiteral("ficaram"));
+}
+
 ResultadoGeracao gerar(const PedidoGeracao& pedido, IProgresso* progresso, CancelamentoGeracao* cancelamento) {
     if (cancelamento) cancelamento->Conferir();
     // Both runs of "Ambos" under one hold of the folder, taken before anything else is tried.
     const PastaSaida pasta(pedido.diretorio);
     const ConexaoPropria conexao(pedido.tempoLimiteSegundos);
+    // For "Ambos", the server builds the second run's table while the first run's file is
+    // finished and verified: one statement on the server at a time, and no wait in between.
+    PreparoAntecipado segundaTabela(conexao.conexao());
     ResultadoGeracao resultado;
-    const auto executar = [&](bool comReceita) {
-        resultado.execucoes.append(GerarArquivo(conexao.conexao(), pedido, comReceita, progresso, cancelamento));
+    const auto executar = [&](bool comReceita, const EncadeamentoExecucao& encadeamento) {
+        resultado.execucoes.append(
+            GerarArquivo(conexao.conexao(), pedido, comReceita, progresso, cancelamento, encadeamento));
         ExecucaoGeracao& execucao = resultado.execucoes.last();
         execucao.mostrarRelatorio = execucao.cupons.quantidadeLinhas() > 0;
-        return execucao.mensagem;
+        return execucao.mensagem + avisoSemMovimento(execucao);
     };
 
     // "Ambos" runs the sales without prescription first; its summary puts the second run's text
     // first, and the PROMED report of the second run is shown even when it found nothing.
-    const QString primeira = executar(pedido.vendas == TipoVendas::ComReceita);
+    const bool ambos = pedido.vendas == TipoVendas::Ambos;
+    EncadeamentoExecucao primeiroEncadeamento;
+    if (ambos) primeiroEncadeamento.aoLiberarConexao = [&] { segundaTabela.Enviar(pedido, true); };
+    const QString primeira = executar(pedido.vendas == TipoVendas::ComReceita, primeiroEncadeamento);
     resultado.mensagem = primeira;
-    if (pedido.vendas == TipoVendas::Ambos) {
-        resultado.mensagem = executar(true) + QStringLiteral("\r\n") + primeira;
+    if (ambos) {
+        resultado.mensagem = executar(true, {&segundaTabela, {}}) + QStringLiteral("\r\n") + primeira;
         resultado.execucoes.last().mostrarRelatorio = pedido.guardarCupons;
     }
     return resultado;

@@ -52,6 +52,10 @@ struct ExecucaoGeracao {
     // "<id> - <nome>" of the branches whose coupons went out with code 0000, having no Quelvar
     // code, in the order of their ids.
     QStringList filiaisSemCodigo;
+    // The sale lines with no entry in the ERP's movement (no movment row): they make no coupon,
+    // so neither the file nor the report holds them. Their number and the sum of their values.
+    int linhasSemMovimento = 0;
+    Money totalSemMovimento;
 };
 
 struct ResultadoGeracao {

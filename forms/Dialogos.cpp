@@ -87,10 +87,11 @@ void Dialogos::MostrarComPasta(QWidget* pai, const QString& texto, const QString
     } else {
         QMessageBox caixa(IconeDaCaixa(icone), titulo, texto, QMessageBox::Ok, pai);
         caixa.setDetailedText(detalhes);
-        QPushButton* botaoPasta = caixa.addButton(QStringLiteral("Abrir pasta"), QMessageBox::ActionRole);
+        QPushButton* botaoPasta =
+            pasta.isEmpty() ? nullptr : caixa.addButton(QStringLiteral("Abrir pasta"), QMessageBox::ActionRole);
         caixa.setDefaultButton(QMessageBox::Ok);
         caixa.exec();
-        abrir = caixa.clickedButton() == botaoPasta;
+        abrir = botaoPasta && caixa.clickedButton() == botaoPasta;
     }
     if (abrir) AbrirPasta(pai, pasta);
 }
@@ -169,11 +170,14 @@ void Mensagem(QWidget* pai, const QString& texto, int tipo, const QString& titul
     }
 }
 
-void MostrarErro(QWidget* pai, const QString& texto) {
+void MostrarErro(QWidget* pai, const QString& texto, const QString& detalhes) {
     QString mensagem = texto;
     if (!mensagem.isEmpty() && mensagem.back() > QLatin1Char('.')) mensagem += QLatin1Char('.');
     const QString titulo = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
-    Dialogos::Mostrar(pai, mensagem, titulo, Dialogos::Icone::Erro);
+    if (detalhes.isEmpty())
+        Dialogos::Mostrar(pai, mensagem, titulo, Dialogos::Icone::Erro);
+    else
+        Dialogos::MostrarComPasta(pai, mensagem, titulo, Dialogos::Icone::Erro, detalhes, QString());
 }
 
 void Protegido(QWidget* pai, const std::function<void()>& acao) {

@@ -26,7 +26,8 @@ public:
     // A message box with a single OK button.
     static void Mostrar(QWidget* pai, const QString& texto, const QString& titulo, Icone icone);
     // A message box with OK, the detailed text behind "Mostrar detalhes" and an "Abrir pasta"
-    // button that opens `pasta` in the system's file manager.
+    // button that opens `pasta` in the system's file manager (no such button when `pasta` is
+    // empty).
     static void MostrarComPasta(QWidget* pai, const QString& texto, const QString& titulo, Icone icone,
                                 const QString& detalhes, const QString& pasta);
     // A folder chooser showing the instruction text; "" when cancelled.
@@ -72,8 +73,9 @@ public:
 void Mensagem(QWidget* pai, const QString& texto, int tipo = 0, const QString& titulo = QString());
 
 // The general error display: the error's text (with a full stop appended when its last character
-// sorts above "."), the executable's base name as caption, the error icon.
-void MostrarErro(QWidget* pai, const QString& texto);
+// sorts above "."), the executable's base name as caption, the error icon; `detalhes`, when
+// given, behind "Mostrar detalhes".
+void MostrarErro(QWidget* pai, const QString& texto, const QString& detalhes = QString());
 
 // Runs one user action (click, key, showing of a window); an error escaping it is shown by
 // MostrarErro and the action ends there.

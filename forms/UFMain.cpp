@@ -404,6 +404,9 @@ void TFMain::ConcluirGeracao() {
             } catch (const ErroCancelado& cancelada) {
                 Mensagem(this, cancelada.texto(), 2);
                 return;
+            } catch (const ErroValoresForaDoCampo& recusada) {
+                MostrarErro(this, recusada.texto(), recusada.valores().join(QStringLiteral("\r\n")));
+                return;
             }
         }
         MostrarGeracao();

@@ -46,43 +46,51 @@ Money deInteiro(qint64 inteiro, const QVariant& original) {
     return Money::deEscalado(escalado);
 }
 
-}  // namespace
-
-Money Money::deTexto(QStringView texto) {
+// One parser for both kinds of text: a character at a time, as a QChar.
+template <typename Texto>
+Money analisar(Texto texto) {
+    const auto recusarTexto = [&texto] { recusar(texto.toString()); };
+    const auto em = [&texto](qsizetype i) { return QChar(texto[i]); };
     qsizetype i = 0;
-    const bool negativo = i < texto.size() && texto[i] == u'-';
-    if (i < texto.size() && (texto[i] == u'-' || texto[i] == u'+')) ++i;
+    const bool negativo = i < texto.size() && em(i) == u'-';
+    if (i < texto.size() && (em(i) == u'-' || em(i) == u'+')) ++i;
 
     quint64 escalado = 0;
     const qsizetype inicioInteiro = i;
-    for (; i < texto.size() && ehDigito(texto[i]); ++i) {
-        if (!acrescentarDigito(escalado, texto[i])) recusar(texto);
+    for (; i < texto.size() && ehDigito(em(i)); ++i) {
+        if (!acrescentarDigito(escalado, em(i))) recusarTexto();
     }
-    if (i == inicioInteiro) recusar(texto);
+    if (i == inicioInteiro) recusarTexto();
 
     int casas = 0;
     bool arredondarParaCima = false;
-    if (i < texto.size() && texto[i] == u'.') {
+    if (i < texto.size() && em(i) == u'.') {
         const qsizetype inicioDecimais = ++i;
-        for (; i < texto.size() && ehDigito(texto[i]); ++i) {
+        for (; i < texto.size() && ehDigito(em(i)); ++i) {
             if (casas < kCasasGuardadas) {
-                if (!acrescentarDigito(escalado, texto[i])) recusar(texto);
+                if (!acrescentarDigito(escalado, em(i))) recusarTexto();
                 ++casas;
             } else if (i - inicioDecimais == kCasasGuardadas) {
                 // Only the first dropped digit decides: half away from zero.
-                arredondarParaCima = texto[i] >= u'5';
+                arredondarParaCima = em(i) >= u'5';
             }
         }
-        if (i == inicioDecimais) recusar(texto);
+        if (i == inicioDecimais) recusarTexto();
     }
-    if (i != texto.size()) recusar(texto);
+    if (i != texto.size()) recusarTexto();
 
     for (; casas < kCasasGuardadas; ++casas) {
-        if (!acrescentarDigito(escalado, u'0')) recusar(texto);
+        if (!acrescentarDigito(escalado, u'0')) recusarTexto();
     }
-    if (arredondarParaCima && escalado == quint64(std::numeric_limits<qint64>::max())) recusar(texto);
-    return deEscalado(comSinal(escalado + (arredondarParaCima ? 1 : 0), negativo));
+    if (arredondarParaCima && escalado == quint64(std::numeric_limits<qint64>::max())) recusarTexto();
+    return Money::deEscalado(comSinal(escalado + (arredondarParaCima ? 1 : 0), negativo));
 }
+
+}  // namespace
+
+Money Money::deTexto(QStringView texto) { return analisar(texto); }
+
+Money Money::deTexto(QLatin1StringView texto) { return analisar(texto); }
 
 Money Money::deVariant(const QVariant& valor) {
     if (valor.isNull()) return Money();

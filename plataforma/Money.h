@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QLatin1StringView>
 #include <QString>
 #include <QStringView>
 #include <QVariant>
@@ -20,6 +21,8 @@ public:
     // Exact parse of a decimal text such as "-12.3456" or "150"; more than four decimals are
     // rounded half away from zero to 0.0001. Throws Erro when the text is not a decimal number.
     static Money deTexto(QStringView texto);
+    // The same for the bytes of a database row, which are ASCII for a number.
+    static Money deTexto(QLatin1StringView texto);
     // A value as the database driver hands it out (use QSql::HighPrecision, so decimals come as
     // text): null gives zero; text is parsed exactly; integers are taken as they are; a double
     // stands for its shortest decimal text (12.345, not 12.3449999...). Anything else throws Erro.

@@ -36,6 +36,10 @@ const QString kCnpjInvalido = QStringLiteral(
     "matriz.\n");
 const QString kComGerado = QStringLiteral("Arquivo \"COM RECEITA\" gerado com sucesso.\n");
 const QString kSemGerado = QStringLiteral("Arquivo \"SEM RECEITA\" gerado com sucesso.\n");
+// March of the fixture has two sale lines without a movment row, which no coupon holds.
+const QString kSemGeradoMarco = QStringLiteral(
+    "Arquivo \"SEM RECEITA\" gerado com sucesso. 2 linhas de venda, no total de R$ 12,00, ficaram fora do arquivo e "
+    "do relatório: sem lançamento no movimento.\n");
 const QString kComVazio = QStringLiteral("Arquivo \"COM RECEITA\" não gerado. Dados não encontrados para a seleção.\n");
 const QString kSemVazio = QStringLiteral("Arquivo \"SEM RECEITA\" não gerado. Dados não encontrados para a seleção.\n");
 const QString kComMarco = QStringLiteral("PROMED - COM RECEITA_032024.TXT");
@@ -276,14 +280,14 @@ struct CasoGeracao {
 TEST(Geracao, OneOrTwoRunsAndTheJoinedSummary) {
     const CasoGeracao casos[] = {
         {"with prescription by default", {}, kComGerado, {kComMarco}},
-        {"without", {"--vendas", "sem"}, kSemGerado, {kSemMarco}},
+        {"without", {"--vendas", "sem"}, kSemGeradoMarco, {kSemMarco}},
         {"both: with first in the summary, without first on disk",
          {"--vendas", "ambos"},
-         kComGerado + kSemGerado,
+         kComGerado + kSemGeradoMarco,
          {kSemMarco, kComMarco}},
         {"nothing found is a success", {"--empresa", "50"}, kComVazio, {}},
         {"both, nothing found", {"--empresa", "50", "--vendas", "ambos"}, kComVazio + "\n" + kSemVazio, {}},
-        {"due date", {"--data", "vencimento", "--vendas", "sem"}, kSemGerado, {kSemMarco}},
+        {"due date", {"--data", "vencimento", "--vendas", "sem"}, kSemGeradoMarco, {kSemMarco}},
         {"entry date", {"--data", "lancamento", "--vendas", "com"}, kComGerado, {kComMarco}},
     };
     for (const auto& c : casos) {
@@ -399,7 +403,7 @@ TEST(Relatorio, OnlyForRunsThatFoundCoupons) {
     const CasoRelatorios casos[] = {
         {"both runs found coupons",
          QStringList{"--vendas", "ambos"} + kMarco,
-         kComGerado + kSemGerado,
+         kComGerado + kSemGeradoMarco,
          {kSemMarco, kComMarco, kRelSemMarco + "txt", kRelComMarco + "txt"},
          {kRelSemMarco + "txt", kRelComMarco + "txt"},
          {"Maria Antônia", "Zé Ninguém"},
@@ -461,6 +465,40 @@ TEST(Falhas, FileAndDatabaseErrorsExit3) {
         EXPECT_TRUE(s.saida.isEmpty());
         EXPECT_TRUE(s.erro.contains("produto")) << s.erro.toStdString();
     }
+}
+
+// Numbers too wide for their fields in two coupons: exit 3, the refusal and then one line per
+// value on stderr, each naming its sale and product, nothing on stdout, the older file kept.
+TEST(Falhas, ValuesTooWideOneStderrLineEachExit3) {
+    fixture->executar("UPDATE receber SET quantidade = IF(movment_id = 1, 123456, 234567) WHERE movment_id IN (1, 3)");
+    struct Voltar {
+        ~Voltar() {
+            fixture->executar("UPDATE receber SET quantidade = IF(movment_id = 1, 2, 1.5) WHERE movment_id IN (1, 3)");
+        }
+    } voltar;
+    const Ambiente ambiente(kIniCompleto);
+    const QByteArray antigo = "H the file of the last run\r\n";
+    {
+        QFile f(ambiente.arquivo(kSemMarco));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(antigo);
+    }
+    const Saida s = ambiente.executar(QStringList{"--vendas", "sem"} + kMarco);
+    EXPECT_EQ(s.codigo, 3);
+    EXPECT_TRUE(s.saida.isEmpty()) << s.saida.toStdString();
+    const QStringList linhas = s.erro.split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(linhas.size(), 3) << s.erro.toStdString();
+    EXPECT_TRUE(linhas[0].startsWith("Arquivo \"SEM RECEITA\" não gerado: 2 valores de venda não cabem"));
+    EXPECT_EQ(linhas[1],
+              "Filial 1, documento fiscal 555, venda de 01/03/2024 00:00:00, produto 500 (DIPIRONA "
+              "SÓDICA 500MG 10 COMPRIMIDOS): O valor 123456 não cabe no campo \"quantidade\" do registro "
+              "I (5 dígitos).");
+    EXPECT_EQ(linhas[2],
+              "Filial 2, documento fiscal 4321, venda de 10/03/2024 12:00:00, produto 503 (Genérico "
+              "Amoxicilina 500mg): O valor 234567 não cabe no campo \"quantidade\" do registro I (5 "
+              "dígitos).");
+    EXPECT_EQ(ler(ambiente.arquivo(kSemMarco)), antigo);
+    EXPECT_EQ(ambiente.arquivos(), QStringList{kSemMarco});
 }
 
 // What the settings folder lacks or holds wrong is named, before any connection is tried.
@@ -720,7 +758,7 @@ TEST(PastaOcupada, SecondGenerationRefusedNamingTheHolder) {
     rele.soltar();
     const Saida s = primeira.fim();
     EXPECT_EQ(s.codigo, 0) << s.erro.toStdString();
-    EXPECT_EQ(s.saida, kComGerado + kSemGerado);
+    EXPECT_EQ(s.saida, kComGerado + kSemGeradoMarco);
     EXPECT_EQ(ambiente.arquivos(), semOutros({kSemMarco, kComMarco}));
 }
 

@@ -204,6 +204,9 @@ TEST(PastaOcupada, RefusedWhileAnotherGenerationIsBetweenItsRuns) {
         CancelamentoGeracao cancelamento;
         GeracaoEmSegundoPlano primeira(pedidoDe(pasta.caminho(), TipoVendas::Ambos), cancelamento);
         ASSERT_TRUE(proxy->segurando(kEsperaMs));
+        // The second run's statement goes out before the first file is in place, which follows
+        // while the server works.
+        esperarQue([&] { return pasta.valido(kProfarm); });
         EXPECT_TRUE(pasta.valido(kProfarm));
         try {
             ExecutarGeracao(pedidoDe(pasta.caminho(), TipoVendas::ComReceita), nullptr);

@@ -1,6 +1,6 @@
-// The engine reads the temporary table once and groups the items in memory; this proves the
-// files it writes are the ones a keyed query per coupon gives, on generated databases with
-// every kind of row the demo generator makes.
+// The engine reads each coupon's items right after its coupon row, in one answer for the whole
+// run; this proves the files it writes are the ones a keyed query per coupon gives, in the
+// coupon query's order, on generated databases with every kind of row the demo generator makes.
 
 #include "BancoTeste.h"
 #include "Preparo.h"
@@ -55,6 +55,12 @@ void compararTodasAsExecucoes(const QString& banco, int minimoDeCupons) {
             ASSERT_TRUE(f.open(QIODevice::ReadOnly));
             const QByteArray arquivo = f.readAll();
             EXPECT_GE(registrosDoTipo(arquivo, 'C'), minimoDeCupons);
+            // The coupon query's order: ascending date and time.
+            for (int linha = 1; linha < cupons.quantidadeLinhas(); ++linha) {
+                const int datahora = cupons.indiceColuna("datahora");
+                ASSERT_LE(cupons.valor(linha - 1, datahora).toDateTime(), cupons.valor(linha, datahora).toDateTime())
+                    << "coupon row " << linha;
+            }
             EXPECT_EQ(ArquivoPorCupom(TDadosExportacao::GetConexao(), cupons, comReceita, arquivo.left(65)), arquivo);
             EXPECT_EQ(ProblemasDoArquivo(arquivo), "");
         }
@@ -72,10 +78,10 @@ TEST_P(Equivalencia, SameFileAsAKeyedQueryPerCoupon) {
 
 INSTANTIATE_TEST_SUITE_P(Sementes, Equivalencia, ::testing::Values(1, 7, 1234));
 
-// Lines without a movment row make a coupon row with NULL branch and entry, which reads as
-// branch 0, entry 0. A real sale 0 of a branch 0 then matches it as well, exactly as a keyed
-// query for branch 0 and entry 0 would; NULL lines themselves belong to no coupon.
-TEST(EquivalenciaFilialZero, NullCouponMeetsSaleZeroOfBranchZero) {
+// Lines without a movment row make a coupon row with NULL branch and entry, which is no coupon
+// of the file: it must not take the items of a real sale 0 of a branch 0 as its own, and its
+// NULL lines belong to no coupon.
+TEST(EquivalenciaFilialZero, SaleZeroOfBranchZeroWrittenOnceUnderItsOwnCoupon) {
     BancoTeste banco;
     banco.executar("SET @linhas = 600, @meses = 1");
     banco.executarScript(scriptDemo());
@@ -92,14 +98,14 @@ TEST(EquivalenciaFilialZero, NullCouponMeetsSaleZeroOfBranchZero) {
               "0");
     compararTodasAsExecucoes(banco.nome(), 20);
 
-    // Its item stands under its own coupon and under the NULL coupon.
+    // Its item stands under its own coupon alone.
     QTemporaryDir pasta;
     const PedidoGeracao pedido{
         45911, TipoVendas::SemReceita, true, QDate(2024, 1, 1), QDate(2024, 1, 31), pasta.path(), false, "1", "Demo"};
     TDadosExportacao::GerarArquivo(TDadosExportacao::GetConexao(), pedido, false, nullptr);
     QFile f(pasta.filePath("PROFARM - SEM RECEITA_012024.TXT"));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    EXPECT_EQ(f.readAll().count("\r\nIZ0000999999"), 2);
+    EXPECT_EQ(f.readAll().count("\r\nIZ0000999999"), 1);
 }
 
 }  // namespace

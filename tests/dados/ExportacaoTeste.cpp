@@ -117,7 +117,8 @@ struct CasoArquivo {
     const char* esperado;
     bool porLancamento;
     bool comReceita;
-    int linhasCupom;  // coupon rows the run hands back, itemless ones included
+    int linhasCupom;      // coupon rows of the coupon query, itemless ones included: the gauge's
+    int linhasRelatorio;  // the coupons written, which the run hands back for the report
 };
 
 void PrintTo(const CasoArquivo& caso, std::ostream* os) { *os << caso.esperado; }
@@ -141,8 +142,8 @@ TEST_P(ArquivoGerado, MatchesTheHandMadeFileAndTheKeyedQueries) {
     EXPECT_EQ(semRelogio(run, arquivo), esperado);
     EXPECT_EQ(ProblemasDoArquivo(arquivo), "");
 
-    // The coupon rows go back to the caller, for the report.
-    EXPECT_EQ(run.cupons.quantidadeLinhas(), caso.linhasCupom);
+    // The coupons written go back to the caller, for the report.
+    EXPECT_EQ(run.cupons.quantidadeLinhas(), caso.linhasRelatorio);
     EXPECT_EQ(run.gauge.chamadas, (QList<QString>{"Consultando o banco de dados…",
                                                   caso.comReceita ? "Gravando PROMED…" : "Gravando PROFARM…",
                                                   QStringLiteral("max %1").arg(caso.linhasCupom), "pos 0"}));
@@ -152,9 +153,9 @@ TEST_P(ArquivoGerado, MatchesTheHandMadeFileAndTheKeyedQueries) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixture, ArquivoGerado,
-                         ::testing::Values(CasoArquivo{"sem_lancamento.TXT", true, false, 5},
-                                           CasoArquivo{"com_lancamento.TXT", true, true, 2},
-                                           CasoArquivo{"sem_vencimento.TXT", false, false, 5}),
+                         ::testing::Values(CasoArquivo{"sem_lancamento.TXT", true, false, 5, 4},
+                                           CasoArquivo{"com_lancamento.TXT", true, true, 2, 2},
+                                           CasoArquivo{"sem_vencimento.TXT", false, false, 5, 4}),
                          [](const auto& info) {
                              return QString::fromLatin1(info.param.esperado).section('.', 0, 0).toStdString();
                          });
@@ -193,14 +194,14 @@ TEST(SemCupons, MessageNoFileAndTheOlderFileUntouched) {
 }
 
 // Lines without a movment row form one coupon row of their own (NULL branch and entry); the
-// run writes it nowhere, and a file of such coupons only is a header and an empty trailer.
+// run writes it nowhere, not in the report either, and a file of such coupons only is a header
+// and an empty trailer.
 TEST(CuponsSemItens, HeaderAndZeroTrailer) {
     QTemporaryDir pasta;
     Execucao run;
     run.gerar(pasta.path(), true, QDate(2024, 3, 5), QDate(2024, 3, 6), false);
     EXPECT_EQ(run.mensagem, "Arquivo \"SEM RECEITA\" gerado com sucesso.");
-    EXPECT_EQ(run.cupons.quantidadeLinhas(), 1);
-    EXPECT_TRUE(coluna(run.cupons, 0, "filial_id").isNull());
+    EXPECT_EQ(run.cupons.quantidadeLinhas(), 0);
     EXPECT_EQ(run.gauge.posicao, 1);
     const QByteArray arquivo = ler(pasta.filePath(kSemMarco));
     EXPECT_EQ(semRelogio(run, arquivo), "H" + kMascaraRelogio +
@@ -320,7 +321,7 @@ TEST(DuasExecucoes, SecondRunReplacesTheCallersRows) {
     QTemporaryDir pasta;
     Execucao run;
     run.gerar(pasta.path(), true, kInicioMarco, kFimMarco, false);
-    EXPECT_EQ(run.cupons.quantidadeLinhas(), 5);
+    EXPECT_EQ(run.cupons.quantidadeLinhas(), 4);
     run.gerar(pasta.path(), true, kInicioMarco, kFimMarco, true);
     EXPECT_EQ(run.cupons.quantidadeLinhas(), 2);
     EXPECT_EQ(coluna(run.cupons, 0, "nome_beneficiario").toString(), QStringLiteral("Zé Ninguém"));
@@ -332,7 +333,9 @@ TEST(DuasExecucoes, SecondRunReplacesTheCallersRows) {
 // without prescription and then the one with it, the second run's text first in the summary.
 TEST(ServicoGeracao, OneOrTwoRunsInTheWindowsOrder) {
     const QString com = QStringLiteral("Arquivo \"COM RECEITA\" gerado com sucesso.");
-    const QString sem = QStringLiteral("Arquivo \"SEM RECEITA\" gerado com sucesso.");
+    const QString sem = QStringLiteral(
+        "Arquivo \"SEM RECEITA\" gerado com sucesso. 2 linhas de venda, no total de R$ 12,00, ficaram fora do "
+        "arquivo e do relatório: sem lançamento no movimento.");
     const QString comVazio =
         QStringLiteral("Arquivo \"COM RECEITA\" não gerado. Dados não encontrados para a seleção.\r\n");
     const QString semVazio =
@@ -346,8 +349,8 @@ TEST(ServicoGeracao, OneOrTwoRunsInTheWindowsOrder) {
         QList<bool> mostrar;
     } casos[] = {
         {TipoVendas::ComReceita, kInicioMarco, com, {true}, {2}, {true}},
-        {TipoVendas::SemReceita, kInicioMarco, sem, {false}, {5}, {true}},
-        {TipoVendas::Ambos, kInicioMarco, com + "\r\n" + sem, {false, true}, {5, 2}, {true, true}},
+        {TipoVendas::SemReceita, kInicioMarco, sem, {false}, {4}, {true}},
+        {TipoVendas::Ambos, kInicioMarco, com + "\r\n" + sem, {false, true}, {4, 2}, {true, true}},
         // Nothing found: no report, but for the PROMED one of "Ambos".
         {TipoVendas::ComReceita, QDate(2023, 3, 1), comVazio, {true}, {0}, {false}},
         {TipoVendas::Ambos, QDate(2023, 3, 1), comVazio + "\r\n" + semVazio, {false, true}, {0, 0}, {false, true}},
@@ -531,6 +534,33 @@ TEST(DadosSujos, ControlCharactersInErpTextBecomeBlanks) {
     EXPECT_EQ(linhas[2].mid(88, 12), "00CRM  12345");
 }
 
+// The lines without a movment row are in no coupon of the file: the report leaves them out as
+// well, so its rows and its total are the file's, and the summary says what is missing and why.
+TEST(SemMovimento, ReportIsTheFileAndTheSummaryNamesWhatWasLeftOut) {
+    QTemporaryDir pasta;
+    const ResultadoGeracao r =
+        ExecutarGeracao(pedidoDe(pasta.path(), TipoVendas::SemReceita, true, kInicioMarco, kFimMarco), nullptr);
+    ASSERT_EQ(r.execucoes.size(), 1);
+    const ExecucaoGeracao& e = r.execucoes.first();
+    EXPECT_EQ(e.linhasSemMovimento, 2);
+    EXPECT_EQ(e.totalSemMovimento, Money::deTexto(u"12"));
+    EXPECT_TRUE(r.mensagem.endsWith(QStringLiteral(
+        " 2 linhas de venda, no total de R$ 12,00, ficaram fora do arquivo e do relatório: sem lançamento no "
+        "movimento.")))
+        << r.mensagem.toStdString();
+
+    QFile arquivo(e.arquivo);
+    ASSERT_TRUE(arquivo.open(QIODevice::ReadOnly));
+    const ResumoArquivo resumo = VerificarArquivoExportacao(arquivo, false).resumo;
+    EXPECT_EQ(e.cupons.quantidadeLinhas(), resumo.cupons);
+    Money totalRelatorio;
+    for (int linha = 0; linha < e.cupons.quantidadeLinhas(); ++linha) {
+        EXPECT_FALSE(coluna(e.cupons, linha, "filial_id").isNull());
+        totalRelatorio += Money::deVariant(coluna(e.cupons, linha, "total_cupom"));
+    }
+    EXPECT_EQ(totalRelatorio.centavos(), resumo.totalCentavos);
+}
+
 // A coupon total beyond the 13 digits of its field cannot be written: the run ends, and the
 // older file stays.
 TEST(Verificacao, FileThatDoesNotVerifyIsAnErrorAndTheOlderFileStays) {
@@ -548,10 +578,10 @@ TEST(Verificacao, FileThatDoesNotVerifyIsAnErrorAndTheOlderFileStays) {
     try {
         run.gerar(pasta.path(), true, kInicioMarco, kFimMarco, false);
         ADD_FAILURE() << "no error: " << run.mensagem.toStdString();
-    } catch (const Erro& e) {
-        EXPECT_EQ(e.texto(),
-                  "O valor 19999999999800 centavos não cabe no campo \"total do cupom\" do registro C "
-                  "(13 dígitos).");
+    } catch (const ErroValoresForaDoCampo& e) {
+        EXPECT_EQ(e.valores(), QStringList{"Filial 1, documento fiscal 555, venda de 01/03/2024 00:00:00: O valor "
+                                           "19999999999800 centavos não cabe no campo \"total do cupom\" do "
+                                           "registro C (13 dígitos)."});
     }
     EXPECT_EQ(ler(pasta.filePath(kSemMarco)), antigo);
     EXPECT_EQ(arquivosEm(pasta.path()), QStringList{kSemMarco});

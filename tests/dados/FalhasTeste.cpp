@@ -1,6 +1,7 @@
 // A connection lost in the middle of a run, cut by a relay between the program and the server
 // at each statement of the run: the run ends with an error, the older export file stays as it
 // was and nothing else is left in the folder; the next run, through a healthy relay, works.
+// And where "Ambos" sends its second statement.
 
 #include "BancoTeste.h"
 #include "Preparo.h"
@@ -11,9 +12,11 @@
 
 #include <gtest/gtest.h>
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QThread>
 #include <memory>
 #include <optional>
 
@@ -127,6 +130,32 @@ TEST(Reconexao, RefusedServerIsAnErrorThatSaysSo) {
     TDadosExportacao::GarantirConexao();
     QTemporaryDir pasta;
     EXPECT_EQ(gerar(pasta.path()), kSucesso);
+}
+
+// "Ambos" sends the second run's table statement as soon as the first run has read its rows, on
+// the same connection, before the first file is in place: the relay cuts at that statement, and
+// the first file, whose name is taken by a folder, then fails as a file, not as a lost
+// connection, the older files staying.
+TEST(Encadeamento, SecondStatementSentBeforeTheFirstFileIsInPlace) {
+    TDadosExportacao::GarantirConexao();
+    QTemporaryDir pasta;
+    ASSERT_TRUE(QDir(pasta.path()).mkdir(kArquivo));
+    const int cortesAntes = proxy->cortes();
+    proxy->cortarNaResposta(kCriarTabela, 0, 2);
+    const PedidoGeracao pedido{45911, TipoVendas::Ambos, true,  QDate(2024, 1, 1), QDate(2024, 1, 31), pasta.path(),
+                               false, "12345678000195",  "Demo"};
+    try {
+        ExecutarGeracao(pedido, nullptr);
+        ADD_FAILURE() << "no error";
+    } catch (const Erro& e) {
+        EXPECT_TRUE(e.texto().startsWith(QStringLiteral("Não foi possível gravar o arquivo")))
+            << e.texto().toStdString();
+    }
+    QDeadlineTimer prazo(2000);
+    while (proxy->cortes() == cortesAntes && !prazo.hasExpired()) QThread::msleep(10);
+    EXPECT_EQ(proxy->cortes(), cortesAntes + 1);
+    EXPECT_EQ(QDir(pasta.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+              QStringList{kArquivo});
 }
 
 }  // namespace

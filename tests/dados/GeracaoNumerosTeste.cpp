@@ -1,6 +1,8 @@
-// A run whose data holds a number wider than its field: the run ends with the message naming the
-// field, the value and the width, the older file stays as it was and no temporary file is left.
-// On the export fixture, each case changing one row and putting it back.
+// A run whose data holds numbers wider than their fields: the run reads to its end and is then
+// refused, naming every such value with its field, its width and the sale it belongs to (branch,
+// fiscal document, date and time, and for an item the product); the older file stays as it was
+// and no temporary file is left. On the export fixture, each case changing rows and putting
+// them back.
 
 #include "BancoTeste.h"
 #include "Preparo.h"
@@ -23,7 +25,8 @@ struct CasoNumero {
     const char* mudar;   // the statement that puts the wide number in
     const char* voltar;  // the one that puts the fixture's value back
     bool comReceita;
-    const char* mensagem;
+    const char* tipo;     // the file the refusal of one value names; null for the case of two
+    QStringList valores;  // as the refusal lists them
 };
 
 // The case's row changed while the object lives; put back however the run ends.
@@ -34,20 +37,49 @@ struct Mudanca {
 };
 
 TEST(NumeroQueNaoCabe, RunEndsAndTheOlderFileStays) {
+    const QString uma = QStringLiteral(
+        "Arquivo \"%1\" não gerado: 1 valor de venda não cabe no seu campo do arquivo. Corrija a venda indicada no "
+        "sistema e gere de novo; nenhum arquivo foi alterado.");
+    const QString dipirona = QStringLiteral(
+        "Filial 1, documento fiscal 555, venda de 01/03/2024 00:00:00, produto 500 (DIPIRONA SÓDICA "
+        "500MG 10 COMPRIMIDOS): ");
     const CasoNumero casos[] = {
-        {"an invoice number of 8 digits", "UPDATE nota_fiscal SET num_nota = 12345678 WHERE nota_fiscal_id = 52",
-         "UPDATE nota_fiscal SET num_nota = 1234567 WHERE nota_fiscal_id = 52", true,
-         "O valor 12345678 não cabe no campo \"documento fiscal\" do registro C (7 dígitos)."},
-        {"a quantity of 6 digits", "UPDATE receber SET quantidade = 123456 WHERE movment_id = 1",
-         "UPDATE receber SET quantidade = 2 WHERE movment_id = 1", false,
-         "O valor 123456 não cabe no campo \"quantidade\" do registro I (5 dígitos)."},
-        {"a fractional quantity rounded past the field", "UPDATE receber SET quantidade = 99999.5 WHERE movment_id = 1",
-         "UPDATE receber SET quantidade = 2 WHERE movment_id = 1", false,
-         "O valor 100000 não cabe no campo \"quantidade\" do registro I (5 dígitos)."},
+        {"an invoice number of 8 digits",
+         "UPDATE nota_fiscal SET num_nota = 12345678 WHERE nota_fiscal_id = 52",
+         "UPDATE nota_fiscal SET num_nota = 1234567 WHERE nota_fiscal_id = 52",
+         true,
+         "COM RECEITA",
+         {QStringLiteral("Filial 3, documento fiscal 12345678, venda de 15/03/2024 08:00:00: O valor 12345678 não cabe "
+                         "no campo \"documento fiscal\" do registro C (7 dígitos).")}},
+        {"a quantity of 6 digits",
+         "UPDATE receber SET quantidade = 123456 WHERE movment_id = 1",
+         "UPDATE receber SET quantidade = 2 WHERE movment_id = 1",
+         false,
+         "SEM RECEITA",
+         {dipirona + "O valor 123456 não cabe no campo \"quantidade\" do registro I (5 dígitos)."}},
+        {"a fractional quantity rounded past the field",
+         "UPDATE receber SET quantidade = 99999.5 WHERE movment_id = 1",
+         "UPDATE receber SET quantidade = 2 WHERE movment_id = 1",
+         false,
+         "SEM RECEITA",
+         {dipirona + "O valor 100000 não cabe no campo \"quantidade\" do registro I (5 dígitos)."}},
         {"a negative fiscal printer number of 8 characters",
          "UPDATE receber SET num_ecf = -1000000 WHERE movment_id IN (1, 2)",
-         "UPDATE receber SET num_ecf = 555 WHERE movment_id IN (1, 2)", false,
-         "O valor -1000000 não cabe no campo \"documento fiscal\" do registro C (7 dígitos)."},
+         "UPDATE receber SET num_ecf = 555 WHERE movment_id IN (1, 2)",
+         false,
+         "SEM RECEITA",
+         {QStringLiteral("Filial 1, documento fiscal -1000000, venda de 01/03/2024 00:00:00: O valor -1000000 não "
+                         "cabe no campo \"documento fiscal\" do registro C (7 dígitos).")}},
+        // The run goes on past the first value, so one round of corrections mends the month.
+        {"two quantities in two coupons",
+         "UPDATE receber SET quantidade = IF(movment_id = 1, 123456, 234567) WHERE movment_id IN (1, 3)",
+         "UPDATE receber SET quantidade = IF(movment_id = 1, 2, 1.5) WHERE movment_id IN (1, 3)",
+         false,
+         nullptr,
+         {dipirona + "O valor 123456 não cabe no campo \"quantidade\" do registro I (5 dígitos).",
+          QStringLiteral("Filial 2, documento fiscal 4321, venda de 10/03/2024 12:00:00, produto 503 (Genérico "
+                         "Amoxicilina 500mg): O valor 234567 não cabe no campo \"quantidade\" do registro I (5 "
+                         "dígitos).")}},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.nome);
@@ -74,8 +106,13 @@ TEST(NumeroQueNaoCabe, RunEndsAndTheOlderFileStays) {
             const QString mensagem =
                 TDadosExportacao::GerarArquivo(TDadosExportacao::GetConexao(), pedido, c.comReceita, nullptr).mensagem;
             ADD_FAILURE() << "no error: " << mensagem.toStdString();
-        } catch (const Erro& e) {
-            EXPECT_EQ(e.texto(), QString::fromUtf8(c.mensagem));
+        } catch (const ErroValoresForaDoCampo& e) {
+            EXPECT_EQ(e.texto(), c.tipo ? uma.arg(QString::fromUtf8(c.tipo))
+                                        : QStringLiteral("Arquivo \"SEM RECEITA\" não gerado: 2 valores de venda "
+                                                         "não cabem no seu campo do arquivo. Corrija as vendas "
+                                                         "indicadas no sistema e gere de novo; nenhum arquivo foi "
+                                                         "alterado."));
+            EXPECT_EQ(e.valores(), c.valores);
         }
         QFile f(pasta.filePath(nome));
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));

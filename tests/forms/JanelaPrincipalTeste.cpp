@@ -388,6 +388,29 @@ TEST_F(JanelaPrincipal, AmbosSoComCuponsSemReceita) {
               QStringList({QString::fromUtf8("Relatório PROMED"), QString::fromUtf8("Relatório PROFARM")}));
 }
 
+// Numbers too wide in two sales: the error box says the file was not made, and its details
+// name each value with its sale and product, one a line.
+TEST_F(JanelaPrincipal, ValoresLargosNosDetalhesDaCaixa) {
+    escreverConfig(configValida());
+    abrir();
+    controle<QRadioButton>("rdAmbos")->setChecked(true);
+    periodo(QDate(2024, 5, 1), QDate(2024, 5, 31));
+    ambiente->banco.executar("update receber set quantidade = 123456");
+    gerar();
+    ambiente->banco.executar("update receber set quantidade = if(movment_id = 1, 1, 2)");
+
+    ASSERT_EQ(Dialogos::Mostradas().size(), 1);
+    const Dialogos::Mensagem& m = Dialogos::Mostradas().first();
+    EXPECT_EQ(m.icone, Dialogos::Icone::Erro);
+    EXPECT_TRUE(m.texto.startsWith(QString::fromUtf8("Arquivo \"SEM RECEITA\" não gerado: 1 valor de venda")))
+        << m.texto.toStdString();
+    EXPECT_EQ(m.detalhes, QString::fromUtf8("Filial 1, documento fiscal 56, venda de 11/05/2024 11:00:00, produto 1 "
+                                            "(Dipirona): O valor 123456 não cabe no campo \"quantidade\" do "
+                                            "registro I (5 dígitos)."));
+    EXPECT_EQ(m.pasta, "");
+    EXPECT_TRUE(previewsMostrados().isEmpty());
+}
+
 TEST_F(JanelaPrincipal, ErroDuranteAGeracao) {
     escreverConfig(configValida());
     abrir();

@@ -27,7 +27,10 @@ namespace {
 
 const QString kId = QStringLiteral(QUELVAR_ID);
 const QString kComGerado = QStringLiteral("Arquivo \"COM RECEITA\" gerado com sucesso.\n");
-const QString kSemGerado = QStringLiteral("Arquivo \"SEM RECEITA\" gerado com sucesso.\n");
+// March of the fixture has two sale lines without a movment row, which no coupon holds.
+const QString kSemGerado = QStringLiteral(
+    "Arquivo \"SEM RECEITA\" gerado com sucesso. 2 linhas de venda, no total de R$ 12,00, ficaram fora do arquivo e "
+    "do relatório: sem lançamento no movimento.\n");
 const QString kComMarco = QStringLiteral("PROMED - COM RECEITA_032024.TXT");
 const QString kSemMarco = QStringLiteral("PROFARM - SEM RECEITA_032024.TXT");
 const QStringList kMarco = {"--de", "2024-03-01", "--ate", "2024-03-31"};

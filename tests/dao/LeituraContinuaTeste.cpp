@@ -1,0 +1,136 @@
+// The client library's calls beneath a Qt connection: an answer read row by row, with the values
+// Qt's driver would give, a read left halfway, a failed statement, and a statement sent now and
+// answered later, or dropped and so stopped on the server.
+#include "BancoTeste.h"
+#include "dao/ConexaoNativa.h"
+#include "dao/LeituraContinua.h"
+#include "plataforma/Erro.h"
+
+#include <gtest/gtest.h>
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
+#include <QSqlQuery>
+#include <QThread>
+
+namespace {
+
+class Leitura : public ::testing::Test {
+protected:
+    void SetUp() override {
+        banco.executar(
+            "create table t (k int, i int, u int unsigned, b bigint, d decimal(12,4), q decimal(10,3), "
+            "dt datetime, s varchar(40))");
+        banco.executar(
+            "insert into t values (1, -7, 7, 12345678901, -12.3456, 99999.5, '2024-01-19 10:30:00', 'Ângela Araújo'), "
+            "(2, 0, 0, 0, 0, -2.5, '0000-00-00 00:00:00', ''), (3, null, null, null, null, null, null, null)");
+    }
+    BancoTeste banco{false};
+};
+
+TEST_F(Leitura, ValuesAsQtsDriverGivesThem) {
+    const QByteArray sql = "select i, u, b, d, q, dt, s from t order by k";
+    QSqlQuery q(banco.conexao());
+    q.setNumericalPrecisionPolicy(QSql::HighPrecision);
+    ASSERT_TRUE(q.exec(QString::fromLatin1(sql)));
+    LeituraContinua l(banco.conexao(), sql);
+    int linhas = 0;
+    while (l.proxima()) {
+        ASSERT_TRUE(q.next());
+        for (int c = 0; c < 7; ++c) {
+            SCOPED_TRACE(testing::Message() << "row " << linhas << ", column " << c);
+            EXPECT_STREQ(l.valor(c).metaType().name(), q.value(c).metaType().name());
+            EXPECT_EQ(l.valor(c).isNull(), q.value(c).isNull());
+            EXPECT_EQ(l.valor(c).toString(), q.value(c).toString());
+            EXPECT_EQ(l.valor(c), q.value(c));
+        }
+        ++linhas;
+    }
+    EXPECT_FALSE(q.next());
+    EXPECT_EQ(linhas, 3);
+    EXPECT_EQ(l.linhasLidas(), 3);
+}
+
+TEST_F(Leitura, FieldsForTheRecords) {
+    LeituraContinua l(banco.conexao(), "select i, b, d, q, dt, s from t order by k");
+    const struct {
+        qint64 i, b;
+        const char* d;
+        qint64 q;  // the DECIMAL quantity to the nearest whole number, half away from zero
+        QDateTime dt;
+        QByteArray s;  // in Windows-1252
+    } esperadas[] = {
+        {-7, 12345678901, "-12.3456", 100000, QDateTime(QDate(2024, 1, 19), QTime(10, 30)), "\xC2ngela Ara\xFAjo"},
+        {0, 0, "0", -3, QDateTime(), ""},
+        {0, 0, "0", 0, QDateTime(), ""},  // NULLs
+    };
+    for (const auto& e : esperadas) {
+        ASSERT_TRUE(l.proxima());
+        EXPECT_EQ(l.inteiro(0), e.i);
+        EXPECT_EQ(l.inteiro(1), e.b);
+        EXPECT_EQ(l.dinheiro(2), Money::deTexto(QString::fromLatin1(e.d)));
+        EXPECT_EQ(l.inteiro(3), e.q);
+        EXPECT_EQ(l.dataHora(4), e.dt);
+        EXPECT_EQ(l.textoCp1252(5), e.s);
+    }
+    EXPECT_FALSE(l.proxima());
+    EXPECT_EQ(l.coluna("DT"), 4);
+    EXPECT_THROW(l.coluna("nenhuma"), Erro);
+}
+
+// An answer let go before its end is read out, so the connection serves the next statement.
+TEST_F(Leitura, LeftHalfwayTheConnectionStillServes) {
+    {
+        LeituraContinua l(banco.conexao(), "select seq, repeat('x', 200) from seq_1_to_20000");
+        ASSERT_TRUE(l.proxima());
+    }
+    QSqlQuery q(banco.conexao());
+    ASSERT_TRUE(q.exec("select count(*) from t"));
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toInt(), 3);
+}
+
+TEST_F(Leitura, RefusedStatementIsAnError) {
+    try {
+        LeituraContinua l(banco.conexao(), "select * from tabela_que_nao_existe");
+        ADD_FAILURE() << "no error";
+    } catch (const ErroBanco& e) {
+        EXPECT_TRUE(e.texto().contains("tabela_que_nao_existe")) << e.texto().toStdString();
+    }
+    QSqlQuery q(banco.conexao());
+    EXPECT_TRUE(q.exec("select 1"));
+}
+
+TEST_F(Leitura, StatementAnsweredLater) {
+    ComandoEnviado comando(banco.conexao(), "create temporary table feitos select seq from seq_1_to_1000");
+    EXPECT_EQ(comando.aguardar(), 1000);
+    QSqlQuery q(banco.conexao());
+    ASSERT_TRUE(q.exec("select count(*) from feitos"));
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toInt(), 1000);
+}
+
+// A statement dropped before its answer was taken does not go on running on the server, and the
+// drop does not wait for it.
+TEST_F(Leitura, DroppedStatementIsStoppedOnTheServer) {
+    QSqlDatabase outra = QSqlDatabase::cloneDatabase(banco.conexao(), QStringLiteral("leitura_outra"));
+    ASSERT_TRUE(outra.open());
+    const unsigned long id = IdentificarConexao(outra).id;
+    ASSERT_NE(id, 0u);
+    QElapsedTimer relogio;
+    relogio.start();
+    { ComandoEnviado comando(outra, "select sleep(60)"); }
+    EXPECT_LT(relogio.elapsed(), 5000);
+
+    const QString rodando = QStringLiteral(
+                                "select count(*) from information_schema.processlist where id = %1 and info like "
+                                "'select sleep%'")
+                                .arg(id);
+    QDeadlineTimer prazo(5000);
+    while (banco.valor(rodando) != "0" && !prazo.hasExpired()) QThread::msleep(50);
+    EXPECT_EQ(banco.valor(rodando), "0");
+    outra.close();
+    outra = QSqlDatabase();
+    QSqlDatabase::removeDatabase(QStringLiteral("leitura_outra"));
+}
+
+}  // namespace
