@@ -6,6 +6,7 @@
 #include "dados/ConfiguracaoExportacao.h"
 #include "dados/Geracao.h"
 #include "dados/RelatoriosCupons.h"
+#include "dados/ServicoGeracao.h"
 #include "dados/UDados.h"
 #include "dados/VerificacaoArquivo.h"
 #include "plataforma/Cp1252.h"
@@ -119,6 +120,8 @@ int gerar(const Pedido& pedido) {
         cancelamento.Conferir();
         escrever(stdout, resultado.mensagem);
         for (const QString& relatorio : relatorios) escrever(stdout, QDir::toNativeSeparators(relatorio));
+        // The files were written all the same: a warning, not a failure of the run.
+        for (const QString& aviso : AvisosGeracao(resultado)) escrever(stderr, aviso);
         return Sucesso;
     } catch (const ErroCancelado& e) {
         escrever(stderr, e.texto());

@@ -24,27 +24,24 @@ const QString SqlFiliais = QStringLiteral(
     "   filial.escritorio <> \"S\" and  \r\n"
     "   filial.apagado <> \"S\"  \r\n");
 
-// The branches the list above leaves out (offices, deleted ones, and those whose marks are
-// NULL) are the rest of the table: the same condition, negated with its NULLs read as false.
-const QString ForaDaLista =
-    QStringLiteral(" not coalesce(filial.escritorio <> \"S\" and filial.apagado <> \"S\", false) ");
+// The branches the list above leaves out: offices and deleted branches.
+const QString ForaDaLista = QStringLiteral(" (filial.escritorio = \"S\" or filial.apagado = \"S\") ");
 
 const QString SqlFiliaisForaDaLista = QStringLiteral(
     " select filial.filial_id, concat(filial.filial_id, \" - \", filial.nome) as nome_filial, filial.cgc, "
-    " quelvar_config_filial.codigo_quelvar, filial.escritorio, filial.apagado "
+    " quelvar_config_filial.codigo_quelvar, filial.escritorio "
     " from filial join quelvar_config_filial on filial.filial_id = quelvar_config_filial.filial_id "
     " where quelvar_config_filial.codigo_quelvar <> \"\" and %1 order by filial.filial_id ");
 
 const QString SqlFiliaisEnviadasForaDaLista = QStringLiteral(
-    " select concat(filial.filial_id, \" - \", filial.nome) as nome_filial, filial.escritorio, filial.apagado, "
+    " select concat(filial.filial_id, \" - \", filial.nome) as nome_filial, filial.escritorio, "
     " coalesce(quelvar_config_filial.codigo_quelvar, \"\") as codigo_quelvar "
     " from filial left join quelvar_config_filial on filial.filial_id = quelvar_config_filial.filial_id "
     " where filial.filial_id in (%1) and %2 order by filial.filial_id ");
 
 QString MotivoForaDaLista(const QSqlQuery& linha) {
-    if (linha.value(QStringLiteral("escritorio")).toString() == QLatin1String("S")) return QStringLiteral("escritório");
-    if (linha.value(QStringLiteral("apagado")).toString() == QLatin1String("S")) return QStringLiteral("apagada");
-    return QStringLiteral("fora da lista");
+    return linha.value(QStringLiteral("escritorio")).toString() == QLatin1String("S") ? QStringLiteral("escritório")
+                                                                                      : QStringLiteral("apagada");
 }
 
 }  // namespace

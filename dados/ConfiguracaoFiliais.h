@@ -15,7 +15,7 @@ struct FilialQuelvar {
     QString nome_filial;  // "<id> - <name>"
     QString cnpj_filial;
     QString codigo_quelvar;  // "" when the branch has no row in quelvar_config_filial
-    QString foraDaLista{};   // "" for a listed branch, else why not: "escritório", "apagada"...
+    QString foraDaLista{};   // "" for a listed branch, else why not: "escritório" or "apagada"
 };
 
 // Creates quelvar_config_filial when it is missing; also run before a generation's coupon query,

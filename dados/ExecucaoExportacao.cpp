@@ -14,6 +14,7 @@
 #include <QElapsedTimer>
 #include <QHash>
 #include <QMap>
+#include <QSet>
 #include <QSqlError>
 #include <QSqlRecord>
 #include <QStringList>
@@ -340,6 +341,7 @@ ExecucaoGeracao GerarArquivo(const QSqlDatabase& conexao, const PedidoGeracao& p
     }
 
     QMap<int, QString> filiaisSemCodigo;
+    QSet<int> filiaisEnviadas;
     const ColunasCupom c(consulta.record());
     do {
         conferir();
@@ -352,6 +354,7 @@ ExecucaoGeracao GerarArquivo(const QSqlDatabase& conexao, const PedidoGeracao& p
                 texto(consulta.value(c.codigo)), comReceita, texto(consulta.value(c.chapa)),
                 inteiro64(consulta.value(c.documento)), consulta.value(c.datahora).toDateTime(), totalCupom);
             arquivo.escrever(registro);
+            filiaisEnviadas.insert(filial);
             if (semCodigo(registro))
                 filiaisSemCodigo.insert(filial,
                                         QStringLiteral("%1 - %2").arg(filial).arg(consulta.value(c.nome).toString()));
@@ -372,6 +375,8 @@ ExecucaoGeracao GerarArquivo(const QSqlDatabase& conexao, const PedidoGeracao& p
     arquivo.concluir();
     execucao.arquivo = arquivo.caminho();
     execucao.filiaisSemCodigo = filiaisSemCodigo.values();
+    execucao.filiaisEnviadas = filiaisEnviadas.values();
+    std::sort(execucao.filiaisEnviadas.begin(), execucao.filiaisEnviadas.end());
     if (pedido.guardarCupons) execucao.cupons = cuponsSemControles(TabelaDados::deConsulta(consulta));
     execucao.mensagem = mensagemGerado(comReceita);
     return execucao;
