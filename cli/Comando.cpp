@@ -6,6 +6,7 @@
 #include "dados/ConfiguracaoExportacao.h"
 #include "dados/Geracao.h"
 #include "dados/RelatoriosCupons.h"
+#include "dados/ServicoGeracao.h"
 #include "dados/UDados.h"
 #include "dados/VerificacaoArquivo.h"
 #include "plataforma/Erro.h"
@@ -123,6 +124,8 @@ int gerar(const Pedido& pedido) {
         const QString criptografia = TDadosExportacao::DescricaoCriptografia();
         if (!criptografia.isEmpty()) escrever(stdout, QStringLiteral("Banco de dados: ") + criptografia + u'.');
         for (const QString& relatorio : relatorios) escrever(stdout, QDir::toNativeSeparators(relatorio));
+        // The files were written all the same: a warning, not a failure of the run.
+        for (const QString& aviso : AvisosGeracao(resultado)) escrever(stderr, aviso);
         return Sucesso;
     } catch (const ErroCancelado& e) {
         escrever(stderr, e.texto());

@@ -8,7 +8,7 @@
 const char* const TextoDeUso =
     "Uso: exportacao-quelvar gerar [--empresa N] [--vendas com|sem|ambos] [--data lancamento|vencimento]\n"
     "                              [--de AAAA-MM-DD] [--ate AAAA-MM-DD] [--pasta DIR]\n"
-    "                              [--relatorio pdf|xlsx|docx|txt] [--tempo-limite S]\n"
+    "                              [--relatorio pdf|xlsx|planilha|docx|txt] [--tempo-limite S]\n"
     "     exportacao-quelvar verificar ARQUIVO...\n"
     "\n"
     "Gera os arquivos de exportação Quelvar como o botão \"Gerar\" da janela principal e mostra o\n"
@@ -24,8 +24,10 @@ const char* const TextoDeUso =
     "                QUELVAR_PASTA; sem ela, a pasta do programa, ou a pasta de configurações do\n"
     "                usuário quando o programa instalado não tem sistema_zuv.ini ao seu lado)\n"
     "  --relatorio F grava também, ao lado de cada arquivo gerado, o relatório dos seus cupons no\n"
-    "                formato F (pdf, xlsx, docx ou txt): \"Relatório PROMED - COM RECEITA_MMAAAA.F\" e\n"
-    "                \"Relatório PROFARM - SEM RECEITA_MMAAAA.F\"; o caminho de cada um segue o resumo\n"
+    "                formato F (pdf, xlsx, planilha, docx ou txt): \"Relatório PROMED - COM\n"
+    "                RECEITA_MMAAAA.F\" e \"Relatório PROFARM - SEM RECEITA_MMAAAA.F\"; o caminho de cada\n"
+    "                um segue o resumo. planilha grava um .xlsx de dados, uma linha por cupom, para\n"
+    "                ordenar e filtrar; xlsx é o relatório paginado, como impresso\n"
     "  --tempo-limite S  segundos (1 a 86400) que o servidor pode ficar sem responder antes de a\n"
     "                geração desistir (padrão: TempoLimiteSegundos de ExportacaoQuelvar.ini, ou 600)\n"
     "  --help        mostra este texto\n"
@@ -81,9 +83,9 @@ T escolha(const QString& opcao, const QString& valor, std::initializer_list<std:
     throw valorDesconhecido(opcao, valor);
 }
 
-// A report's format is named by its file's extension.
+// A report's format is named by its word, its file's extension but for the data sheet.
 FormatoExportacao formatoRelatorio(const QString& opcao, const QString& valor) {
-    const TipoExportacao* tipo = TipoDaExtensao(valor, Qt::CaseSensitive);
+    const TipoExportacao* tipo = TipoDaPalavra(valor);
     if (!tipo) throw valorDesconhecido(opcao, valor);
     return tipo->formato;
 }

@@ -23,6 +23,7 @@ QString LerCNPJMatriz() { return lerTexto(QStringLiteral("CNPJMatriz")); }
 QString LerNomeMatriz() { return lerTexto(QStringLiteral("NomeMatriz")); }
 int LerEmpresa() { return lerInteiro(QStringLiteral("Empresa"), EmpresaPadrao); }
 int LerTipoData() { return lerInteiro(QStringLiteral("TipoData"), 0); }
+int LerVendas() { return lerInteiro(QStringLiteral("Vendas"), 0); }
 int LerTempoLimiteSegundos() {
     const int segundos = lerInteiro(QStringLiteral("TempoLimiteSegundos"), TempoLimitePadrao);
     return segundos < 1 ? TempoLimitePadrao : qMin(segundos, TempoLimiteMaximo);
@@ -43,6 +44,7 @@ void GravarCNPJMatriz(const QString& valor) { gravarTexto(QStringLiteral("CNPJMa
 void GravarNomeMatriz(const QString& valor) { gravarTexto(QStringLiteral("NomeMatriz"), valor); }
 void GravarEmpresa(int valor) { gravarInteiro(QStringLiteral("Empresa"), valor); }
 void GravarTipoData(int valor) { gravarInteiro(QStringLiteral("TipoData"), valor); }
+void GravarVendas(int valor) { gravarInteiro(QStringLiteral("Vendas"), valor); }
 void GravarTls(const OpcoesTls& tls) {
     gravarInteiro(QStringLiteral("TLS"), tls.ligado ? 1 : 0);
     gravarTexto(QStringLiteral("TLSCA"), tls.ca);

@@ -22,6 +22,7 @@ QString LerCNPJMatriz();  // "" when absent
 QString LerNomeMatriz();  // "" when absent
 int LerEmpresa();         // 45911 when absent or not a whole number
 int LerTipoData();        // 0 when absent; 1 = due date, 0 = entry date
+int LerVendas();          // 0 when absent; 0 = with prescription, 1 = without, 2 = both
 // TempoLimiteSegundos: 600 when absent, not a whole number or below 1; at most a day.
 int LerTempoLimiteSegundos();
 // TLS towards the ERP's server: TLS (1 on; 0 or absent off), TLSCA, TLSVerificarNome (0 checks the
@@ -33,6 +34,7 @@ void GravarCNPJMatriz(const QString& valor);
 void GravarNomeMatriz(const QString& valor);
 void GravarEmpresa(int valor);
 void GravarTipoData(int valor);
+void GravarVendas(int valor);
 void GravarTls(const OpcoesTls& tls);
 
 }  // namespace ConfiguracaoExportacao

@@ -1,7 +1,12 @@
 #include "dados/ConfiguracaoFiliais.h"
 
 #include "dados/ConexaoCompartilhada.h"
+#include "dados/LayoutRegistros.h"
 #include "dao/UDao.h"
+#include "plataforma/Cp1252.h"
+
+#include <QHash>
+#include <QSqlQuery>
 
 namespace {
 
@@ -18,6 +23,26 @@ const QString SqlFiliais = QStringLiteral(
     " where \r\n"
     "   filial.escritorio <> \"S\" and  \r\n"
     "   filial.apagado <> \"S\"  \r\n");
+
+// The branches the list above leaves out: offices and deleted branches.
+const QString ForaDaLista = QStringLiteral(" (filial.escritorio = \"S\" or filial.apagado = \"S\") ");
+
+const QString SqlFiliaisForaDaLista = QStringLiteral(
+    " select filial.filial_id, concat(filial.filial_id, \" - \", filial.nome) as nome_filial, filial.cgc, "
+    " quelvar_config_filial.codigo_quelvar, filial.escritorio "
+    " from filial join quelvar_config_filial on filial.filial_id = quelvar_config_filial.filial_id "
+    " where quelvar_config_filial.codigo_quelvar <> \"\" and %1 order by filial.filial_id ");
+
+const QString SqlFiliaisEnviadasForaDaLista = QStringLiteral(
+    " select concat(filial.filial_id, \" - \", filial.nome) as nome_filial, filial.escritorio, "
+    " coalesce(quelvar_config_filial.codigo_quelvar, \"\") as codigo_quelvar "
+    " from filial left join quelvar_config_filial on filial.filial_id = quelvar_config_filial.filial_id "
+    " where filial.filial_id in (%1) and %2 order by filial.filial_id ");
+
+QString MotivoForaDaLista(const QSqlQuery& linha) {
+    return linha.value(QStringLiteral("escritorio")).toString() == QLatin1String("S") ? QStringLiteral("escritório")
+                                                                                      : QStringLiteral("apagada");
+}
 
 }  // namespace
 
@@ -40,6 +65,14 @@ QList<FilialQuelvar> ConsultarFiliais() {
                         consulta->value(QStringLiteral("cgc")).toString(),
                         consulta->value(QStringLiteral("codigo_quelvar")).toString()});
     }
+    const auto fora =
+        TDao::AbrirConsulta(ConexaoCompartilhada::Conexao(), SqlFiliaisForaDaLista.arg(ForaDaLista), true);
+    while (fora->next()) {
+        filiais.append({fora->value(QStringLiteral("filial_id")).toInt(),
+                        fora->value(QStringLiteral("nome_filial")).toString(),
+                        fora->value(QStringLiteral("cgc")).toString(),
+                        fora->value(QStringLiteral("codigo_quelvar")).toString(), MotivoForaDaLista(*fora)});
+    }
     return filiais;
 }
 
@@ -48,7 +81,52 @@ void GravarCodigosFiliais(const QList<FilialQuelvar>& filiais) {
     for (const FilialQuelvar& filial : filiais) {
         comando.Clear();
         comando.AddInteger(QStringLiteral("filial_id"), filial.filial_id);
-        comando.AddString(QStringLiteral("codigo_quelvar"), filial.codigo_quelvar);
+        // The column takes no NULL: a code cleared in the grid is the empty text.
+        comando.AddString(QStringLiteral("codigo_quelvar"),
+                          filial.codigo_quelvar.isNull() ? QStringLiteral("") : filial.codigo_quelvar);
         TDao::ExecutarSqlMount(ConexaoCompartilhada::Conexao(), comando, true);
     }
+}
+
+QString CodigoNoArquivo(const QString& codigo) {
+    return cp1252::decodificar(CampoCodigoFilial.Ajustar(cp1252::codificar(codigo)));
+}
+
+QString RecusaCodigo(const QString& codigo) {
+    if (codigo.size() <= CampoCodigoFilial.largura) return {};
+    return QStringLiteral("O arquivo leva o código Quelvar com no máximo %1 caracteres; \"%2\" tem %3.")
+        .arg(CampoCodigoFilial.largura)
+        .arg(codigo)
+        .arg(codigo.size());
+}
+
+QString RecusaCodigosRepetidos(const QList<FilialQuelvar>& filiais) {
+    QHash<QString, const FilialQuelvar*> donos;
+    for (const FilialQuelvar& filial : filiais) {
+        if (filial.codigo_quelvar.isEmpty()) continue;
+        const QString noArquivo = CodigoNoArquivo(filial.codigo_quelvar);
+        if (const FilialQuelvar* dono = donos.value(noArquivo)) {
+            return QStringLiteral(
+                       "As filiais \"%1\" e \"%2\" iriam no arquivo com o mesmo código Quelvar, %3. Cada filial "
+                       "precisa de um código só seu.")
+                .arg(dono->nome_filial, filial.nome_filial, noArquivo);
+        }
+        donos.insert(noArquivo, &filial);
+    }
+    return {};
+}
+
+QStringList FiliaisForaDaLista(const QSqlDatabase& conexao, const QList<int>& filiais) {
+    if (filiais.isEmpty()) return {};
+    QStringList ids;
+    for (int filial : filiais) ids << QString::number(filial);
+    const auto consulta =
+        TDao::AbrirConsulta(conexao, SqlFiliaisEnviadasForaDaLista.arg(ids.join(QLatin1Char(',')), ForaDaLista), true);
+    QStringList nomes;
+    while (consulta->next()) {
+        nomes << QStringLiteral("%1 (%2, código %3)")
+                     .arg(consulta->value(QStringLiteral("nome_filial")).toString(), MotivoForaDaLista(*consulta),
+                          CodigoNoArquivo(consulta->value(QStringLiteral("codigo_quelvar")).toString()));
+    }
+    return nomes;
 }

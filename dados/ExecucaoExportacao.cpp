@@ -18,6 +18,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <set>
 #include <optional>
 #include <vector>
 
@@ -250,6 +251,8 @@ public:
     QStringList problemas() const { return m_problemas; }
     int quantosProblemas() const { return m_quantosProblemas; }
     QMap<int, QString> filiaisSemCodigo() const { return m_filiaisSemCodigo; }
+    // Ascending.
+    QList<int> filiaisEnviadas() const { return QList<int>(m_filiaisEnviadas.cbegin(), m_filiaisEnviadas.cend()); }
     QList<QVariantList> linhasRelatorio() { return std::move(m_relatorio); }
 
 private:
@@ -268,6 +271,7 @@ private:
             [&] { return venda(l, c); });
         if (registro) {
             m_cupom = *registro;
+            m_filiaisEnviadas.insert(int(l.inteiro(c.filial)));
             if (semCodigo(m_cupom)) {
                 const int filial = int(l.inteiro(c.filial));
                 m_filiaisSemCodigo.insert(filial, QStringLiteral("%1 - %2").arg(filial).arg(l.texto(c.nomeFilial)));
@@ -349,6 +353,7 @@ private:
     QStringList m_problemas;
     int m_quantosProblemas = 0;
     QMap<int, QString> m_filiaisSemCodigo;
+    std::set<int> m_filiaisEnviadas;
     QList<QVariantList> m_relatorio;
 };
 
@@ -501,6 +506,7 @@ ExecucaoGeracao GerarArquivo(const QSqlDatabase& conexao, const PedidoGeracao& p
     arquivo.concluir();
     execucao.arquivo = arquivo.caminho();
     execucao.filiaisSemCodigo = escrita.filiaisSemCodigo().values();
+    execucao.filiaisEnviadas = escrita.filiaisEnviadas();
     execucao.linhasSemMovimento = int(semMovimento.linhas);
     execucao.totalSemMovimento = semMovimento.total;
     if (pedido.guardarCupons) execucao.cupons = TabelaDados(kColunasRelatorio, escrita.linhasRelatorio());

@@ -2,11 +2,15 @@
 
 #include "dados/CancelamentoGeracao.h"
 #include "dados/ConexaoCompartilhada.h"
+#include "dados/ConfiguracaoFiliais.h"
 #include "dados/ExecucaoExportacao.h"
 #include "dados/PastaSaida.h"
 #include "dao/UDao.h"
 
+#include <QLocale>
 #include <QSqlDatabase>
+
+#include <algorithm>
 
 namespace {
 
@@ -37,6 +41,19 @@ QString avisoSemMovimento(const ExecucaoGeracao& execucao) {
              linhas == 1 ? QStringLiteral("ficou") : QStringLiteral("ficaram"));
 }
 
+QString Milhares(int quantidade) { return QLocale(QLocale::Portuguese, QLocale::Brazil).toString(quantidade); }
+
+// "<id> - <name>..." of every run, each branch once, in the order of their ids.
+QStringList FiliaisDasExecucoes(const ResultadoGeracao& resultado, QStringList ExecucaoGeracao::*lista) {
+    QStringList filiais;
+    for (const ExecucaoGeracao& execucao : resultado.execucoes) filiais += execucao.*lista;
+    filiais.removeDuplicates();
+    std::stable_sort(filiais.begin(), filiais.end(), [](const QString& a, const QString& b) {
+        return a.section(u' ', 0, 0).toInt() < b.section(u' ', 0, 0).toInt();
+    });
+    return filiais;
+}
+
 ResultadoGeracao gerar(const PedidoGeracao& pedido, IProgresso* progresso, CancelamentoGeracao* cancelamento) {
     if (cancelamento) cancelamento->Conferir();
     // Both runs of "Ambos" under one hold of the folder, taken before anything else is tried.
@@ -65,6 +82,10 @@ ResultadoGeracao gerar(const PedidoGeracao& pedido, IProgresso* progresso, Cance
         resultado.mensagem = executar(true, {&segundaTabela, {}}) + QStringLiteral("\r\n") + primeira;
         resultado.execucoes.last().mostrarRelatorio = pedido.guardarCupons;
     }
+    // Asked once the runs are over: while they last, the connection may carry the next run's
+    // statement.
+    for (ExecucaoGeracao& execucao : resultado.execucoes)
+        execucao.filiaisForaDaLista = FiliaisForaDaLista(conexao.conexao(), execucao.filiaisEnviadas);
     return resultado;
 }
 
@@ -88,7 +109,7 @@ QString DetalhesGeracao(const ResultadoGeracao& resultado) {
     for (auto e = resultado.execucoes.crbegin(); e != resultado.execucoes.crend(); ++e) {
         if (e->arquivo.isEmpty()) continue;
         QString texto = QStringLiteral("Arquivo: %1\r\nCupons: %2\r\nItens: %3\r\nTotal: %4")
-                            .arg(e->arquivo, QString::number(e->quantidadeCupons), QString::number(e->quantidadeItens),
+                            .arg(e->arquivo, Milhares(e->quantidadeCupons), Milhares(e->quantidadeItens),
                                  Reais(e->total.centavos()));
         if (!e->filiaisSemCodigo.isEmpty())
             texto += QStringLiteral("\r\nFiliais sem código Quelvar (enviadas com o código 0000): ") +
@@ -96,4 +117,15 @@ QString DetalhesGeracao(const ResultadoGeracao& resultado) {
         arquivos << texto;
     }
     return arquivos.join(QStringLiteral("\r\n\r\n"));
+}
+
+QStringList AvisosGeracao(const ResultadoGeracao& resultado) {
+    QStringList avisos;
+    if (const QStringList sem = FiliaisDasExecucoes(resultado, &ExecucaoGeracao::filiaisSemCodigo); !sem.isEmpty())
+        avisos << QStringLiteral("Filiais sem código Quelvar (enviadas com o código 0000): ") +
+                      sem.join(QStringLiteral(", "));
+    if (const QStringList fora = FiliaisDasExecucoes(resultado, &ExecucaoGeracao::filiaisForaDaLista); !fora.isEmpty())
+        avisos << QStringLiteral("Filiais enviadas que não aparecem nas Configurações: ") +
+                      fora.join(QStringLiteral(", "));
+    return avisos;
 }

@@ -56,6 +56,11 @@ struct ExecucaoGeracao {
     // so neither the file nor the report holds them. Their number and the sum of their values.
     int linhasSemMovimento = 0;
     Money totalSemMovimento;
+    // The ids of the branches whose coupons the file carries, ascending.
+    QList<int> filiaisEnviadas;
+    // Those of them the settings grid does not list (offices, deleted branches), each with the
+    // code its coupons carry: see FiliaisForaDaLista.
+    QStringList filiaisForaDaLista;
 };
 
 struct ResultadoGeracao {
@@ -72,5 +77,10 @@ ResultadoGeracao ExecutarGeracao(const PedidoGeracao& pedido, IProgresso* progre
                                  CancelamentoGeracao* cancelamento = nullptr);
 
 // For each file written: its full path, coupons, items, total in reais, and the branches that
-// went out without a code. Lines end with CR LF; empty when no file was written.
+// went out without a code. Counts and the total with thousands separators. Lines end with CR LF;
+// empty when no file was written.
 QString DetalhesGeracao(const ResultadoGeracao& resultado);
+// What the clerk must see beside the summary, one line each, for all the files together: the
+// branches sent with code 0000, and those sent that the settings grid does not list. Empty when
+// there is nothing to tell.
+QStringList AvisosGeracao(const ResultadoGeracao& resultado);

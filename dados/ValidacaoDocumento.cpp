@@ -31,6 +31,12 @@ int DigitoVerificador(const QString& d, int posicoes, int inicio) {
     return resto < 2 ? 0 : 11 - resto;
 }
 
+QString VerificadoresCorretos(const QString& d) {
+    const int primeiro = DigitoVerificador(d, 12, 5);
+    QString corrigido = d.left(12) + QString::number(primeiro);
+    return QString::number(primeiro) + QString::number(DigitoVerificador(corrigido, 13, 6));
+}
+
 bool QuatorzeDigitosValidos(const QString& d) {
     int total = 0;
     for (const QChar c : d) total += c.digitValue();
@@ -58,4 +64,15 @@ bool ValidarDocumento(const QString& texto) {
     const bool zero = d.count(QLatin1Char('0')) == d.size();
     if (d.size() == 8 && !zero) return OitoDigitosValidos(d);
     return QuatorzeDigitosValidos(d);
+}
+
+QString MotivoDocumentoInvalido(const QString& texto) {
+    if (ValidarDocumento(texto)) return {};
+    const QString d = SomenteNumeros(texto);
+    if (DocumentoBloqueado(d)) return QStringLiteral("um só algarismo repetido não é um CNPJ");
+    if (d.count(QLatin1Char('0')) == d.size()) return QStringLiteral("o número é zero");
+    if (d.size() == 8) return QStringLiteral("o último dígito não confere com os sete primeiros");
+    if (d.size() != 14) return QStringLiteral("tem %1 dígitos, e o CNPJ tem 14").arg(d.size());
+    return QStringLiteral("os dígitos verificadores não conferem (para %1, seriam %2)")
+        .arg(d.left(12), VerificadoresCorretos(d));
 }

@@ -14,3 +14,7 @@ const QStringList& DocumentosBloqueados();
 bool DocumentoBloqueado(const QString& digitos);
 
 bool ValidarDocumento(const QString& texto);
+
+// Why ValidarDocumento refuses the text, as the end of a sentence ("os dígitos verificadores não
+// conferem"); empty when it accepts it.
+QString MotivoDocumentoInvalido(const QString& texto);

@@ -90,6 +90,11 @@ void Dialogos::MostrarComPasta(QWidget* pai, const QString& texto, const QString
         QPushButton* botaoPasta =
             pasta.isEmpty() ? nullptr : caixa.addButton(QStringLiteral("Abrir pasta"), QMessageBox::ActionRole);
         caixa.setDefaultButton(QMessageBox::Ok);
+        // The box's own "Mostrar detalhes" button keeps the focus once clicked; it must not take
+        // Enter from OK then.
+        for (QPushButton* botao : caixa.findChildren<QPushButton*>()) {
+            if (botao != caixa.button(QMessageBox::Ok) && botao != botaoPasta) botao->setAutoDefault(false);
+        }
         caixa.exec();
         abrir = botaoPasta && caixa.clickedButton() == botaoPasta;
     }

@@ -181,7 +181,7 @@ void TFPreviewRelatorio::montarBarra() {
     auto* menuExportar = new QMenu(this);
     for (const TipoExportacao& tipo : TiposExportacao) {
         QAction* acao = menuExportar->addAction(QString::fromLatin1(tipo.nome) + QStringLiteral("..."));
-        acao->setObjectName(QStringLiteral("actExportar") + QString::fromLatin1(tipo.nome));
+        acao->setObjectName(QStringLiteral("actExportar") + QString::fromLatin1(tipo.nome).remove(u' '));
         connect(acao, &QAction::triggered, this, [this, formato = tipo.formato] { Exportar(formato); });
     }
     auto* botaoExportar = new QToolButton(this);
@@ -222,8 +222,13 @@ void TFPreviewRelatorio::montarBarra() {
     botaoZoom->setText(QStringLiteral("Zoom"));
     botaoZoom->setPopupMode(QToolButton::InstantPopup);
     botaoZoom->setMenu(menuZoom);
+    // The level in use, beside the commands that change it.
+    lblZoom = new QLabel(this);
+    lblZoom->setObjectName(QStringLiteral("lblZoom"));
+    lblZoom->setContentsMargins(4, 0, 8, 0);
     m_acoesZoom = {
         m_barra->addWidget(botaoZoom),
+        m_barra->addWidget(lblZoom),
         zoom(QStringLiteral("Aumentar"), QKeySequence::ZoomIn,
              [this] { definirZoom(ModoZoom::Fixo, std::min(m_zoom * kPassoZoom, kZoomMaximo)); }),
         zoom(QStringLiteral("Diminuir"), QKeySequence::ZoomOut,
@@ -240,6 +245,7 @@ void TFPreviewRelatorio::montarBarra() {
         EditLocalizar->setFocus();
         EditLocalizar->selectAll();
         indexar();  // the texts are gathered while the first word is typed
+        if (!EditLocalizar->text().isEmpty()) Localizar(EditLocalizar->text());
     });
     m_localizar->setIcon(estilo->standardIcon(QStyle::SP_FileDialogContentsView));
 
@@ -298,10 +304,7 @@ void TFPreviewRelatorio::montarLocalizar() {
     lblAchados->setObjectName(QStringLiteral("lblAchados"));
     lblAchados->setMinimumWidth(140);
     layout->addWidget(lblAchados);
-    botao(QStringLiteral("Fechar"), [this] {
-        pnlLocalizar->hide();
-        m_rolagem->setFocus();
-    });
+    botao(QStringLiteral("Fechar"), [this] { fecharLocalizar(); });
     connect(EditLocalizar, &QLineEdit::textChanged, this, &TFPreviewRelatorio::Localizar);
     connect(EditLocalizar, &QLineEdit::returnPressed, this, [this] { proximoAchado(1); });
     pnlLocalizar->hide();
@@ -398,6 +401,7 @@ void TFPreviewRelatorio::resizeEvent(QResizeEvent* evento) {
 void TFPreviewRelatorio::atualizar() {
     const int total = totalPaginas();
     lblPagina->setText(QStringLiteral("Página %1 de %2").arg(total ? m_pagina + 1 : 0).arg(total));
+    lblZoom->setText(QStringLiteral("%1%").arg(qRound(m_zoom * 100)));
     if (!total) return;
     QList<QRectF> realces;
     int atual = -1;
@@ -466,6 +470,16 @@ void TFPreviewRelatorio::Localizar(const QString& texto) {
     atualizar();
 }
 
+// A closed search leaves no marks on the pages; the text stays in its field for the next time.
+void TFPreviewRelatorio::fecharLocalizar() {
+    pnlLocalizar->hide();
+    m_achados.clear();
+    m_achado = -1;
+    m_procurado.clear();
+    atualizar();
+    m_rolagem->setFocus();
+}
+
 void TFPreviewRelatorio::proximoAchado(int passo) {
     if (m_achados.isEmpty()) return;
     const int n = int(m_achados.size());
@@ -484,8 +498,7 @@ void TFPreviewRelatorio::alternarTelaCheia() {
 // Esc backs out one step at a time: the search first, then full screen, then the window.
 void TFPreviewRelatorio::fecharOuVoltar() {
     if (pnlLocalizar->isVisible()) {
-        pnlLocalizar->hide();
-        m_rolagem->setFocus();
+        fecharLocalizar();
     } else if (isFullScreen()) {
         showMaximized();
     } else {
@@ -526,8 +539,14 @@ void TFPreviewRelatorio::Exportar(FormatoExportacao formato) {
 void TFPreviewRelatorio::ExportarEmQualquerFormato() {
     Protegido(this, [&] {
         if (exportando()) return;
+        // The name's extension picks the kind: of kinds that share one, the first is offered.
         QStringList filtros;
-        for (const TipoExportacao& tipo : TiposExportacao) filtros << FiltroArquivo(tipo.formato);
+        QStringList extensoes;
+        for (const TipoExportacao& tipo : TiposExportacao) {
+            if (extensoes.contains(QLatin1String(tipo.extensao))) continue;
+            extensoes << QLatin1String(tipo.extensao);
+            filtros << FiltroArquivo(tipo.formato);
+        }
         const QString caminho = escolherArquivo(
             QStringLiteral("Exportar"), m_relatorio->nomeArquivo + u'.' + ExtensaoArquivo(FormatoExportacao::Pdf),
             filtros.join(QStringLiteral(";;")));

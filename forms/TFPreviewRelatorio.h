@@ -48,6 +48,7 @@ public:
     // A search waits for the report's texts to be gathered.
     bool procurando() const;
     void proximoAchado(int passo);
+    void fecharLocalizar();
 
     // Asks where to save and writes the file on another thread, showing its pages done with
     // "Cancelar"; at the end a message names the file and offers to open its folder. A failure
@@ -103,6 +104,7 @@ private:
     QScrollArea* m_rolagem = nullptr;
     FolhaPagina* m_folha = nullptr;
     QLabel* lblPagina = nullptr;
+    QLabel* lblZoom = nullptr;
     QWidget* pnlLocalizar = nullptr;
     QLineEdit* EditLocalizar = nullptr;
     QLabel* lblAchados = nullptr;

@@ -5,6 +5,7 @@
 #include "dados/ConexaoCompartilhada.h"
 #include "dados/ConfiguracaoExportacao.h"
 #include "dados/ConfiguracaoFiliais.h"
+#include "dados/LayoutRegistros.h"
 #include "dados/ValidacaoDocumento.h"
 #include "forms/Dialogos.h"
 #include "forms/PreviaDeTeclas.h"
@@ -37,6 +38,8 @@ const QColor CorTitulos(0, 64, 128);
 const QColor CorLinhasColunas(192, 192, 192);
 // The TLS group's height, which the window grows by below the branches.
 constexpr int AlturaTls = 134;
+const QColor CorForaDaLista(128, 128, 128);
+const QColor CorExcesso(192, 0, 0);
 
 QLabel* NovoRotulo(const QString& texto, QWidget* pai, int esquerda, int topo) {
     auto* rotulo = new QLabel(texto, pai);
@@ -68,25 +71,64 @@ QPixmap IconeInformacao() {
     return icone;
 }
 
-// Cell editors take no more characters than their field holds; only column lines are drawn.
+// Cell editors take no more characters than their field holds, but for the code: a code too long
+// for the file is refused with a word, not cut short while typing. Beside a code the file carries
+// differently ("ab" goes out as "00ab") the cell shows that form. Only column lines are drawn.
 class TDelegateFiliais : public QStyledItemDelegate {
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    // Called with the cell and the text it refused.
+    using Recusa = std::function<void(const QModelIndex&, const QString&)>;
+
+    TDelegateFiliais(QObject* pai, Recusa recusar) : QStyledItemDelegate(pai), m_recusar(std::move(recusar)) {}
 
     QWidget* createEditor(QWidget* pai, const QStyleOptionViewItem& opcao, const QModelIndex& indice) const override {
         QWidget* editor = QStyledItemDelegate::createEditor(pai, opcao, indice);
-        if (auto* linha = qobject_cast<QLineEdit*>(editor))
+        auto* linha = qobject_cast<QLineEdit*>(editor);
+        if (linha && indice.column() != TCdsConfig::ColCodigo)
             linha->setMaxLength(TCdsConfig::TamanhoCampo(indice.column()));
         return editor;
+    }
+
+    // An editor reopened on a refused code shows it again, to be mended.
+    void setEditorData(QWidget* editor, const QModelIndex& indice) const override {
+        auto* linha = qobject_cast<QLineEdit*>(editor);
+        if (linha && indice == m_indiceRecusado) {
+            linha->setText(m_textoRecusado);
+            m_indiceRecusado = QPersistentModelIndex();
+            return;
+        }
+        QStyledItemDelegate::setEditorData(editor, indice);
+    }
+
+    void setModelData(QWidget* editor, QAbstractItemModel* modelo, const QModelIndex& indice) const override {
+        auto* linha = qobject_cast<QLineEdit*>(editor);
+        if (linha && indice.column() == TCdsConfig::ColCodigo && !RecusaCodigo(linha->text()).isEmpty()) {
+            m_indiceRecusado = indice;
+            m_textoRecusado = linha->text();
+            m_recusar(indice, linha->text());
+            return;
+        }
+        QStyledItemDelegate::setModelData(editor, modelo, indice);
     }
 
     void paint(QPainter* pintor, const QStyleOptionViewItem& opcao, const QModelIndex& indice) const override {
         QStyledItemDelegate::paint(pintor, opcao, indice);
         pintor->save();
+        const QString noArquivo = indice.data(TCdsConfig::PapelNoArquivo).toString();
+        if (!noArquivo.isEmpty() && noArquivo != indice.data().toString()) {
+            pintor->setPen(CorForaDaLista);
+            pintor->drawText(opcao.rect.adjusted(0, 0, -4, 0), Qt::AlignRight | Qt::AlignVCenter,
+                             QStringLiteral("→ ") + noArquivo);
+        }
         pintor->setPen(CorLinhasColunas);
         pintor->drawLine(opcao.rect.topRight(), opcao.rect.bottomRight());
         pintor->restore();
     }
+
+private:
+    Recusa m_recusar;
+    mutable QPersistentModelIndex m_indiceRecusado;
+    mutable QString m_textoRecusado;
 };
 
 }  // namespace
@@ -107,15 +149,50 @@ protected:
         return QTableView::edit(codigo, gatilho, evento);
     }
 
+    // Delete and Backspace clear the current cell, as in a spreadsheet, and do nothing on a cell
+    // that cannot change; with a modifier they are the grid's (Ctrl+Delete deletes no row).
+    void keyPressEvent(QKeyEvent* evento) override {
+        const bool limpar = evento->key() == Qt::Key_Delete || evento->key() == Qt::Key_Backspace;
+        if (limpar && evento->modifiers() == Qt::NoModifier && state() != EditingState) {
+            const QModelIndex atual = currentIndex();
+            if (atual.flags().testFlag(Qt::ItemIsEditable)) model()->setData(atual, QString());
+            evento->accept();
+            return;
+        }
+        QTableView::keyPressEvent(evento);
+    }
+
 public:
-    void ConfirmarEdicao() {
-        if (state() != EditingState) return;
+    // A code the file cannot carry is told to the user once the editor has closed, and the cell
+    // opens again on the text, to be mended.
+    void RecusarCodigo(const QModelIndex& indice, const QString& texto) {
+        m_recusou = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this, celula = QPersistentModelIndex(indice), motivo = RecusaCodigo(texto)] {
+                Mensagem(window(), motivo, 0);
+                if (!celula.isValid()) return;
+                setFocus();
+                setCurrentIndex(celula);
+                QTableView::edit(celula);
+            },
+            Qt::QueuedConnection);
+    }
+
+    // Hands a half-typed cell to the model; false when the grid refused it.
+    bool ConfirmarEdicao() {
+        m_recusou = false;
+        if (state() != EditingState) return true;
         for (QWidget* editor : viewport()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
             if (!editor->isVisible()) continue;
             commitData(editor);
             closeEditor(editor, QAbstractItemDelegate::NoHint);
         }
+        return !m_recusou;
     }
+
+private:
+    bool m_recusou = false;
 };
 
 // ---------------------------------------------------------------- TCdsConfig
@@ -124,7 +201,7 @@ int TCdsConfig::TamanhoCampo(int coluna) {
     switch (coluna) {
         case ColFilial: return 80;
         case ColCnpj: return 20;
-        default: return 4;
+        default: return CampoCodigoFilial.largura;
     }
 }
 
@@ -140,6 +217,7 @@ auto& TCdsConfig::Campo(L& linha, int coluna) {
 void TCdsConfig::Esvaziar() {
     beginResetModel();
     m_linhas.clear();
+    m_codigosLidos.clear();
     endResetModel();
 }
 
@@ -148,23 +226,52 @@ void TCdsConfig::Acrescentar(const Linha& linha) {
     for (int coluna = 0; coluna < TotalColunas; ++coluna) Campo(nova, coluna).truncate(TamanhoCampo(coluna));
     beginInsertRows(QModelIndex(), m_linhas.size(), m_linhas.size());
     m_linhas.append(nova);
+    m_codigosLidos.append(nova.codigo_quelvar);
     endInsertRows();
+}
+
+QList<TCdsConfig::Linha> TCdsConfig::LinhasAGravar() const {
+    QList<Linha> linhas;
+    for (int i = 0; i < m_linhas.size(); ++i) {
+        if (m_linhas[i].foraDaLista.isEmpty() || CodigoAlterado(i)) linhas.append(m_linhas[i]);
+    }
+    return linhas;
+}
+
+int TCdsConfig::CodigosAlterados() const {
+    int alterados = 0;
+    for (int i = 0; i < m_linhas.size(); ++i) alterados += CodigoAlterado(i) ? 1 : 0;
+    return alterados;
 }
 
 int TCdsConfig::rowCount(const QModelIndex& pai) const { return pai.isValid() ? 0 : m_linhas.size(); }
 
 int TCdsConfig::columnCount(const QModelIndex& pai) const { return pai.isValid() ? 0 : TotalColunas; }
 
+// A branch the list leaves out shows why beside its name, in grey.
 QVariant TCdsConfig::data(const QModelIndex& indice, int papel) const {
     if (!indice.isValid()) return {};
-    if (papel == Qt::DisplayRole || papel == Qt::EditRole) return Campo(m_linhas[indice.row()], indice.column());
+    const Linha& linha = m_linhas[indice.row()];
+    const bool fora = !linha.foraDaLista.isEmpty();
+    if (papel == Qt::DisplayRole && indice.column() == ColFilial && fora)
+        return QStringLiteral("%1 (%2)").arg(linha.nome_filial, linha.foraDaLista);
+    if (papel == Qt::DisplayRole || papel == Qt::EditRole) return Campo(linha, indice.column());
+    if (papel == PapelNoArquivo && indice.column() == ColCodigo) return CodigoNoArquivo(linha.codigo_quelvar);
     if (papel == Qt::BackgroundRole && indice.column() == ColCodigo) return CorFundoCodigo;
+    if (papel == Qt::ForegroundRole && fora) return CorForaDaLista;
+    if (papel == Qt::ToolTipRole && fora)
+        return QStringLiteral(
+                   "Filial fora da lista (%1), mas com código: as vendas dela vão no arquivo com "
+                   "este código.")
+            .arg(linha.foraDaLista);
     return {};
 }
 
 bool TCdsConfig::setData(const QModelIndex& indice, const QVariant& valor, int papel) {
     if (!indice.isValid() || papel != Qt::EditRole) return false;
-    Campo(m_linhas[indice.row()], indice.column()) = valor.toString().left(TamanhoCampo(indice.column()));
+    const QString texto = valor.toString();
+    if (indice.column() == ColCodigo && !RecusaCodigo(texto).isEmpty()) return false;
+    Campo(m_linhas[indice.row()], indice.column()) = texto.left(TamanhoCampo(indice.column()));
     emit dataChanged(indice, indice, {Qt::DisplayRole, Qt::EditRole});
     return true;
 }
@@ -233,6 +340,13 @@ void TFConfiguracoesQuelvar::MontarGeral() {
     EditNome = new QLineEdit(grupo);
     EditNome->setObjectName(QStringLiteral("EditNome"));
     EditNome->setGeometry(144, 34, 327, 22);
+    // How much of the name the file carries is seen while typing.
+    lblTamanhoNome = new QLabel(grupo);
+    lblTamanhoNome->setObjectName(QStringLiteral("lblTamanhoNome"));
+    lblTamanhoNome->setGeometry(331, 18, 140, 14);
+    lblTamanhoNome->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    connect(EditNome, &QLineEdit::textChanged, this, [this] { MostrarTamanhoNome(); });
+    MostrarTamanhoNome();
 
     QLabel* rotuloDiretorio = NovoRotulo(QStringLiteral("Caminho para armazenar os arquivos .TXT"), grupo, 11, 60);
     Colorir(rotuloDiretorio, QPalette::WindowText, CorTextoSuave);
@@ -274,7 +388,8 @@ void TFConfiguracoesQuelvar::MontarFiliais() {
     grade->setObjectName(QStringLiteral("gradeFiliais"));
     grade->setGeometry(8, 54, 464, 185);
     grade->setModel(cdsConfig);
-    grade->setItemDelegate(new TDelegateFiliais(grade));
+    grade->setItemDelegate(new TDelegateFiliais(
+        grade, [this](const QModelIndex& indice, const QString& texto) { grade->RecusarCodigo(indice, texto); }));
     grade->setShowGrid(false);
     grade->setSelectionMode(QAbstractItemView::SingleSelection);
     grade->setSelectionBehavior(QAbstractItemView::SelectItems);
@@ -399,6 +514,17 @@ void TFConfiguracoesQuelvar::CarregarArquivoConfiguracao() {
     EditTlsCertificado->setText(tls.certificado);
     EditTlsChave->setText(tls.chave);
     HabilitarTls();
+    m_diretorioLido = EditCaminhoTxt->text();
+    m_cnpjLido = ValorCNPJ();
+    m_nomeLido = EditNome->text();
+    m_tlsLido = tls;
+}
+
+void TFConfiguracoesQuelvar::MostrarTamanhoNome() {
+    const int tamanho = int(EditNome->text().size());
+    const bool excede = tamanho > CampoRazaoSocialMatriz.largura;
+    lblTamanhoNome->setText(QStringLiteral("%1 de %2 caracteres").arg(tamanho).arg(CampoRazaoSocialMatriz.largura));
+    Colorir(lblTamanhoNome, QPalette::WindowText, excede ? CorExcesso : CorTextoSuave);
 }
 
 void TFConfiguracoesQuelvar::CarregarFiliais() {
@@ -409,12 +535,59 @@ void TFConfiguracoesQuelvar::CarregarFiliais() {
 }
 
 void TFConfiguracoesQuelvar::btnSalvarClick() {
-    grade->ConfirmarEdicao();
-    if (!ValidarCampos()) return;
+    if (!grade->ConfirmarEdicao()) return;
+    if (!ValidarCampos() || !ConfirmarNomeCortado()) return;
+    const QString salvo = DescricaoDoSalvo();
     SalvarArquivoConfiguracao();
     SalvarFiliais();
+    Mensagem(this, salvo, 2);
     accept();
     AplicarTls();
+}
+
+// A name longer than the file's field is the user's to keep, once told what the file carries.
+bool TFConfiguracoesQuelvar::ConfirmarNomeCortado() {
+    const QString nome = EditNome->text();
+    const int largura = CampoRazaoSocialMatriz.largura;
+    if (nome.size() <= largura) return true;
+    const QString texto = QStringLiteral(
+                              "A razão social tem %1 caracteres, e o arquivo leva só os %2 primeiros:\r\n\"%3\"\r\n\r\n"
+                              "Salvar assim mesmo?")
+                              .arg(nome.size())
+                              .arg(largura)
+                              .arg(nome.left(largura));
+    if (Dialogos::Confirmar(this, texto, QStringLiteral("Atenção"))) return true;
+    EditNome->setFocus();
+    return false;
+}
+
+// "3 códigos de filial e o CNPJ salvos."
+QString TFConfiguracoesQuelvar::DescricaoDoSalvo() const {
+    QStringList partes;
+    bool feminino = false;
+    const int codigos = cdsConfig->CodigosAlterados();
+    if (codigos == 1) partes << QStringLiteral("1 código de filial");
+    if (codigos > 1) partes << QStringLiteral("%1 códigos de filial").arg(codigos);
+    if (ValorCNPJ() != m_cnpjLido) partes << QStringLiteral("o CNPJ");
+    if (EditNome->text() != m_nomeLido) {
+        partes << QStringLiteral("a razão social");
+        feminino = partes.size() == 1;
+    }
+    if (EditCaminhoTxt->text() != m_diretorioLido) {
+        partes << QStringLiteral("a pasta dos arquivos");
+        feminino = partes.size() == 1;
+    }
+    if (TlsEscolhido() != m_tlsLido) {
+        partes << QStringLiteral("a conexão segura");
+        feminino = partes.size() == 1;
+    }
+    if (partes.isEmpty()) return QStringLiteral("Nada foi alterado.");
+    QString texto = partes.takeLast();
+    if (!partes.isEmpty()) texto = partes.join(QStringLiteral(", ")) + QStringLiteral(" e ") + texto;
+    const bool plural = partes.size() > 0 || codigos > 1;
+    texto += plural ? QStringLiteral(" salvos.") : (feminino ? QStringLiteral(" salva.") : QStringLiteral(" salvo."));
+    texto[0] = texto[0].toUpper();
+    return texto;
 }
 
 void TFConfiguracoesQuelvar::btnCancelarClick() { reject(); }
@@ -432,7 +605,8 @@ bool TFConfiguracoesQuelvar::ValidarCampos() {
         return false;
     };
     if (EmBranco(ValorCNPJ())) return recusar(QStringLiteral("Informe o campo \"CNPJ da matriz\"."), EdCNPJMatriz);
-    if (!ValidarDocumento(ValorCNPJ())) return recusar(QStringLiteral("CNPJ inválido."), EdCNPJMatriz);
+    if (const QString motivo = MotivoDocumentoInvalido(ValorCNPJ()); !motivo.isEmpty())
+        return recusar(QStringLiteral("CNPJ inválido: %1.").arg(motivo), EdCNPJMatriz);
     if (EmBranco(EditNome->text())) return recusar(QStringLiteral("Informe o campo \"Razão social\"."), EditNome);
     if (EmBranco(EditCaminhoTxt->text()))
         return recusar(QStringLiteral("Selecione o caminho para armazenar os arquivos \".TXT\"."), ButtonDiretorio);
@@ -440,6 +614,8 @@ bool TFConfiguracoesQuelvar::ValidarCampos() {
         return recusar(QStringLiteral("Informe o arquivo da autoridade certificadora do servidor para a conexão "
                                       "segura (TLS)."),
                        EditTlsCa);
+    if (const QString repetidos = RecusaCodigosRepetidos(cdsConfig->Linhas()); !repetidos.isEmpty())
+        return recusar(repetidos, grade);
     return true;
 }
 
@@ -448,7 +624,7 @@ void TFConfiguracoesQuelvar::SalvarArquivoConfiguracao() {
     ConfiguracaoExportacao::GravarCNPJMatriz(ValorCNPJ());
     ConfiguracaoExportacao::GravarNomeMatriz(EditNome->text());
     // A file that never had TLS keys keeps none until the user changes them.
-    if (TlsEscolhido() != ConfiguracaoExportacao::LerTls()) ConfiguracaoExportacao::GravarTls(TlsEscolhido());
+    if (TlsEscolhido() != m_tlsLido) ConfiguracaoExportacao::GravarTls(TlsEscolhido());
 }
 
 OpcoesTls TFConfiguracoesQuelvar::TlsEscolhido() const {
@@ -468,7 +644,7 @@ void TFConfiguracoesQuelvar::AplicarTls() { ConexaoCompartilhada::AplicarTls(Tls
 
 // One statement per listed branch and no transaction: a failure leaves the branches before it
 // stored. The grid's current row is never moved, so it is where the user left it either way.
-void TFConfiguracoesQuelvar::SalvarFiliais() { GravarCodigosFiliais(cdsConfig->Linhas()); }
+void TFConfiguracoesQuelvar::SalvarFiliais() { GravarCodigosFiliais(cdsConfig->LinhasAGravar()); }
 
 // Qt's masked text drops unfilled positions altogether. The field's value keeps the 14 positions
 // without punctuation: unfilled ones before the first entered character are left out, later

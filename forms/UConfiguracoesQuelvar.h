@@ -9,6 +9,7 @@
 #include <QString>
 
 class QCheckBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTableView;
@@ -16,11 +17,14 @@ class TGradeFiliais;
 
 // The branches listed in the settings window, one row each, kept only in memory. Rows come from
 // the database and nowhere else: the model offers no way to add or remove one, so the grid can
-// neither insert nor delete. Every text is cut to its field's size when assigned.
+// neither insert nor delete. Texts read from the database are cut to their field's size; a code
+// typed longer than the file carries is refused, not cut.
 class TCdsConfig : public QAbstractTableModel {
     Q_OBJECT
 public:
     enum Coluna { ColFilial, ColCnpj, ColCodigo, TotalColunas };
+    // The code as the export file carries it, on the code column.
+    static constexpr int PapelNoArquivo = Qt::UserRole;
 
     using Linha = FilialQuelvar;
 
@@ -31,6 +35,11 @@ public:
     void Esvaziar();
     void Acrescentar(const Linha& linha);
     const QList<Linha>& Linhas() const { return m_linhas; }
+    // The listed branches, and those outside the list whose code was changed: a branch the list
+    // leaves out keeps its stored code unless the user fixes it here.
+    QList<Linha> LinhasAGravar() const;
+    // How many codes differ from the ones read.
+    int CodigosAlterados() const;
 
     int rowCount(const QModelIndex& pai = QModelIndex()) const override;
     int columnCount(const QModelIndex& pai = QModelIndex()) const override;
@@ -43,7 +52,10 @@ private:
     // The text field shown in a column, for a const or a changeable row.
     template <typename L>
     static auto& Campo(L& linha, int coluna);
+    bool CodigoAlterado(int linha) const { return m_linhas[linha].codigo_quelvar != m_codigosLidos[linha]; }
+
     QList<Linha> m_linhas;
+    QStringList m_codigosLidos;
 };
 
 // The settings window: head-office CNPJ and legal name and the output folder in the export
@@ -75,6 +87,9 @@ private:
     void CarregarArquivoConfiguracao();
     void CarregarFiliais();
     bool ValidarCampos();
+    bool ConfirmarNomeCortado();
+    QString DescricaoDoSalvo() const;
+    void MostrarTamanhoNome();
     void SalvarArquivoConfiguracao();
     void SalvarFiliais();
     void AplicarTls();
@@ -84,6 +99,7 @@ private:
 
     QLineEdit* EdCNPJMatriz = nullptr;
     QLineEdit* EditNome = nullptr;
+    QLabel* lblTamanhoNome = nullptr;
     QLineEdit* EditCaminhoTxt = nullptr;
     QPushButton* ButtonDiretorio = nullptr;
     QPushButton* btnSalvar = nullptr;
@@ -97,4 +113,10 @@ private:
     QList<QPushButton*> BotoesTls;
     TGradeFiliais* grade = nullptr;
     TCdsConfig* cdsConfig = nullptr;
+
+    // The settings as read, to tell after a save what it changed.
+    QString m_cnpjLido;
+    QString m_nomeLido;
+    OpcoesTls m_tlsLido;
+    QString m_diretorioLido;
 };

@@ -255,6 +255,9 @@ void TFMain::FormShow() {
 void TFMain::CarregarConfiguracoes() {
     m_diretorio = ConfiguracaoExportacao::LerDiretorio();
     (ConfiguracaoExportacao::LerTipoData() == 1 ? rdDataVencimento : rdDataLancamento)->setChecked(true);
+    QRadioButton* const vendas[] = {rdComReceita, rdSemReceita, rdAmbos};
+    const int escolhida = ConfiguracaoExportacao::LerVendas();
+    vendas[escolhida >= 0 && escolhida < 3 ? escolhida : 0]->setChecked(true);
     const QString empresa = QString::number(ConfiguracaoExportacao::LerEmpresa());
     if (EditEmpresa->text() == empresa)
         EditEmpresaChange();
@@ -266,6 +269,7 @@ void TFMain::CarregarConfiguracoes() {
 void TFMain::SalvarConfiguracoes() {
     ConfiguracaoExportacao::GravarEmpresa(m_pedido.empresa);
     ConfiguracaoExportacao::GravarTipoData(m_pedido.porLancamento ? 0 : 1);
+    ConfiguracaoExportacao::GravarVendas(int(m_pedido.vendas));
 }
 
 // While a generation works, the choices it was started with stay on screen and cannot change;
@@ -356,6 +360,7 @@ void TFMain::GerarArquivos() {
     m_erro = nullptr;
     m_cancelamento = std::make_unique<CancelamentoGeracao>();
     m_gerando = true;
+    m_executando = true;
     TravarEscolhas(true);
     // The run opens a connection of its own before its first step.
     lblEtapa->setText(QStringLiteral("Conectando ao banco de dados…"));
@@ -390,6 +395,7 @@ void TFMain::btnCancelarGeracaoClick() {
 void TFMain::ConcluirGeracao() {
     // The run is over: its gauge and its Cancelar must not stay on screen beside the box that
     // tells how it ended.
+    m_executando = false;
     pnlProgress->hide();
     const auto terminar = qScopeGuard([this] {
         TravarEscolhas(false);
@@ -402,7 +408,8 @@ void TFMain::ConcluirGeracao() {
             try {
                 std::rethrow_exception(m_erro);
             } catch (const ErroCancelado& cancelada) {
-                Mensagem(this, cancelada.texto(), 2);
+                // A cancel asked for by closing ends in the close itself.
+                if (!m_fecharAoTerminar) Mensagem(this, cancelada.texto(), 2);
                 return;
             } catch (const ErroValoresForaDoCampo& recusada) {
                 MostrarErro(this, recusada.texto(), recusada.valores().join(QStringLiteral("\r\n")));
@@ -422,8 +429,16 @@ void TFMain::MostrarGeracao() {
         PrepararRelatorio(execucao.comReceita ? *relPromed : *relProfarma, execucao.cupons);
         (execucao.comReceita ? mostrarPromed : mostrarProfarma) = true;
     }
-    Dialogos::MostrarComPasta(this, m_resultado.mensagem, "Sucesso", Dialogos::Icone::Informacao,
+    // A file that went out with codes the clerk must fix says so where it is read, not only in
+    // the details.
+    const QStringList avisos = AvisosGeracao(m_resultado);
+    const QString texto =
+        avisos.isEmpty() ? m_resultado.mensagem : m_resultado.mensagem + "\r\n\r\n" + avisos.join("\r\n");
+    Dialogos::MostrarComPasta(this, texto, "Sucesso",
+                              avisos.isEmpty() ? Dialogos::Icone::Informacao : Dialogos::Icone::Aviso,
                               DetalhesGeracao(m_resultado), m_pedido.diretorio);
+    // Asked to close meanwhile: the files are told of, the previews would only be closed again.
+    if (m_fecharAoTerminar) return;
     if (mostrarPromed) m_previas.Mostrar(*relPromed);
     if (mostrarProfarma) m_previas.Mostrar(*relProfarma);
 }
@@ -441,10 +456,20 @@ void TFMain::btnConfiguracoesClick() {
     janela.exec();
 }
 
+// Closing while the run works asks first; Sim cancels it, as Cancelar does, and the window
+// closes once the run has stopped. Once the run is over (its summary showing) the window closes
+// after it.
 void TFMain::closeEvent(QCloseEvent* event) {
     if (m_gerando) {
-        m_fecharAoTerminar = true;
         event->ignore();
+        if (m_fecharAoTerminar) return;
+        const bool cancelando = m_cancelamento && m_cancelamento->Cancelado();
+        if (m_executando && !cancelando &&
+            !Dialogos::Confirmar(this, QStringLiteral("Uma geração está em andamento. Cancelar e fechar?"),
+                                 windowTitle()))
+            return;
+        m_fecharAoTerminar = true;
+        if (m_executando) btnCancelarGeracaoClick();
         return;
     }
     QWidget::closeEvent(event);

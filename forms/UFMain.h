@@ -145,5 +145,6 @@ private:
     bool m_mostrado = false;
     bool m_preparado = false;         // the show sequence ran to its end
     bool m_gerando = false;           // from the start of a generation to the end of its summary
+    bool m_executando = false;        // from the start of a generation to the end of its run
     bool m_fecharAoTerminar = false;  // a close asked for during a generation
 };

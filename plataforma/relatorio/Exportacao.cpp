@@ -64,6 +64,13 @@ const TipoExportacao* TipoDaExtensao(const QString& extensao, Qt::CaseSensitivit
     return nullptr;
 }
 
+const TipoExportacao* TipoDaPalavra(const QString& palavra) {
+    for (const TipoExportacao& tipo : TiposExportacao) {
+        if (palavra == QLatin1String(tipo.palavra)) return &tipo;
+    }
+    return nullptr;
+}
+
 QString ExtensaoArquivo(FormatoExportacao formato) { return QString::fromLatin1(TipoDe(formato).extensao); }
 
 QString FiltroArquivo(FormatoExportacao formato) {
@@ -90,6 +97,7 @@ void ExportarRelatorio(const RelatorioPreparado& relatorio, FormatoExportacao fo
         case FormatoExportacao::Excel: GerarXlsx(relatorio, destino, paginas); break;
         case FormatoExportacao::Word: GerarDocx(relatorio, destino, paginas); break;
         case FormatoExportacao::Texto: GerarTexto(relatorio, destino, paginas); break;
+        case FormatoExportacao::PlanilhaDados: GerarPlanilhaDados(relatorio, destino, paginas); break;
     }
     if (!destino.erro().isEmpty() || !arquivo.commit())
         throw falha(destino.erro().isEmpty() ? arquivo.errorString() : destino.erro());

@@ -7,27 +7,33 @@
 
 struct RelatorioPreparado;
 
-enum class FormatoExportacao { Pdf, Excel, Word, Texto };
+// Excel is the paged report as it prints; PlanilhaDados its rows alone, to sort and filter.
+enum class FormatoExportacao { Pdf, Excel, Word, Texto, PlanilhaDados };
 
 // How a kind of export file is named to the user, by the preview and by the command line.
 struct TipoExportacao {
     FormatoExportacao formato;
     const char* nome;       // "PDF": the preview's menu entry, and its chooser's "Exportar para PDF"
-    const char* extensao;   // "pdf": the file's, and the command line's word for the kind
+    const char* extensao;   // "pdf": the file's
     const char* descricao;  // "Arquivo PDF": the file chooser's filter, before "(*.pdf)"
+    const char* palavra;    // the command line's word for the kind
 };
 
-// Every kind, in the order offered. PDF comes first: a chosen name of no known extension gets it.
-inline constexpr std::array<TipoExportacao, 4> TiposExportacao{{
-    {FormatoExportacao::Pdf, "PDF", "pdf", "Arquivo PDF"},
-    {FormatoExportacao::Excel, "Excel", "xlsx", "Planilha do Excel"},
-    {FormatoExportacao::Word, "Word", "docx", "Documento do Word"},
-    {FormatoExportacao::Texto, "Texto", "txt", "Arquivo de texto"},
+// Every kind, in the order offered. PDF comes first: a chosen name of no known extension gets it;
+// of the two kinds that share "xlsx", a chosen name gets the first, the report as it prints.
+inline constexpr std::array<TipoExportacao, 5> TiposExportacao{{
+    {FormatoExportacao::Pdf, "PDF", "pdf", "Arquivo PDF", "pdf"},
+    {FormatoExportacao::Excel, "Excel", "xlsx", "Planilha do Excel", "xlsx"},
+    {FormatoExportacao::PlanilhaDados, "Planilha de dados", "xlsx", "Planilha de dados do Excel", "planilha"},
+    {FormatoExportacao::Word, "Word", "docx", "Documento do Word", "docx"},
+    {FormatoExportacao::Texto, "Texto", "txt", "Arquivo de texto", "txt"},
 }};
 
 const TipoExportacao& TipoDe(FormatoExportacao formato);
 // The kind whose extension is `extensao`, compared as `caso` says; null when none is.
 const TipoExportacao* TipoDaExtensao(const QString& extensao, Qt::CaseSensitivity caso);
+// The kind the command line names `palavra`; null when none is.
+const TipoExportacao* TipoDaPalavra(const QString& palavra);
 // "pdf", "xlsx", "docx", "txt".
 QString ExtensaoArquivo(FormatoExportacao formato);
 // The file chooser's filter of the kind: "Arquivo PDF (*.pdf)".

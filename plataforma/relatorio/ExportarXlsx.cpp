@@ -305,22 +305,175 @@ private:
     std::map<Chave, lxw_format*> m_formatos;
 };
 
-}  // namespace
-
-void GerarXlsx(const RelatorioPreparado& relatorio, QIODevice& destino, ContagemPaginas& paginas) {
-    // The library writes to a path; the bytes then go on to their destination.
+// The library writes to a path; the bytes then go on to their destination.
+template <typename Livro>
+void GerarPorArquivoTemporario(const RelatorioPreparado& relatorio, QIODevice& destino, ContagemPaginas& paginas) {
     QTemporaryDir pasta;
     if (!pasta.isValid())
         throw Erro(QStringLiteral("Não foi possível criar uma pasta temporária: %1").arg(pasta.errorString()));
     const QString caminho = pasta.filePath(QStringLiteral("relatorio.xlsx"));
     {
-        Planilha planilha(caminho);
-        planilha.escrever(relatorio, paginas);
-        planilha.fechar();
+        Livro livro(caminho);
+        livro.escrever(relatorio, paginas);
+        livro.fechar();
     }
     QFile arquivo(caminho);
     if (!arquivo.open(QIODevice::ReadOnly))
         throw Erro(QStringLiteral("Não foi possível ler a planilha gerada: %1").arg(arquivo.errorString()));
     QByteArray bloco(1 << 16, Qt::Uninitialized);
     for (qint64 lidos; (lidos = arquivo.read(bloco.data(), bloco.size())) > 0;) destino.write(bloco.constData(), lidos);
+}
+
+// The report's rows as a table to sort and filter: the column titles once, then one row per
+// data band, each value in its own column as a number, a date or a text, with the filter on and
+// the titles frozen. Page headers, page numbers and the footer's total stay out: they would sort
+// among the rows.
+class PlanilhaDados {
+public:
+    explicit PlanilhaDados(const QString& caminho) : m_livro(workbook_new(QFile::encodeName(caminho).constData())) {
+        if (!m_livro) throw Erro(QStringLiteral("Não foi possível criar a planilha."));
+    }
+    ~PlanilhaDados() {
+        if (m_livro) lxw_workbook_free(m_livro);
+    }
+
+    void escrever(const RelatorioPreparado& relatorio, ContagemPaginas& paginas) {
+        m_folha = workbook_add_worksheet(m_livro, nomePlanilha(relatorio.titulo).toUtf8().constData());
+        if (!m_folha) throw Erro(QStringLiteral("Não foi possível criar a planilha."));
+        m_titulo = workbook_add_format(m_livro);
+        format_set_bold(m_titulo);
+        for (const PaginaPreparada& pagina : relatorio.paginas) {
+            for (const FaixaPagina& faixa : pagina.faixas) {
+                if (faixa.tipo == TipoBanda::CabecalhoColunas && m_linha == 0) escreverTitulos(faixa);
+                if (faixa.tipo == TipoBanda::Dados) escreverDados(faixa);
+            }
+            paginas.feita();
+        }
+        for (int c = 0; c < int(m_larguras.size()); ++c)
+            verificar(worksheet_set_column(m_folha, lxw_col_t(c), lxw_col_t(c), m_larguras[c], nullptr));
+        if (m_linha > 0 && !m_larguras.isEmpty()) {
+            verificar(worksheet_autofilter(m_folha, 0, 0, lxw_row_t(m_linha - 1), lxw_col_t(m_larguras.size() - 1)));
+            worksheet_freeze_panes(m_folha, 1, 0);
+            // Printed, every column on one page across, the titles on every page.
+            verificar(worksheet_repeat_rows(m_folha, 0, 0));
+        }
+        worksheet_set_landscape(m_folha);
+        worksheet_set_paper(m_folha, 9);  // A4
+        worksheet_fit_to_pages(m_folha, 1, 0);
+    }
+
+    void fechar() {
+        const lxw_error erro = workbook_close(m_livro);
+        m_livro = nullptr;
+        verificar(erro);
+        if (m_erro != LXW_NO_ERROR)
+            throw Erro(QStringLiteral("Erro ao gerar a planilha: %1").arg(QString::fromUtf8(lxw_strerror(m_erro))));
+    }
+
+private:
+    // The band's texts from left to right, rules left out.
+    static QList<const ItemPagina*> textos(const FaixaPagina& faixa) {
+        QList<const ItemPagina*> itens;
+        for (const ItemPagina& item : faixa.itens)
+            if (item.tipo == ObjetoRelatorio::Tipo::Texto) itens << &item;
+        std::stable_sort(itens.begin(), itens.end(),
+                         [](const ItemPagina* a, const ItemPagina* b) { return a->caixa.left() < b->caixa.left(); });
+        return itens;
+    }
+
+    void escreverTitulos(const FaixaPagina& faixa) {
+        int coluna = 0;
+        for (const ItemPagina* item : textos(faixa)) {
+            const QString texto = item->texto.simplified();
+            medir(coluna, texto.size());
+            verificar(worksheet_write_string(m_folha, 0, lxw_col_t(coluna++), texto.toUtf8().constData(), m_titulo));
+        }
+        m_linha = 1;
+    }
+
+    void escreverDados(const FaixaPagina& faixa) {
+        // A sheet holds 1,048,576 rows; a report longer than that does not fit one.
+        if (m_linha > LXW_ROW_MAX - 1)
+            throw Erro(QStringLiteral("O relatório tem mais linhas do que cabem numa planilha."));
+        int coluna = 0;
+        for (const ItemPagina* item : textos(faixa)) escreverValor(coluna++, *item);
+        ++m_linha;
+    }
+
+    void escreverValor(int coluna, const ItemPagina& item) {
+        const QVariant& v = item.valor;
+        const lxw_col_t c = lxw_col_t(coluna);
+        medir(coluna, item.texto.trimmed().size());
+        if (!v.isValid() || v.isNull()) {
+            if (!item.texto.trimmed().isEmpty())
+                verificar(
+                    worksheet_write_string(m_folha, m_linha, c, item.texto.trimmed().toUtf8().constData(), nullptr));
+            return;
+        }
+        if (v.typeId() == QMetaType::QDateTime || v.typeId() == QMetaType::QDate) {
+            const QDateTime momento = v.toDateTime();
+            const bool soData = v.typeId() == QMetaType::QDate;
+            const QDate d = momento.date();
+            const QTime t = momento.time();
+            lxw_datetime data{d.year(), d.month(), d.day(), t.hour(), t.minute(), double(t.second())};
+            const QString formato = soData ? QStringLiteral("dd/mm/yyyy") : QStringLiteral("dd/mm/yyyy hh:mm:ss");
+            medir(coluna, formato.size());
+            verificar(worksheet_write_datetime(m_folha, m_linha, c, &data, numero(formato)));
+            return;
+        }
+        // Amounts (a value shown with decimals) get thousands separators; whole numbers such as a
+        // document's number are shown as they are.
+        if (!item.formato.isEmpty()) {
+            const int casas = CasasDoFormato(item.formato);
+            const QString formato =
+                casas > 0 ? QStringLiteral("#,##0.") + QString(casas, u'0') : QStringLiteral("#,##0");
+            medir(coluna, item.texto.trimmed().size() + item.texto.trimmed().size() / 3);
+            verificar(
+                worksheet_write_number(m_folha, m_linha, c, Money::deVariant(v).escalado() / 10000.0, numero(formato)));
+            return;
+        }
+        if (ehInteiro(v)) {
+            verificar(worksheet_write_number(m_folha, m_linha, c, v.toDouble(), numero(QStringLiteral("0"))));
+            return;
+        }
+        verificar(worksheet_write_string(m_folha, m_linha, c, item.texto.trimmed().toUtf8().constData(), nullptr));
+    }
+
+    lxw_format* numero(const QString& formato) {
+        lxw_format*& f = m_numeros[formato];
+        if (!f) {
+            f = workbook_add_format(m_livro);
+            format_set_num_format(f, formato.toUtf8().constData());
+        }
+        return f;
+    }
+
+    // Columns as wide as their longest text, in widths of a digit, with room for the filter's
+    // button beside a title.
+    void medir(int coluna, qsizetype caracteres) {
+        if (coluna >= m_larguras.size()) m_larguras.resize(coluna + 1, 8.0);
+        m_larguras[coluna] = std::max(m_larguras[coluna], std::min(60.0, double(caracteres) * 1.1 + 3));
+    }
+
+    void verificar(lxw_error erro) {
+        if (erro != LXW_NO_ERROR && m_erro == LXW_NO_ERROR) m_erro = erro;
+    }
+
+    lxw_workbook* m_livro;
+    lxw_worksheet* m_folha = nullptr;
+    lxw_format* m_titulo = nullptr;
+    std::map<QString, lxw_format*> m_numeros;
+    QList<double> m_larguras;
+    lxw_row_t m_linha = 0;
+    lxw_error m_erro = LXW_NO_ERROR;
+};
+
+}  // namespace
+
+void GerarXlsx(const RelatorioPreparado& relatorio, QIODevice& destino, ContagemPaginas& paginas) {
+    GerarPorArquivoTemporario<Planilha>(relatorio, destino, paginas);
+}
+
+void GerarPlanilhaDados(const RelatorioPreparado& relatorio, QIODevice& destino, ContagemPaginas& paginas) {
+    GerarPorArquivoTemporario<PlanilhaDados>(relatorio, destino, paginas);
 }

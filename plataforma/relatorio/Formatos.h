@@ -28,6 +28,8 @@ private:
 // is written. A write that fails is left for the device to report.
 void GerarPdf(const RelatorioPreparado& relatorio, QIODevice& destino, ContagemPaginas& paginas);
 void GerarXlsx(const RelatorioPreparado& relatorio, QIODevice& destino, ContagemPaginas& paginas);
+// The data rows alone, as a sheet to sort and filter, made like the Excel file.
+void GerarPlanilhaDados(const RelatorioPreparado& relatorio, QIODevice& destino, ContagemPaginas& paginas);
 void GerarDocx(const RelatorioPreparado& relatorio, QIODevice& destino, ContagemPaginas& paginas);
 void GerarTexto(const RelatorioPreparado& relatorio, QIODevice& destino, ContagemPaginas& paginas);
 

@@ -48,6 +48,11 @@ const QStringList kMarco = {"--de", "2024-03-01", "--ate", "2024-03-31"};
 const QString kRelComMarco = QStringLiteral("Relatório PROMED - COM RECEITA_032024.");
 const QString kRelSemMarco = QStringLiteral("Relatório PROFARM - SEM RECEITA_032024.");
 const QString kPeriodoMarco = QStringLiteral("Período: 01/03/2024 até 31/03/2024");
+// March's branches 3 and 4 have no code: the files carry them as 0000, and stderr says so.
+const QString kAvisoCom = QStringLiteral(
+    "Filiais sem código Quelvar (enviadas com o código 0000): 3 - Loja Sem Código, 4 - Loja Código Vazio\n");
+const QString kAvisoSem =
+    QStringLiteral("Filiais sem código Quelvar (enviadas com o código 0000): 4 - Loja Código Vazio\n");
 
 struct Saida {
     int codigo = -1;
@@ -124,7 +129,7 @@ TEST(Uso, HelpAndBadArguments) {
     const Saida ajuda = executar({"--help"});
     EXPECT_EQ(ajuda.codigo, 0);
     EXPECT_TRUE(ajuda.saida.startsWith("Uso: exportacao-quelvar gerar [--empresa N] [--vendas com|sem|ambos]"));
-    EXPECT_TRUE(ajuda.saida.contains("[--relatorio pdf|xlsx|docx|txt]"));
+    EXPECT_TRUE(ajuda.saida.contains("[--relatorio pdf|xlsx|planilha|docx|txt]"));
     EXPECT_TRUE(ajuda.erro.isEmpty());
     EXPECT_EQ(executar({"gerar", "--vendas", "x", "--help"}).codigo, 0);
 
@@ -275,20 +280,22 @@ struct CasoGeracao {
     QStringList argumentos;
     QString saida;
     QStringList arquivos;
+    QString erro{};  // the warnings, one line each for both files; the exit is 0 all the same
 };
 
 TEST(Geracao, OneOrTwoRunsAndTheJoinedSummary) {
     const CasoGeracao casos[] = {
-        {"with prescription by default", {}, kComGerado, {kComMarco}},
-        {"without", {"--vendas", "sem"}, kSemGeradoMarco, {kSemMarco}},
+        {"with prescription by default", {}, kComGerado, {kComMarco}, kAvisoCom},
+        {"without", {"--vendas", "sem"}, kSemGeradoMarco, {kSemMarco}, kAvisoSem},
         {"both: with first in the summary, without first on disk",
          {"--vendas", "ambos"},
          kComGerado + kSemGeradoMarco,
-         {kSemMarco, kComMarco}},
+         {kSemMarco, kComMarco},
+         kAvisoCom},
         {"nothing found is a success", {"--empresa", "50"}, kComVazio, {}},
         {"both, nothing found", {"--empresa", "50", "--vendas", "ambos"}, kComVazio + "\n" + kSemVazio, {}},
-        {"due date", {"--data", "vencimento", "--vendas", "sem"}, kSemGeradoMarco, {kSemMarco}},
-        {"entry date", {"--data", "lancamento", "--vendas", "com"}, kComGerado, {kComMarco}},
+        {"due date", {"--data", "vencimento", "--vendas", "sem"}, kSemGeradoMarco, {kSemMarco}, kAvisoSem},
+        {"entry date", {"--data", "lancamento", "--vendas", "com"}, kComGerado, {kComMarco}, kAvisoCom},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.nome);
@@ -297,7 +304,7 @@ TEST(Geracao, OneOrTwoRunsAndTheJoinedSummary) {
         const Saida s = ambiente.executar(c.argumentos + kMarco);
         EXPECT_EQ(s.codigo, 0);
         EXPECT_EQ(s.saida, c.saida);
-        EXPECT_TRUE(s.erro.isEmpty()) << s.erro.toStdString();  // no progress when stderr is no terminal
+        EXPECT_EQ(s.erro, c.erro);  // no progress when stderr is no terminal
         EXPECT_EQ(ambiente.arquivos(), c.arquivos);
         EXPECT_EQ(ambiente.configuracao.lerArquivo("ExportacaoQuelvar.ini"), iniAntes);
     }
@@ -344,7 +351,7 @@ TEST(Geracao, DefaultPeriodIsThePreviousMonth) {
 // --relatorio takes each report format by its extension: the help names every one there is.
 TEST(Uso, HelpNamesEveryReportFormat) {
     QStringList palavras;
-    for (const TipoExportacao& tipo : TiposExportacao) palavras << QString::fromLatin1(tipo.extensao);
+    for (const TipoExportacao& tipo : TiposExportacao) palavras << QString::fromLatin1(tipo.palavra);
     const QString ajuda = executar({"--help"}).saida;
     EXPECT_TRUE(ajuda.contains("[--relatorio " + palavras.join('|') + "]")) << ajuda.toStdString();
     const QString ultima = palavras.takeLast();
@@ -374,7 +381,7 @@ TEST(Relatorio, EachFormatBesideTheExportFile) {
         const Ambiente ambiente(kIniCompleto);
         const Saida s = ambiente.executar(QStringList{"--relatorio", c.formato} + kMarco, semPastaDeExecucao);
         ASSERT_EQ(s.codigo, 0) << s.erro.toStdString();
-        EXPECT_EQ(s.erro, "");
+        EXPECT_EQ(s.erro, kAvisoCom);
         const QString nome = kRelComMarco + c.formato;
         EXPECT_EQ(s.saida, kComGerado + QDir::toNativeSeparators(ambiente.arquivo(nome)) + "\n");
         EXPECT_EQ(ambiente.arquivos(), (QStringList{kComMarco, nome}));
@@ -384,6 +391,35 @@ TEST(Relatorio, EachFormatBesideTheExportFile) {
         EXPECT_TRUE(texto.contains(kPeriodoMarco)) << texto.toStdString();
         EXPECT_TRUE(texto.contains("Zé Ninguém")) << texto.toStdString();
     }
+}
+
+// The data sheet: named like the Excel report, one header row and one row per coupon, the
+// filter on and the header frozen, the total a number shown with thousands separators; none of
+// the page's title, period or page numbers among the rows.
+TEST(Relatorio, PlanilhaDeDadosUmaLinhaPorCupom) {
+    const Ambiente ambiente(kIniCompleto);
+    const Saida s = ambiente.executar(QStringList{"--relatorio", "planilha"} + kMarco);
+    ASSERT_EQ(s.codigo, 0) << s.erro.toStdString();
+    const QString nome = kRelComMarco + "xlsx";
+    EXPECT_EQ(s.saida, kComGerado + QDir::toNativeSeparators(ambiente.arquivo(nome)) + "\n");
+    ASSERT_EQ(ambiente.arquivos(), (QStringList{kComMarco, nome}));
+    const QString caminho = ambiente.arquivo(nome);
+    const QString textos = textoXlsx(caminho);
+    for (const char* titulo : {"Filial farmácia", "Matrícula beneficiário", "Nome beneficiário",
+                               "Número documento fiscal", "Data compra", "Valor compra", "Zé Ninguém"})
+        EXPECT_TRUE(textos.contains(QString::fromUtf8(titulo))) << titulo;
+    for (const QString& fora :
+         {QStringLiteral("Relatório PROMED"), kPeriodoMarco, QStringLiteral("Página"), QStringLiteral("Totalização")})
+        EXPECT_FALSE(textos.contains(fora)) << fora.toStdString();
+
+    const QString folha = QString::fromUtf8(lerCom("unzip", {"-p", caminho, "xl/worksheets/sheet1.xml"}));
+    const int cupons = int(ler(ambiente.arquivo(kComMarco)).count("\r\nC"));
+    ASSERT_GT(cupons, 0);
+    EXPECT_EQ(folha.count("<row "), cupons + 1);
+    EXPECT_TRUE(folha.contains(QStringLiteral("<autoFilter ref=\"A1:F%1\"").arg(cupons + 1))) << folha.toStdString();
+    EXPECT_TRUE(folha.contains("ySplit=\"1\"") && folha.contains("state=\"frozen\"")) << folha.toStdString();
+    const QString estilos = QString::fromUtf8(lerCom("unzip", {"-p", caminho, "xl/styles.xml"}));
+    EXPECT_TRUE(estilos.contains("formatCode=\"#,##0.00\"")) << estilos.toStdString();
 }
 
 struct CasoRelatorios {

@@ -6,6 +6,7 @@
 #include "PastaProtegida.h"
 #include "Preparo.h"
 #include "Referencia.h"
+#include "dados/ConfiguracaoFiliais.h"
 #include "dados/ServicoGeracao.h"
 #include "dados/UDados.h"
 #include "dados/VerificacaoArquivo.h"
@@ -18,6 +19,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 // Readable failure messages.
@@ -411,6 +413,67 @@ TEST(ServicoGeracao, DetailsOfEachFileWritten) {
         EXPECT_TRUE(e.filiaisSemCodigo.isEmpty());
     }
     EXPECT_EQ(DetalhesGeracao(vazio), "");
+}
+
+// Counts and totals in the details read with thousands separators, as a clerk writes them.
+TEST(ServicoGeracao, DetailsWithThousandsSeparators) {
+    ResultadoGeracao r;
+    ExecucaoGeracao e;
+    e.arquivo = QStringLiteral("PROMED.TXT");
+    e.quantidadeCupons = 57401;
+    e.quantidadeItens = 1234567;
+    e.total = Money::deVariant(QStringLiteral("1234567.8900"));
+    r.execucoes << e;
+    EXPECT_EQ(DetalhesGeracao(r),
+              "Arquivo: PROMED.TXT\r\nCupons: 57.401\r\nItens: 1.234.567\r\nTotal: R$ 1.234.567,89");
+}
+
+// The warnings of a generation: each branch once for both files, in the order of their ids, the
+// 0000 line first; a generation with nothing to tell tells nothing.
+TEST(ServicoGeracao, WarningsOfBothRunsTogether) {
+    ResultadoGeracao r;
+    EXPECT_TRUE(AvisosGeracao(r).isEmpty());
+    ExecucaoGeracao com;
+    com.filiaisSemCodigo = QStringList{"3 - Loja Três", "12 - Loja Doze"};
+    ExecucaoGeracao sem;
+    sem.filiaisSemCodigo = QStringList{"12 - Loja Doze", "4 - Loja Quatro"};
+    sem.filiaisForaDaLista = QStringList{"9 - Escritório (escritório, código 0055)"};
+    r.execucoes << sem << com;
+    EXPECT_EQ(AvisosGeracao(r),
+              (QStringList{"Filiais sem código Quelvar (enviadas com o código 0000): 3 - Loja Três, 4 - Loja Quatro, "
+                           "12 - Loja Doze",
+                           "Filiais enviadas que não aparecem nas Configurações: 9 - Escritório (escritório, código "
+                           "0055)"}));
+}
+
+// A sale of an office or a deleted branch goes out with that branch's code, which no row of the
+// settings grid shows: the run names those branches with the code, or 0000 when they have none.
+TEST(ServicoGeracao, NamesBranchesOutsideTheSettingsList) {
+    banco->executarScript(QStringLiteral(R"(
+INSERT INTO filial (filial_id, nome, cgc, escritorio, apagado) VALUES
+  (8, 'Escritório Central', '', 'S', 'N'), (9, 'Loja Fechada', '', 'N', 'S'), (10, 'Depósito Fechado', '', 'S', 'S');
+INSERT INTO quelvar_config_filial (filial_id, codigo_quelvar) VALUES (8, '55');
+)"));
+    const auto desfazer = qScopeGuard([] {
+        banco->executarScript(
+            QStringLiteral("DELETE FROM filial WHERE filial_id IN (8, 9, 10);\n"
+                           "DELETE FROM quelvar_config_filial WHERE filial_id = 8;\n"));
+    });
+    EXPECT_EQ(
+        FiliaisForaDaLista(TDadosExportacao::GetConexao(), {1, 2, 8, 9, 10, 77}),
+        (QStringList{"8 - Escritório Central (escritório, código 0055)", "9 - Loja Fechada (apagada, código 0000)",
+                     "10 - Depósito Fechado (escritório, código 0000)"}));
+    EXPECT_TRUE(FiliaisForaDaLista(TDadosExportacao::GetConexao(), {1, 2, 3, 4}).isEmpty());
+    EXPECT_TRUE(FiliaisForaDaLista(TDadosExportacao::GetConexao(), {}).isEmpty());
+
+    // Through a generation: the March coupons come from listed branches only.
+    QTemporaryDir pasta;
+    const ResultadoGeracao r =
+        ExecutarGeracao(pedidoDe(pasta.path(), TipoVendas::Ambos, true, kInicioMarco, kFimMarco), nullptr);
+    for (const ExecucaoGeracao& e : r.execucoes) {
+        EXPECT_FALSE(e.filiaisEnviadas.isEmpty());
+        EXPECT_TRUE(e.filiaisForaDaLista.isEmpty());
+    }
 }
 
 // A generation works on a connection of its own, opened and released by it: the shared session

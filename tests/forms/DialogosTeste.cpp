@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextEdit>
 #include <QTimer>
 #include <QWindow>
 #include <stdexcept>
@@ -214,6 +215,50 @@ TEST_F(DialogosTeste, ACaixaRealTrazOsDetalhesEOBotaoDaPastaEEnterEhOK) {
     EXPECT_EQ(detalhes, "linha 1\nlinha 2");
     EXPECT_TRUE(botoes.contains("Abrir pasta")) << botoes.join(", ").toStdString();
     EXPECT_TRUE(okPadrao);
+}
+
+// Once "Mostrar detalhes" has been clicked, Enter still presses OK: one Enter ends the box, the
+// details shown, and no folder opens.
+TEST(Dialogos, EnterDepoisDeMostrarDetalhesPressionaOk) {
+    Dialogos::Simular(false);
+    int passo = 0;
+    bool detalhesVisiveis = false;
+    bool abertaDepoisDoEnter = false;
+    QTimer relogio;
+    QObject::connect(&relogio, &QTimer::timeout, [&] {
+        auto* caixa = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!caixa || !caixa->isVisible() || !caixa->windowHandle()) return;
+        if (passo == 0) {
+            QPushButton* detalhes = nullptr;
+            for (QPushButton* b : caixa->findChildren<QPushButton*>())
+                if (b != caixa->button(QMessageBox::Ok) && b->text() != "Abrir pasta") detalhes = b;
+            if (!detalhes) {
+                ADD_FAILURE() << "no details button";
+                caixa->reject();
+                return;
+            }
+            QTest::mouseClick(caixa->windowHandle(), Qt::LeftButton, {},
+                              detalhes->mapTo(caixa, detalhes->rect().center()));
+            ++passo;
+        } else if (passo == 1) {
+            auto* texto = caixa->findChild<QTextEdit*>();
+            detalhesVisiveis = texto && texto->isVisible();
+            QTest::keyClick(caixa->windowHandle(), Qt::Key_Return);
+            ++passo;
+        } else {
+            // Still open after Enter: closed here so the test ends.
+            abertaDepoisDoEnter = true;
+            caixa->reject();
+        }
+    });
+    relogio.start(20);
+    QTemporaryDir pasta;
+    ASSERT_TRUE(pasta.isValid());
+    Dialogos::MostrarComPasta(nullptr, "Concluído", "Sucesso", Dialogos::Icone::Informacao, "linha 1", pasta.path());
+    relogio.stop();
+    EXPECT_EQ(passo, 2);
+    EXPECT_TRUE(detalhesVisiveis);
+    EXPECT_FALSE(abertaDepoisDoEnter) << "Enter toggled the details instead of pressing OK";
 }
 
 }  // namespace

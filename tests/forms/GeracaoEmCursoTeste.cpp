@@ -21,6 +21,7 @@
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWindow>
 #include <memory>
 
 namespace {
@@ -170,6 +171,68 @@ TEST_P(CancelarNoMeio, DeixaOsArquivosAntigosEAProximaFunciona) {
 
 INSTANTIATE_TEST_SUITE_P(Janela, CancelarNoMeio, ::testing::Values(Cancelamento::Esc, Cancelamento::BotaoCancelar),
                          [](const auto& info) { return info.param == Cancelamento::Esc ? "Esc" : "BotaoCancelar"; });
+
+// How the user closes the window while the run works: its "Fechar (Esc)" button, or the title
+// bar's X, which the window system delivers as a close request to the window.
+enum class Fechamento { Botao, BarraDeTitulo };
+
+class FecharNoMeio : public GeracaoEmCurso, public ::testing::WithParamInterface<Fechamento> {
+protected:
+    void fechar() {
+        if (GetParam() == Fechamento::BarraDeTitulo) {
+            janela->windowHandle()->close();
+            return;
+        }
+        auto* botao = controle<QPushButton>("btnFechar");
+        QTest::mouseClick(janela->windowHandle(), Qt::LeftButton, {},
+                          botao->mapTo(janela.get(), botao->rect().center()));
+    }
+};
+
+// Closing during a run asks once; Sim cancels the run as Cancelar does and the window closes when
+// the run has stopped, the older files kept and no other box shown.
+TEST_P(FecharNoMeio, SimCancelaEFechaQuandoParar) {
+    ASSERT_TRUE(gerarAteOServidorSegurar());
+    Dialogos::ProximaConfirmacao(true);
+    fechar();
+    ASSERT_EQ(Dialogos::Mostradas().size(), 1);
+    EXPECT_EQ(Dialogos::Mostradas().first().texto,
+              QString::fromUtf8("Uma geração está em andamento. Cancelar e fechar?"));
+    EXPECT_EQ(Dialogos::Mostradas().first().icone, Dialogos::Icone::Pergunta);
+    EXPECT_EQ(controle<QLabel>("lblEtapa")->text(), QString::fromUtf8("Cancelando…"));
+    EXPECT_TRUE(janela->isVisible()) << "closed before the run stopped";
+    fechar();  // asked again while it stops: nothing more
+    EXPECT_EQ(Dialogos::Mostradas().size(), 1);
+
+    ASSERT_TRUE(esperarFim());
+    QTest::qWait(50);
+    EXPECT_FALSE(janela->isVisible());
+    EXPECT_EQ(Dialogos::Mostradas().size(), 1) << Dialogos::Mostradas().last().texto.toStdString();
+    EXPECT_EQ(ler(Promed), Antigo);
+    EXPECT_EQ(ler(Profarm), Antigo);
+    EXPECT_EQ(arquivos(), (QStringList{Profarm, Promed}));
+}
+
+// Não keeps the window and the run: it ends as usual, with its summary, and the window stays.
+TEST_P(FecharNoMeio, NaoMantemAJanelaEAGeracao) {
+    ASSERT_TRUE(gerarAteOServidorSegurar());
+    Dialogos::ProximaConfirmacao(false);
+    fechar();
+    ASSERT_EQ(Dialogos::Mostradas().size(), 1);
+    EXPECT_EQ(Dialogos::Mostradas().first().icone, Dialogos::Icone::Pergunta);
+    EXPECT_TRUE(controle<QPushButton>("btnCancelarGeracao")->isEnabled());
+    ambiente->rele.soltar();
+    ASSERT_TRUE(esperarFim());
+    QTest::qWait(50);
+    EXPECT_TRUE(janela->isVisible());
+    ASSERT_EQ(Dialogos::Mostradas().size(), 2);
+    EXPECT_TRUE(Dialogos::Mostradas().last().texto.contains(QString::fromUtf8("\"COM RECEITA\" gerado com sucesso")))
+        << Dialogos::Mostradas().last().texto.toStdString();
+    EXPECT_TRUE(ler(Promed).startsWith('H'));
+}
+
+INSTANTIATE_TEST_SUITE_P(Janela, FecharNoMeio, ::testing::Values(Fechamento::Botao, Fechamento::BarraDeTitulo),
+                         [](const auto& info) { return info.param == Fechamento::Botao ? "Botao" : "BarraDeTitulo"; });
 
 // The head office is read with the other choices when Gerar is pressed: a change to the settings
 // file while the run works does not reach the file's header.

@@ -24,6 +24,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
@@ -218,11 +219,13 @@ TEST_F(JanelaPrincipal, RestauraEmpresaETipoDeData) {
         const char* empresa;
         const char* nome;
         bool vencimento;
+        const char* vendas;  // the Vendas button checked
     } casos[] = {
-        {"Empresa=7\r\nTipoData=1\r\n", "7", "Farmácia Sete", true},
-        {"Empresa=0x7\r\nTipoData=2\r\n", "7", "Farmácia Sete", false},
-        {"Empresa=abc\r\nTipoData=0\r\n", "45911", "Drogaria Teste", false},
-        {"Empresa=999\r\n", "999", "", false},
+        {"Empresa=7\r\nTipoData=1\r\nVendas=1\r\n", "7", "Farmácia Sete", true, "rdSemReceita"},
+        {"Empresa=0x7\r\nTipoData=2\r\nVendas=2\r\n", "7", "Farmácia Sete", false, "rdAmbos"},
+        {"Empresa=abc\r\nTipoData=0\r\nVendas=0\r\n", "45911", "Drogaria Teste", false, "rdComReceita"},
+        {"Empresa=999\r\nVendas=3\r\n", "999", "", false, "rdComReceita"},
+        {"Empresa=7\r\nVendas=x\r\n", "7", "Farmácia Sete", false, "rdComReceita"},
     };
     for (const Caso& c : casos) {
         escreverConfig(c.linhas);
@@ -231,6 +234,28 @@ TEST_F(JanelaPrincipal, RestauraEmpresaETipoDeData) {
         EXPECT_EQ(controle<QComboBox>("cmbEmpresa")->currentText(), QString::fromUtf8(c.nome));
         EXPECT_EQ(controle<QRadioButton>("rdDataVencimento")->isChecked(), c.vencimento);
         EXPECT_EQ(controle<QRadioButton>("rdDataLancamento")->isChecked(), !c.vencimento);
+        EXPECT_TRUE(controle<QRadioButton>(c.vendas)->isChecked()) << c.linhas.toStdString();
+    }
+}
+
+// The Vendas choice of a generation is kept beside the company and the date kind, and the next
+// opening starts from it.
+TEST_F(JanelaPrincipal, LembraAEscolhaDeVendas) {
+    for (const auto& [botao, linha] : {std::pair{"rdSemReceita", "Vendas=1\r\n"}, std::pair{"rdAmbos", "Vendas=2\r\n"},
+                                       std::pair{"rdComReceita", "Vendas=0\r\n"}}) {
+        SCOPED_TRACE(botao);
+        escreverConfig(configValida());
+        abrir();
+        QTest::mouseClick(janela->windowHandle(), Qt::LeftButton, {},
+                          controle<QRadioButton>(botao)->mapTo(janela.get(), QPoint(6, 8)));
+        ASSERT_TRUE(controle<QRadioButton>(botao)->isChecked());
+        periodo(QDate(2024, 5, 1), QDate(2024, 5, 31));
+        gerar();
+        EXPECT_TRUE(configGravada().contains(linha)) << configGravada().toStdString();
+        janela.reset();
+        for (QWidget* w : QApplication::topLevelWidgets()) delete qobject_cast<TFPreviewRelatorio*>(w);
+        abrir();
+        EXPECT_TRUE(controle<QRadioButton>(botao)->isChecked());
     }
 }
 
@@ -358,7 +383,12 @@ TEST_F(JanelaPrincipal, ResumoTrazDetalhesEAbreAPasta) {
 
     ASSERT_EQ(Dialogos::Mostradas().size(), 1);
     const Dialogos::Mensagem& resumo = Dialogos::Mostradas().first();
-    EXPECT_EQ(resumo.texto, ComGerado + "\r\n" + SemGerado);
+    // The branch sent as 0000 is told in the main text too, once for both files, with a warning.
+    EXPECT_EQ(resumo.texto, ComGerado + "\r\n" + SemGerado +
+                                QString::fromUtf8("\r\n\r\nFiliais sem código Quelvar (enviadas com o código 0000): "
+                                                  "1 - Loja Centro"));
+    EXPECT_EQ(resumo.icone, Dialogos::Icone::Aviso);
+    EXPECT_EQ(resumo.titulo, Sucesso);
     const QString pasta = QDir::toNativeSeparators(ambiente->saida.path());
     const QString semCodigo =
         QString::fromUtf8("\r\nFiliais sem código Quelvar (enviadas com o código 0000): 1 - Loja Centro");
@@ -369,6 +399,41 @@ TEST_F(JanelaPrincipal, ResumoTrazDetalhesEAbreAPasta) {
                   "\r\nCupons: 1\r\nItens: 1\r\nTotal: R$ 20,00" + semCodigo);
     EXPECT_EQ(resumo.pasta, pasta);
     EXPECT_EQ(Dialogos::PastasAbertas(), QStringList{pasta});
+}
+
+// A sale of a branch the settings grid does not list (an office here) goes out with that
+// branch's code; the summary names the branch and the code, with a warning, and the previews
+// open as after any run.
+TEST_F(JanelaPrincipal, ResumoNomeiaFiliaisForaDasConfiguracoes) {
+    ambiente->banco.executarScript(R"(
+INSERT INTO filial VALUES (9, 'Escritório Norte', '', 'S', 'N');
+INSERT INTO movment VALUES (9, 9, 900, 1, 1);
+INSERT INTO receber (filial_id, numlanc, movment_id, clientes_id, produto_id, empresa_id, datahora, vencimento,
+                     quantidade, valor, valortotal, crm, num_ecf, amort, apagado) VALUES
+  (9, 900, 9, 1, 1, 45911, '2024-05-12 09:00:00', '2024-06-12', 1, 5, 5, '', 57, 0, 'N');
+INSERT INTO quelvar_config_filial VALUES (9, '55');
+)");
+    const auto desfazer = qScopeGuard([] {
+        ambiente->banco.executarScript(R"(
+DELETE FROM receber WHERE filial_id = 9;
+DELETE FROM movment WHERE movment_id = 9;
+DELETE FROM filial WHERE filial_id = 9;
+DELETE FROM quelvar_config_filial WHERE filial_id = 9;
+)");
+    });
+    escreverConfig(configValida());
+    abrir();
+    controle<QRadioButton>("rdSemReceita")->setChecked(true);
+    periodo(QDate(2024, 5, 1), QDate(2024, 5, 31));
+    gerar();
+
+    ASSERT_EQ(Dialogos::Mostradas().size(), 1);
+    const Dialogos::Mensagem& resumo = Dialogos::Mostradas().first();
+    EXPECT_EQ(resumo.texto, SemGerado + QString::fromUtf8("\r\n\r\nFiliais enviadas que não aparecem nas "
+                                                          "Configurações: 9 - Escritório Norte (escritório, código "
+                                                          "0055)"));
+    EXPECT_EQ(resumo.icone, Dialogos::Icone::Aviso);
+    EXPECT_EQ(previewsMostrados(), QStringList{QString::fromUtf8("Relatório PROFARM")});
 }
 
 TEST_F(JanelaPrincipal, AmbosSoComCuponsSemReceita) {
@@ -439,7 +504,8 @@ TEST_F(JanelaPrincipal, PedidosDuranteUmaGeracaoEsperamOFim) {
     escreverConfig(configValida());
     abrir();
     periodo(QDate(2024, 5, 1), QDate(2024, 5, 31));
-    // These come while the generation works on its thread.
+    // These come while the generation works on its thread; the close is asked about, and
+    // answered Não, the run goes on.
     QTimer::singleShot(0, janela.get(), [this] {
         EXPECT_TRUE(controle<QWidget>("pnlProgress")->isVisible());
         controle<QPushButton>("btnGerar")->click();
@@ -448,10 +514,11 @@ TEST_F(JanelaPrincipal, PedidosDuranteUmaGeracaoEsperamOFim) {
     });
     gerar();
 
-    ASSERT_EQ(Dialogos::Mostradas().size(), 1);
-    EXPECT_EQ(Dialogos::Mostradas().first().texto, ComGerado);
+    ASSERT_EQ(Dialogos::Mostradas().size(), 2);
+    EXPECT_EQ(Dialogos::Mostradas().first().icone, Dialogos::Icone::Pergunta);
+    EXPECT_EQ(Dialogos::Mostradas().last().texto, ComGerado);
     QTest::qWait(50);
-    EXPECT_FALSE(janela->isVisible());  // the close asked for during the run came after it
+    EXPECT_TRUE(janela->isVisible());
 }
 
 // While a generation works its choices cannot be changed from the keyboard or the mouse; even

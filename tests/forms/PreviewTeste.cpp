@@ -28,6 +28,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
+#include <QToolButton>
 #include <QTreeView>
 
 namespace {
@@ -276,6 +277,57 @@ TEST_F(Previa, ZoomAumentaDiminuiEAjustaAJanela) {
     EXPECT_GT(rolagem->widget()->width(), rolagem->viewport()->width() - 40);
 }
 
+// The zoom in use is shown beside its commands, and follows each change, a fitted one included.
+TEST_F(Previa, MostraONivelDeZoom) {
+    TFPreviewRelatorio* janela = mostrar(3);
+    auto* nivel = janela->findChild<QLabel*>("lblZoom");
+    ASSERT_NE(nivel, nullptr);
+    EXPECT_TRUE(nivel->isVisible());
+    const auto mostrado = [&] { return QStringLiteral("%1%").arg(qRound(janela->zoom() * 100)); };
+    EXPECT_EQ(nivel->text(), mostrado());
+    for (const char* comando : {"Aumentar", "Aumentar", "Diminuir", "Página inteira", "Largura da página"}) {
+        const double antes = janela->zoom();
+        acao(janela, comando)->trigger();
+        EXPECT_EQ(nivel->text(), mostrado()) << comando;
+        if (QString(comando) == "Aumentar") EXPECT_EQ(nivel->text(), QStringLiteral("%1%").arg(qRound(antes * 125)));
+    }
+}
+
+// Closing the search bar, by its button or by Esc, takes its marks off the page; opened again, it
+// searches its text again.
+TEST_F(Previa, FecharABuscaTiraAsMarcas) {
+    TFPreviewRelatorio* janela = mostrar(101);
+    QWidget* folha = janela->findChild<QScrollArea*>()->widget();
+    auto* campo = janela->findChild<QLineEdit*>("EditLocalizar");
+    const auto marcada = [&] {
+        const QImage imagem = folha->grab().toImage();
+        return temCor(imagem, QColor(255, 240, 100)) || temCor(imagem, QColor(255, 150, 50));
+    };
+    QTest::keyClick(janela->windowHandle(), Qt::Key_F, Qt::ControlModifier);
+    digitar(janela, QStringLiteral("beneficiário 1"));
+    ASSERT_TRUE(esperarBusca(janela));
+    for (bool porEsc : {false, true}) {
+        SCOPED_TRACE(porEsc ? "Esc" : "Fechar");
+        ASSERT_TRUE(marcada());
+        if (porEsc) {
+            QTest::keyClick(janela->windowHandle(), Qt::Key_Escape);
+        } else {
+            QToolButton* fechar = nullptr;
+            for (QToolButton* b : campo->parentWidget()->findChildren<QToolButton*>())
+                if (b->text() == "Fechar") fechar = b;
+            ASSERT_NE(fechar, nullptr);
+            QTest::mouseClick(janela->windowHandle(), Qt::LeftButton, {},
+                              fechar->mapTo(janela, fechar->rect().center()));
+        }
+        EXPECT_FALSE(campo->isVisible());
+        EXPECT_TRUE(janela->isVisible());
+        EXPECT_EQ(janela->quantidadeAchados(), 0);
+        EXPECT_FALSE(marcada());
+        QTest::keyClick(janela->windowHandle(), Qt::Key_F, Qt::ControlModifier);
+        EXPECT_EQ(janela->quantidadeAchados(), 13);
+    }
+}
+
 TEST_F(Previa, ExportaParaOArquivoEscolhido) {
     TFPreviewRelatorio* janela = mostrar(3);
     struct Caso {
@@ -287,6 +339,7 @@ TEST_F(Previa, ExportaParaOArquivoEscolhido) {
     const Caso casos[] = {
         {"actExportarPDF", "r.pdf", "r.pdf", "%PDF"},
         {"actExportarExcel", "r.xlsx", "r.xlsx", "PK"},
+        {"actExportarPlanilhadedados", "dados.xlsx", "dados.xlsx", "PK"},
         {"actExportarWord", "r.docx", "r.docx", "PK"},
         {"actExportarTexto", "r.txt", "r.txt", "                         "},
         {"actExportarExcel", "sem-extensao", "sem-extensao.xlsx", "PK"},  // the kind's extension is added
@@ -322,6 +375,8 @@ TEST_F(Previa, MenuExportarOfereceCadaFormatoComSeuFiltro) {
     const Caso casos[] = {
         {"actExportarPDF", "PDF...", "Exportar para PDF", "Arquivo PDF (*.pdf)"},
         {"actExportarExcel", "Excel...", "Exportar para Excel", "Planilha do Excel (*.xlsx)"},
+        {"actExportarPlanilhadedados", "Planilha de dados...", "Exportar para Planilha de dados",
+         "Planilha de dados do Excel (*.xlsx)"},
         {"actExportarWord", "Word...", "Exportar para Word", "Documento do Word (*.docx)"},
         {"actExportarTexto", "Texto...", "Exportar para Texto", "Arquivo de texto (*.txt)"},
         {"actExportar", "Exportar...", "Exportar",

@@ -38,6 +38,10 @@ protected:
     static void SetUpTestSuite() {
         ambiente = new Ambiente;
         ambiente->banco.executarScript(ErpDeUmaVenda(QDate(2024, 5, 10)));
+        // The branch has its code: the summary is the runs' text alone.
+        ambiente->banco.executarScript(
+            "CREATE TABLE quelvar_config_filial (filial_id INT NOT NULL PRIMARY KEY, codigo_quelvar VARCHAR(20) NOT "
+            "NULL DEFAULT '');\nINSERT INTO quelvar_config_filial VALUES (1, '7');\n");
         ambiente->pasta.escreverSistemaZuv(ambiente->banco.nome(), {}, ambiente->rele.endereco());
         ambiente->pasta.escreverArquivo("ExportacaoQuelvar.ini",
                                         "[CONFIG]\r\nCNPJMatriz=12345678000195\r\nNomeMatriz=Matriz\r\nDiretorio=" +

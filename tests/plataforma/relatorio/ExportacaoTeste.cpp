@@ -498,8 +498,8 @@ TEST_F(Exportacao, FalhaDizOCaminhoENaoDeixaArquivo) {
     const QString semPasta = pasta.filePath("nao-existe/relatorio");
     const QString ehPasta = pasta.filePath("uma-pasta");
     ASSERT_TRUE(QDir(pasta.path()).mkdir("uma-pasta"));
-    for (FormatoExportacao formato :
-         {FormatoExportacao::Pdf, FormatoExportacao::Excel, FormatoExportacao::Word, FormatoExportacao::Texto}) {
+    for (FormatoExportacao formato : {FormatoExportacao::Pdf, FormatoExportacao::Excel, FormatoExportacao::Word,
+                                      FormatoExportacao::Texto, FormatoExportacao::PlanilhaDados}) {
         for (const QString& caminho : {semPasta, ehPasta}) {
             try {
                 ExportarRelatorio(*preparado, formato, caminho);
@@ -596,8 +596,8 @@ struct PararNaPagina : AndamentoExportacao {
 // Every format tells each page as it is written, and stops when told to: before the first page
 // or in the middle, the old file stays as it was and nothing is left beside it.
 TEST_F(Exportacao, CadaFormatoContaAsPaginasEParaQuandoPedido) {
-    for (FormatoExportacao formato :
-         {FormatoExportacao::Pdf, FormatoExportacao::Excel, FormatoExportacao::Word, FormatoExportacao::Texto}) {
+    for (FormatoExportacao formato : {FormatoExportacao::Pdf, FormatoExportacao::Excel, FormatoExportacao::Word,
+                                      FormatoExportacao::Texto, FormatoExportacao::PlanilhaDados}) {
         const QString caminho = pasta.filePath("anterior." + ExtensaoArquivo(formato));
         for (int pagina : {0, 1, 2}) {
             QFile anterior(caminho);
@@ -649,8 +649,8 @@ TEST(ExportacaoDiscoCheio, FalhaNoMeioMantemOArquivoAnteriorEmTodosOsFormatos) {
     if (!disco.montado) GTEST_SKIP() << "cannot mount a small file system here: " << disco.erro.toStdString();
     Relatorio relatorio(ModeloRelPromed());
     PrepararRelatorio(relatorio, QDate(2024, 5, 1), QDate(2024, 5, 31), CuponsNumerados(3000));
-    for (FormatoExportacao formato :
-         {FormatoExportacao::Pdf, FormatoExportacao::Excel, FormatoExportacao::Word, FormatoExportacao::Texto}) {
+    for (FormatoExportacao formato : {FormatoExportacao::Pdf, FormatoExportacao::Excel, FormatoExportacao::Word,
+                                      FormatoExportacao::Texto, FormatoExportacao::PlanilhaDados}) {
         const QString caminho = QDir(disco.pasta.path()).filePath("relatorio." + ExtensaoArquivo(formato));
         QFile anterior(caminho);
         ASSERT_TRUE(anterior.open(QIODevice::WriteOnly));

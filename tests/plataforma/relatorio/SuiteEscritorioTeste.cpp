@@ -1,6 +1,7 @@
 // The Excel and Word exports as a real office suite prints them: LibreOffice converts each to PDF,
 // and the printout must keep the report's pages, each with the column titles, and each cell's
-// text inside its own row.
+// text inside its own row. The data sheet as a real office suite uses it: LibreOffice opens it
+// and sorts it by the total.
 
 #include "ApoioRelatorio.h"
 #include "dados/RelatoriosCupons.h"
@@ -8,6 +9,7 @@
 
 #include <gtest/gtest.h>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
@@ -148,6 +150,128 @@ protected:
     QTemporaryDir pasta;
     int paginasDoRelatorio = 0;  // of our own PDF of the report, the reference
 };
+
+// A Basic module that opens a sheet hidden, sorts its rows under the header by one column,
+// biggest first, and writes every row, a tab between cells: a number as "#<value>|<as shown>",
+// anything else as shown. The first line tells whether the header row is frozen. A macro named
+// in soffice's command line takes one text: "<sheet>|<column>|<output>".
+const char* const kModuloOrdenar = R"(<?xml version="1.0" encoding="UTF-8"?>
+<!DOCTYPE script:module PUBLIC "-//OpenOffice.org//DTD OfficeDocument 1.0//EN" "module.dtd">
+<script:module xmlns:script="http://openoffice.org/2000/script" script:name="Module1" script:language="StarBasic">
+Sub Ordenar(pedido As String)
+  partes = Split(pedido, &quot;|&quot;)
+  entrada = partes(0)
+  coluna = CInt(partes(1))
+  saida = partes(2)
+  Dim abrir(0) As New com.sun.star.beans.PropertyValue
+  abrir(0).Name = &quot;Hidden&quot;
+  abrir(0).Value = True
+  doc = StarDesktop.loadComponentFromURL(ConvertToURL(entrada), &quot;_blank&quot;, 0, abrir())
+  folha = doc.Sheets.getByIndex(0)
+  cursor = folha.createCursor()
+  cursor.gotoEndOfUsedArea(False)
+  ultimaLinha = cursor.RangeAddress.EndRow
+  ultimaColuna = cursor.RangeAddress.EndColumn
+  Dim campos(0) As New com.sun.star.table.TableSortField
+  campos(0).Field = coluna
+  campos(0).IsAscending = False
+  Dim ordem(1) As New com.sun.star.beans.PropertyValue
+  ordem(0).Name = &quot;SortFields&quot;
+  ordem(0).Value = campos()
+  ordem(1).Name = &quot;ContainsHeader&quot;
+  ordem(1).Value = True
+  folha.getCellRangeByPosition(0, 0, ultimaColuna, ultimaLinha).sort(ordem())
+  n = FreeFile()
+  Open saida For Output As #n
+  Print #n, &quot;congelado=&quot; &amp; CStr(doc.CurrentController.hasFrozenPanes())
+  For l = 0 To ultimaLinha
+    linha = &quot;&quot;
+    For c = 0 To ultimaColuna
+      celula = folha.getCellByPosition(c, l)
+      If c &gt; 0 Then linha = linha &amp; Chr(9)
+      If celula.Type = com.sun.star.table.CellContentType.VALUE Then
+        linha = linha &amp; &quot;#&quot; &amp; Str(celula.Value) &amp; &quot;|&quot; &amp; celula.String
+      Else
+        linha = linha &amp; celula.String
+      End If
+    Next c
+    Print #n, linha
+  Next l
+  Close #n
+  doc.close(True)
+End Sub
+</script:module>
+)";
+
+// LibreOffice opens the data sheet, the header row frozen, and sorts it by the total as numbers
+// (a total kept as text would sort 99 above 1,234.50); each row moves whole, and the totals show
+// with thousands separators. The page's title, period and page numbers are not among the rows.
+TEST_F(SuiteEscritorio, PlanilhaDeDadosOrdenadaPeloLibreOffice) {
+    const QDateTime inicio(QDate(2024, 5, 1), QTime(8, 0));
+    const QList<Cupom> cupons = {
+        {"A", "ANA", "0012", 1, inicio, "99.0000"},
+        {"B", "BRUNO", "0012", 2, inicio.addSecs(60), "1234.5000"},
+        {"C", "CARLA", "00ab", 3, inicio.addSecs(120), "10.0000"},
+        {"D", "DAVI", QVariant(), 4, inicio.addSecs(180), "2.5000"},
+        {"E", "EVA", "0007", 5, inicio.addSecs(3600), "100000.0000"},
+    };
+    Relatorio relatorio(ModeloRelPromed());
+    PrepararRelatorio(relatorio, QDate(2024, 5, 1), QDate(2024, 5, 31), TabelaCupons(cupons));
+    const QString planilha = pasta.filePath("dados.xlsx");
+    ExportarRelatorio(*relatorio.preparado(), FormatoExportacao::PlanilhaDados, planilha);
+
+    // A profile of its own, made by a first start; the module then goes where that start put the
+    // user's own macros.
+    const QString perfil = pasta.filePath("perfil-macro");
+    const QString ambiente = "-env:UserInstallation=" + QUrl::fromLocalFile(perfil).toString();
+    const auto soffice = [&](const QStringList& argumentos) {
+        QProcess processo;
+        processo.start("soffice", QStringList{ambiente, "--headless", "--norestore"} + argumentos);
+        EXPECT_TRUE(processo.waitForFinished(180000)) << "soffice did not finish";
+        EXPECT_EQ(processo.exitCode(), 0) << processo.readAllStandardError().toStdString();
+    };
+    soffice({"--terminate_after_init"});
+    QFile modulo(perfil + "/user/basic/Standard/Module1.xba");
+    ASSERT_TRUE(modulo.open(QIODevice::WriteOnly | QIODevice::Truncate)) << modulo.errorString().toStdString();
+    modulo.write(kModuloOrdenar);
+    modulo.close();
+    const QString saida = pasta.filePath("ordenada.txt");
+    soffice({QStringLiteral("macro:///Standard.Module1.Ordenar(\"%1|5|%2\")").arg(planilha, saida)});
+
+    QFile arquivo(saida);
+    ASSERT_TRUE(arquivo.open(QIODevice::ReadOnly)) << "LibreOffice did not open and sort the sheet";
+    QStringList linhas = QString::fromUtf8(arquivo.readAll()).split(QRegularExpression("\r?\n"), Qt::SkipEmptyParts);
+    ASSERT_EQ(linhas.size(), 1 + 1 + cupons.size()) << linhas.join('\n').toStdString();
+    EXPECT_EQ(linhas.takeFirst(), "congelado=True");
+    EXPECT_EQ(linhas.takeFirst().split(u'\t'), kTitulos);
+    const struct {
+        const char* chapa;
+        double total;
+        const char* mostrado;  // with either separator the suite's locale uses
+    } esperadas[] = {{"E", 100000, "100[.,]000[.,]00"},
+                     {"B", 1234.5, "1[.,]234[.,]50"},
+                     {"A", 99, "99[.,]00"},
+                     {"C", 10, "10[.,]00"},
+                     {"D", 2.5, "2[.,]50"}};
+    for (int i = 0; i < int(std::size(esperadas)); ++i) {
+        SCOPED_TRACE(linhas[i].toStdString());
+        const QStringList celulas = linhas[i].split(u'\t');
+        ASSERT_EQ(celulas.size(), 6);
+        EXPECT_EQ(celulas[0], esperadas[i].chapa);
+        const QStringList total = celulas[5].mid(1).split(u'|');
+        ASSERT_TRUE(celulas[5].startsWith('#') && total.size() == 2) << "the total is no number";
+        EXPECT_DOUBLE_EQ(total[0].trimmed().toDouble(), esperadas[i].total);
+        EXPECT_TRUE(QRegularExpression(QStringLiteral("^%1$").arg(esperadas[i].mostrado)).match(total[1]).hasMatch())
+            << total[1].toStdString();
+        EXPECT_TRUE(celulas[4].startsWith('#')) << "the date and time is no date";
+    }
+    // The whole rows moved: E's code and its time of day came along with its total.
+    EXPECT_EQ(linhas[0].split(u'\t')[2], "0007");
+    EXPECT_TRUE(linhas[0].split(u'\t')[4].contains("09:00")) << linhas[0].toStdString();
+    const QString tudo = linhas.join('\n');
+    for (const char* fora : {"Relatório PROMED", "Período", "Página", "Totalização"})
+        EXPECT_FALSE(tudo.contains(QString::fromUtf8(fora))) << fora;
+}
 
 TEST_F(SuiteEscritorio, ExcelImpressoTemAsPaginasDoRelatorioComOsTitulosDasColunas) {
     ASSERT_EQ(paginasDoRelatorio, 4);
