@@ -371,6 +371,7 @@ ExecucaoGeracao GerarArquivo(const QSqlDatabase& conexao, const PedidoGeracao& p
     conferir();
     arquivo.concluir();
     execucao.arquivo = arquivo.caminho();
+    execucao.pendente = std::make_shared<ArquivoExportacao>(std::move(arquivo));
     execucao.filiaisSemCodigo = filiaisSemCodigo.values();
     if (pedido.guardarCupons) execucao.cupons = cuponsSemControles(TabelaDados::deConsulta(consulta));
     execucao.mensagem = mensagemGerado(comReceita);

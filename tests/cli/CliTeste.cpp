@@ -611,7 +611,7 @@ TEST(Interrupcao, SignalCancelsOlderFilesKept) {
         EXPECT_TRUE(run.sinal(c.sinal));
         const Saida s = run.fim();
         EXPECT_EQ(s.codigo, c.codigo);
-        EXPECT_EQ(s.erro, "Geração cancelada.\n");
+        EXPECT_EQ(s.erro, "Geração cancelada. Nenhum arquivo foi alterado.\n");
         EXPECT_EQ(s.saida, "");
         EXPECT_EQ(ler(ambiente.arquivo(kComMarco)), antigo);
         EXPECT_EQ(ler(ambiente.arquivo(kSemMarco)) == antigo, !c.profarmNovo);
