@@ -134,7 +134,8 @@ ComparacaoArquivos CompararArquivos(const QString& antes, const QString& depois)
             restantes.erase(achado);
             continue;
         }
-        DiferencaCupom d = diferenca(achado == restantes.constEnd() ? MudancaCupom::Novo : MudancaCupom::Alterado, chave);
+        DiferencaCupom d =
+            diferenca(achado == restantes.constEnd() ? MudancaCupom::Novo : MudancaCupom::Alterado, chave);
         d.data = agora.data;
         d.totalDepois = agora.total;
         d.itensDepois = agora.itens;
@@ -176,12 +177,12 @@ QString ListarDiferencas(const ComparacaoArquivos& c, qsizetype maximo) {
         QString mudanca;
         switch (d.mudanca) {
             case MudancaCupom::Novo:
-                mudanca = QStringLiteral("novo, %1, %2").arg(plural(int(d.itensDepois), "item", "itens"),
-                                                               Reais(d.totalDepois));
+                mudanca = QStringLiteral("novo, %1, %2")
+                              .arg(plural(int(d.itensDepois), "item", "itens"), Reais(d.totalDepois));
                 break;
             case MudancaCupom::Removido:
-                mudanca = QStringLiteral("removido, %1, %2").arg(plural(int(d.itensAntes), "item", "itens"),
-                                                                   Reais(d.totalAntes));
+                mudanca = QStringLiteral("removido, %1, %2")
+                              .arg(plural(int(d.itensAntes), "item", "itens"), Reais(d.totalAntes));
                 break;
             case MudancaCupom::Alterado:
                 mudanca = QStringLiteral("alterado, %1 itens → %2, %3 → %4")

@@ -18,9 +18,9 @@ struct DiferencaCupom {
     MudancaCupom mudanca = MudancaCupom::Alterado;
     QString filial;  // the branch's Quelvar code, as the C record holds it
     qint64 documento = 0;
-    QDate data;                 // the sale's date, from the newer file when it has the coupon
-    qint64 totalAntes = 0;      // cents; 0 for a new coupon
-    qint64 totalDepois = 0;     // cents; 0 for a removed coupon
+    QDate data;              // the sale's date, from the newer file when it has the coupon
+    qint64 totalAntes = 0;   // cents; 0 for a new coupon
+    qint64 totalDepois = 0;  // cents; 0 for a removed coupon
     qint64 itensAntes = 0;
     qint64 itensDepois = 0;
 };

@@ -41,8 +41,8 @@ QString nomeNoHistorico(const QString& caminho, int vez) {
     const QFileInfo info(caminho);
     QDateTime momento = geradoEm(caminho);
     if (!momento.isValid()) momento = info.lastModified();
-    QString nome = QStringLiteral("%1 gerado em %2").arg(info.completeBaseName(),
-                                                        momento.toString(QStringLiteral("yyyy-MM-dd HH'h'mm")));
+    QString nome = QStringLiteral("%1 gerado em %2")
+                       .arg(info.completeBaseName(), momento.toString(QStringLiteral("yyyy-MM-dd HH'h'mm")));
     if (vez > 1) nome += QStringLiteral(" (%1)").arg(vez);
     return nome + u'.' + info.suffix();
 }
@@ -192,12 +192,14 @@ QString RecusaDestinoDeRelatorio(const QString& caminho, const QString& diretori
     };
     const QString nativo = QDir::toNativeSeparators(destino.absoluteFilePath());
     if (mesmaPasta(PastaHistorico(diretorio)))
-        return QStringLiteral("O relatório não pode ser gravado em \"%1\": a pasta \"%2\" guarda os arquivos gerados "
-                              "antes e o registro das gerações. Escolha outra pasta.")
+        return QStringLiteral(
+                   "O relatório não pode ser gravado em \"%1\": a pasta \"%2\" guarda os arquivos gerados "
+                   "antes e o registro das gerações. Escolha outra pasta.")
             .arg(nativo, PastaHistorico(diretorio));
     if (mesmaPasta(diretorio) && EhArquivoDeExportacao(destino.fileName()))
-        return QStringLiteral("O relatório não pode ser gravado em \"%1\": esse é um arquivo de exportação da pasta de "
-                              "saída, e seria substituído pelo relatório. Escolha outro nome.")
+        return QStringLiteral(
+                   "O relatório não pode ser gravado em \"%1\": esse é um arquivo de exportação da pasta de "
+                   "saída, e seria substituído pelo relatório. Escolha outro nome.")
             .arg(nativo);
     return {};
 }

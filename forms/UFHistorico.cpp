@@ -75,11 +75,11 @@ void TFHistorico::CriarControles() {
     filtros->addWidget(new QLabel(QStringLiteral("Mês:"), this));
     filtros->addWidget(cmbMes);
 
-    tblGeracoes = novaTabela(this, "tblGeracoes",
-                             {QStringLiteral("Gerado em"), QStringLiteral("Arquivo"), QStringLiteral("Empresa"),
-                              QStringLiteral("Período"), QStringLiteral("Cupons"), QStringLiteral("Itens"),
-                              QStringLiteral("Total"), QStringLiteral("Computador"), QStringLiteral("Usuário"),
-                              QStringLiteral("Substituiu")});
+    tblGeracoes = novaTabela(
+        this, "tblGeracoes",
+        {QStringLiteral("Gerado em"), QStringLiteral("Arquivo"), QStringLiteral("Empresa"), QStringLiteral("Período"),
+         QStringLiteral("Cupons"), QStringLiteral("Itens"), QStringLiteral("Total"), QStringLiteral("Computador"),
+         QStringLiteral("Usuário"), QStringLiteral("Substituiu")});
 
     auto* botoes = new QHBoxLayout;
     btnAbrirPasta = new QPushButton(QStringLiteral("Abrir pasta"), this);
@@ -94,7 +94,8 @@ void TFHistorico::CriarControles() {
     botoes->addStretch(1);
     botoes->addWidget(btnFechar);
 
-    lblComparacao = new QLabel(QStringLiteral("Escolha uma geração e compare-a com a anterior do mesmo arquivo."), this);
+    lblComparacao =
+        new QLabel(QStringLiteral("Escolha uma geração e compare-a com a anterior do mesmo arquivo."), this);
     lblComparacao->setObjectName(QStringLiteral("lblComparacao"));
     lblComparacao->setWordWrap(true);
     lblComparacao->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -175,11 +176,10 @@ void TFHistorico::Comparar() {
         AtualizarBotoes();
         return;
     }
-    m_descricaoComparacao =
-        QStringLiteral("%1: gerado em %2 comparado com o gerado em %3")
-            .arg(m_entradas.at(entrada).arquivo,
-                 m_entradas.at(entrada).momento.toString(QStringLiteral("dd/MM/yyyy hh:mm")),
-                 m_entradas.at(anterior).momento.toString(QStringLiteral("dd/MM/yyyy hh:mm")));
+    m_descricaoComparacao = QStringLiteral("%1: gerado em %2 comparado com o gerado em %3")
+                                .arg(m_entradas.at(entrada).arquivo,
+                                     m_entradas.at(entrada).momento.toString(QStringLiteral("dd/MM/yyyy hh:mm")),
+                                     m_entradas.at(anterior).momento.toString(QStringLiteral("dd/MM/yyyy hh:mm")));
     try {
         MostrarComparacao(CompararArquivos(antes, depois));
     } catch (const Erro& e) {
@@ -209,7 +209,8 @@ void TFHistorico::ExportarDiferencas() {
     for (const TipoExportacao& tipo : TiposExportacao) filtros << FiltroArquivo(tipo.formato);
     QString caminho = Dialogos::EscolherArquivoParaSalvar(
         this, QStringLiteral("Exportar lista"), QDir::homePath(),
-        QStringLiteral("Cupons alterados.") + ExtensaoArquivo(FormatoExportacao::Pdf), filtros.join(QStringLiteral(";;")));
+        QStringLiteral("Cupons alterados.") + ExtensaoArquivo(FormatoExportacao::Pdf),
+        filtros.join(QStringLiteral(";;")));
     if (caminho.isEmpty()) return;
     const TipoExportacao* tipo = TipoDaExtensao(QFileInfo(caminho).suffix(), Qt::CaseInsensitive);
     if (!tipo) {
