@@ -10,13 +10,15 @@
 #include <QHash>
 #include <QStringList>
 
-#include <functional>
+#include <algorithm>
+#include <array>
 
 namespace {
 
-// Branch code, document number, and how many coupons of the same pair came before it.
+// Branch code (its four characters in one number), document number, and how many coupons of the
+// same pair came before it in its file.
 struct ChaveCupom {
-    QByteArray filial;
+    quint32 filial = 0;
     qint64 documento = 0;
     int ocorrencia = 0;
     friend bool operator==(const ChaveCupom&, const ChaveCupom&) = default;
@@ -26,13 +28,25 @@ size_t qHash(const ChaveCupom& chave, size_t semente = 0) {
     return qHashMulti(semente, chave.filial, chave.documento, chave.ocorrencia);
 }
 
-// What is kept of a coupon: enough to tell whether it changed, not its records.
+quint32 codigoFilial(QByteArrayView texto) {
+    quint32 codigo = 0;
+    for (const char c : texto) codigo = (codigo << 8) | quint8(c);
+    return codigo;
+}
+
+QString textoFilial(quint32 codigo) {
+    QByteArray texto(CampoCodigoFilial.largura, Qt::Uninitialized);
+    for (int i = CampoCodigoFilial.largura - 1; i >= 0; --i, codigo >>= 8) texto[i] = char(codigo & 0xFF);
+    return QString::fromLatin1(texto);
+}
+
+// What is kept of a coupon: enough to tell whether it changed, never its records.
 struct ResumoCupom {
-    qint64 ordem = 0;
     QDate data;
     qint64 total = 0;
     qint64 itens = 0;
-    QByteArray assinatura;  // of its C record after the branch code and of its I records
+    // MD5 of its C record after the branch code and of its I records: a change of any field.
+    std::array<char, 16> assinatura{};
 };
 
 // The coupons of one file, in its order. The digest of a coupon is closed when the next
@@ -56,11 +70,11 @@ public:
 private:
     void abrir(const QByteArray& registro) {
         fechar();
-        const QByteArray filial = CampoCodigoFilial.Trecho(registro);
-        const qint64 documento = CampoDocumentoFiscal.Trecho(registro).toLongLong();
-        m_chave = {filial, documento, m_ocorrencias[{filial, documento, 0}]++};
+        m_chave = {codigoFilial(CampoCodigoFilial.Trecho(registro)), CampoDocumentoFiscal.Trecho(registro).toLongLong(),
+                   0};
+        // A pair seen before gets the next count: rare, so looked for instead of counted.
+        while (m_cupons.contains(m_chave)) ++m_chave.ocorrencia;
         m_atual = {};
-        m_atual.ordem = m_ordem.size();
         m_atual.data = QDate::fromString(QString::fromLatin1(CampoDataVenda.Trecho(registro)),
                                          QString::fromLatin1(CampoDataVenda.modelo));
         m_atual.total = CampoTotalCupom.Trecho(registro).toLongLong();
@@ -71,7 +85,8 @@ private:
 
     void fechar() {
         if (!m_aberto) return;
-        m_atual.assinatura = m_assinatura.result();
+        const QByteArray assinatura = m_assinatura.result();
+        std::copy_n(assinatura.constData(), m_atual.assinatura.size(), m_atual.assinatura.begin());
         m_cupons.insert(m_chave, m_atual);
         m_ordem.append(m_chave);
         m_aberto = false;
@@ -79,7 +94,6 @@ private:
 
     QHash<ChaveCupom, ResumoCupom> m_cupons;
     QList<ChaveCupom> m_ordem;
-    QHash<ChaveCupom, int> m_ocorrencias;  // keyed with ocorrencia 0
     ChaveCupom m_chave;
     ResumoCupom m_atual;
     QCryptographicHash m_assinatura{QCryptographicHash::Md5};
@@ -103,7 +117,7 @@ ResumoArquivo lerCupons(const QString& caminho, LeitorCupons& leitor) {
 DiferencaCupom diferenca(MudancaCupom mudanca, const ChaveCupom& chave) {
     DiferencaCupom d;
     d.mudanca = mudanca;
-    d.filial = QString::fromLatin1(chave.filial);
+    d.filial = textoFilial(chave.filial);
     d.documento = chave.documento;
     return d;
 }
@@ -185,7 +199,7 @@ QString ListarDiferencas(const ComparacaoArquivos& c, qsizetype maximo) {
                               .arg(plural(int(d.itensAntes), "item", "itens"), Reais(d.totalAntes));
                 break;
             case MudancaCupom::Alterado:
-                mudanca = QStringLiteral("alterado, %1 itens → %2, %3 → %4")
+                mudanca = QStringLiteral("alterado, itens %1 → %2, %3 → %4")
                               .arg(d.itensAntes)
                               .arg(d.itensDepois)
                               .arg(Reais(d.totalAntes), Reais(d.totalDepois));

@@ -43,6 +43,7 @@ ComparacaoArquivos CompararArquivos(const QString& antes, const QString& depois)
 // "12 cupons novos, 1 removido, 3 alterados; itens +5; total +R$ 1.234,56", or "nenhum cupom
 // mudou" when the files hold the same coupons.
 QString ResumirDiferencas(const ComparacaoArquivos& comparacao);
-// One line per coupon: "Filial 0001, documento 1234, 19/01/2024: novo, 2 itens, R$ 10,00". At
+// One line per coupon: "Filial 0001, documento 1234, 19/01/2024: novo, 2 itens, R$ 10,00", or
+// "...: alterado, itens 1 → 2, R$ 10,00 → R$ 15,00". At
 // most `maximo` lines, the others counted at the end.
 QString ListarDiferencas(const ComparacaoArquivos& comparacao, qsizetype maximo);

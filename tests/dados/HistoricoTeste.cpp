@@ -51,13 +51,13 @@ void venda(int empresa, QDate dia, int numlanc, const char* valor, bool receita,
                         .arg(quantidade)
                         .arg(QString::fromLatin1(valor)));
     if (receita)
-        banco->executar(
-            QStringLiteral("INSERT INTO venda_receita (movment_id, filial_id, apagado) VALUES (%1, 1, 'N')").arg(numlanc));
+        banco->executar(QStringLiteral("INSERT INTO venda_receita (movment_id, filial_id, apagado) VALUES (%1, 1, 'N')")
+                            .arg(numlanc));
 }
 
 PedidoGeracao pedidoDe(const QString& pasta, TipoVendas vendas, QDate mes, int empresa = 45911) {
-    PedidoGeracao p{empresa,      vendas, true, mes, mes.addMonths(1).addDays(-1), pasta, false, "12345678000195",
-                    "Demo Matriz"};
+    PedidoGeracao p{empresa, vendas,           true,         mes, mes.addMonths(1).addDays(-1), pasta,
+                    false,   "12345678000195", "Demo Matriz"};
     p.nomeEmpresa = empresa == 45911 ? QStringLiteral("Drogaria Teste") : QStringLiteral("Farmácia Sete");
     return p;
 }
@@ -145,15 +145,15 @@ TEST(Historico, TheSameMonthForTwoCompaniesSaysWhoseFileWasReplaced) {
     const QString nome = kProfarm.arg(mesArquivo(mes));
     ExecutarGeracao(pedidoDe(pasta.path(), TipoVendas::SemReceita, mes, 45911), nullptr);
     const QByteArray daPrimeira = ler(pasta.filePath(nome));
-    const ResultadoGeracao resultado =
-        ExecutarGeracao(pedidoDe(pasta.path(), TipoVendas::SemReceita, mes, 7), nullptr);
+    const ResultadoGeracao resultado = ExecutarGeracao(pedidoDe(pasta.path(), TipoVendas::SemReceita, mes, 7), nullptr);
 
     EXPECT_EQ(ler(QDir(PastaHistorico(pasta.path())).filePath(nomeNoHistorico(daPrimeira, nome))), daPrimeira);
     EXPECT_TRUE(resultado.execucoes[0].substituicao.endsWith(
         "Atenção: o arquivo substituído era da empresa 45911 - Drogaria Teste, não da empresa 7 - Farmácia Sete."))
         << resultado.execucoes[0].substituicao.toStdString();
-    EXPECT_TRUE(resultado.execucoes[0].substituicao.contains("1 cupom novo, 1 removido, 0 alterados; itens 0; total "
-                                                             "+R$ 10,00"))
+    EXPECT_TRUE(
+        resultado.execucoes[0].substituicao.contains("1 cupom novo, 1 removido, 0 alterados; itens 0; total "
+                                                     "+R$ 10,00"))
         << resultado.execucoes[0].substituicao.toStdString();
     const QList<EntradaHistorico> entradas = LerHistorico(pasta.path());
     ASSERT_EQ(entradas.size(), 2);
