@@ -128,8 +128,11 @@ QString plural(int n, const char* singular, const char* varios) {
 
 QString comSinal(qint64 n) { return n > 0 ? QStringLiteral("+%1").arg(n) : QString::number(n); }
 
+// "+R$ 1,00", "-R$ 1,00": the sign of a difference before the money.
 QString reaisComSinal(qint64 centavos) {
-    return centavos > 0 ? QStringLiteral("+") + Reais(centavos) : Reais(centavos);
+    if (centavos > 0) return QStringLiteral("+") + Reais(centavos);
+    if (centavos < 0) return QStringLiteral("-") + Reais(-centavos);
+    return Reais(0);
 }
 
 }  // namespace

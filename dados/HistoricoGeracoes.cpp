@@ -119,6 +119,7 @@ void AcrescentarAoHistorico(const QString& diretorio, const QList<EntradaHistori
     const auto falhar = [&](const QString& motivo) {
         throw Erro(QStringLiteral("Não foi possível gravar o registro das gerações \"%1\". %2").arg(caminho, motivo));
     };
+    if (entradas.isEmpty()) return;
     criarPasta(diretorio);
     QFile registro(caminho);
     if (!registro.open(QIODevice::ReadWrite | QIODevice::Append)) falhar(registro.errorString());

@@ -47,7 +47,8 @@ struct EntradaHistorico {
 // The entry as one line of the record, its LF included.
 QByteArray LinhaDoHistorico(const EntradaHistorico& entrada);
 
-// Appends the entries to the record, making the history folder when there is none. A line left
+// Appends the entries to the record, making the history folder when there is none (no entry, no
+// folder: a generation that wrote nothing leaves no trace). A line left
 // torn by an earlier crash is ended first, so the new entries start lines of their own. Raises
 // Erro naming the record when it cannot be written.
 void AcrescentarAoHistorico(const QString& diretorio, const QList<EntradaHistorico>& entradas);

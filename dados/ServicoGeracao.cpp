@@ -122,7 +122,8 @@ void substituirJuntos(const PedidoGeracao& pedido, QList<ExecucaoGeracao>& execu
         for (ExecucaoGeracao& execucao : execucoes) {
             if (!execucao.pendente) continue;
             EntradaHistorico entrada = entradaDe(pedido, execucao);
-            if (QFileInfo::exists(execucao.arquivo)) {
+            // Only a file is kept: anything else of that name makes the replace fail as it did.
+            if (QFileInfo(execucao.arquivo).isFile()) {
                 descreverSubstituicao(pedido, historico, execucao);
                 entrada.substituido = GuardarNoHistorico(execucao.arquivo, pedido.diretorio);
                 guardados.append(

@@ -54,7 +54,8 @@ QByteArray arquivo(const QList<Cupom>& cupons, int hora = 10) {
 QString gravar(const QTemporaryDir& pasta, const QString& nome, const QByteArray& bytes) {
     const QString caminho = pasta.filePath(nome);
     QFile f(caminho);
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size()) ADD_FAILURE() << "cannot write " << nome.toStdString();
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
+        ADD_FAILURE() << "cannot write " << nome.toStdString();
     return caminho;
 }
 
@@ -105,6 +106,10 @@ INSTANTIATE_TEST_SUITE_P(
              {kBase[0], {"0001", 101, "30.00", {{1, 3, "10.00"}}}, kBase[2]},
              "0 cupons novos, 0 removidos, 1 alterado; itens 0; total +R$ 10,00",
              "Filial 0001, documento 101, 19/01/2024: alterado, itens 1 → 1, R$ 20,00 → R$ 30,00"},
+        Caso{"removido_diminui_o_total",
+             {kBase[0], kBase[2]},
+             "0 cupons novos, 1 removido, 0 alterados; itens -1; total -R$ 20,00",
+             "Filial 0001, documento 101, 19/01/2024: removido, 1 item, R$ 20,00"},
         // Same total and count, another product: still a changed coupon.
         Caso{"item_trocado",
              {{"0001", 100, "10.00", {{9, 1, "10.00"}}}, kBase[1], kBase[2]},
