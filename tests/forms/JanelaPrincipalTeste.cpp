@@ -779,6 +779,22 @@ TEST_F(JanelaPrincipal, F9AbreUmaJanelaDeConfiguracoesEscFechaAPrincipal) {
     EXPECT_FALSE(janela->isVisible());
 }
 
+// F7, whatever has the focus, opens one Histórico window, as its button says.
+TEST_F(JanelaPrincipal, F7AbreUmaJanelaDeHistorico) {
+    Dialogos::Simular(false);
+    abrir();
+    EXPECT_EQ(controle<QPushButton>("btnHistorico")->text(), QString::fromUtf8("Histórico (F7)"));
+    for (const char* nome : {"EditEmpresa", "EditAte", "btnGerar"}) {
+        SCOPED_TRACE(nome);
+        controle<QWidget>(nome)->setFocus();
+        ModaisPorTecla modais;
+        QTest::keyClick(janela->windowHandle(), Qt::Key_F7);
+        QTest::qWait(100);
+        EXPECT_EQ(modais.titulos(), QStringList{QString::fromUtf8("Histórico")});
+        EXPECT_TRUE(janela->isVisible());
+    }
+}
+
 TEST_F(JanelaPrincipal, F3ComTudoPreenchidoFazUmaSoGeracao) {
     Dialogos::Simular(false);
     escreverConfig(configValida());
