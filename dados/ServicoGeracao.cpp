@@ -26,12 +26,14 @@ const QString kNenhumAlterado = QStringLiteral("Nenhum arquivo foi alterado.");
 // all.
 constexpr qsizetype kDiferencasNosDetalhes = 50;
 
+// The login as the session tells it; a service started without those variables still has its
+// home folder, named after the login.
 QString usuarioDoSistema() {
     for (const char* variavel : {"USERNAME", "USER", "LOGNAME"}) {
         const QString nome = qEnvironmentVariable(variavel);
         if (!nome.isEmpty()) return nome;
     }
-    return {};
+    return QDir::home().dirName();
 }
 
 QString sha256De(const QString& caminho) {

@@ -204,7 +204,8 @@ TEST(PastaOcupada, RefusedWhileAnotherGenerationIsBetweenItsRuns) {
         CancelamentoGeracao cancelamento;
         GeracaoEmSegundoPlano primeira(pedidoDe(pasta.caminho(), TipoVendas::Ambos), cancelamento);
         ASSERT_TRUE(proxy->segurando(kEsperaMs));
-        EXPECT_TRUE(pasta.valido(kProfarm));
+        // The first run's file waits for the second run before it takes the older one's place.
+        EXPECT_TRUE(pasta.intacto(kProfarm));
         try {
             ExecutarGeracao(pedidoDe(pasta.caminho(), TipoVendas::ComReceita), nullptr);
             ADD_FAILURE() << "not refused";
@@ -241,15 +242,15 @@ struct CancelaNoCupom : IProgresso {
 };
 
 TEST(CancelarDuranteAGravacao, TheFileBeingWrittenKeepsItsOlderVersion) {
+    // "Ambos" is one unit: the run that ended before the cancel does not put its file in place.
     struct Caso {
         TipoVendas vendas;
         QString etapa;
-        bool profarmNovo;  // the run that ended before the cancel keeps its new file
     };
     const Caso casos[] = {
-        {TipoVendas::SemReceita, "Gravando PROFARM…", false},
-        {TipoVendas::Ambos, "Gravando PROFARM…", false},
-        {TipoVendas::Ambos, "Gravando PROMED…", true},
+        {TipoVendas::SemReceita, "Gravando PROFARM…"},
+        {TipoVendas::Ambos, "Gravando PROFARM…"},
+        {TipoVendas::Ambos, "Gravando PROMED…"},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.etapa.toStdString() + (c.vendas == TipoVendas::Ambos ? " of both" : ""));
@@ -262,8 +263,7 @@ TEST(CancelarDuranteAGravacao, TheFileBeingWrittenKeepsItsOlderVersion) {
         } catch (const ErroCancelado& e) {
             EXPECT_EQ(e.texto(), "Geração cancelada. Nenhum arquivo foi alterado.");
         }
-        EXPECT_EQ(pasta.valido(kProfarm), c.profarmNovo);
-        EXPECT_EQ(pasta.intacto(kProfarm), !c.profarmNovo);
+        EXPECT_TRUE(pasta.intacto(kProfarm));
         EXPECT_TRUE(pasta.intacto(kPromed));
         EXPECT_EQ(pasta.arquivos(), (QStringList{kProfarm, kPromed}));
     }

@@ -118,8 +118,9 @@ TEST_F(JanelaHistorico, ListsNewestFirstAndFiltersByCompanyAndMonth) {
 TEST_F(JanelaHistorico, ComparesTheChosenEntryWithTheOneBeforeAndExportsTheList) {
     clicar("btnComparar");
     EXPECT_EQ(controle<QLabel>("lblComparacao")->text(),
-              kPromed + ": gerado em 05/02/2024 12:30 comparado com o gerado em 05/02/2024 10:30: 2 cupons novos, "
-                        "1 removido, 0 alterados; itens +1; total +R$ 10,00.");
+              kPromed +
+                  ": gerado em 05/02/2024 12:30 comparado com o gerado em 05/02/2024 10:30: 2 cupons novos, "
+                  "1 removido, 0 alterados; itens +1; total +R$ 10,00.");
     EXPECT_EQ(coluna("tblDiferencas", 0), (QStringList{"novo", "novo", "removido"}));
     EXPECT_EQ(coluna("tblDiferencas", 2), (QStringList{"4", "5", "2"}));
 

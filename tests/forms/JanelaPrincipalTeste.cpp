@@ -88,6 +88,8 @@ protected:
     void SetUp() override {
         for (const QString& arquivo : QDir(ambiente->saida.path()).entryList(QDir::Files))
             QFile::remove(ambiente->saida.filePath(arquivo));
+        // With what the earlier tests' generations kept.
+        QDir(ambiente->saida.filePath(QStringLiteral("Histórico"))).removeRecursively();
         qApp->installEventFilter(&previews);
         Dialogos::Simular(true);
         Dialogos::Mostradas().clear();
@@ -683,8 +685,8 @@ TEST_F(JanelaPrincipal, OrdemDeTabulacaoNaoDependeDoBotaoMarcado) {
         SCOPED_TRACE(caso.vendas);
         controle<QRadioButton>(caso.vendas)->setChecked(true);
         controle<QRadioButton>(caso.tipoData)->setChecked(true);
-        const QStringList esperada{"cmbEmpresa",       caso.vendas, caso.tipoData, "EditDe",     "EditAte",
-                                   "btnConfiguracoes", "btnGerar",  "btnFechar",   "EditEmpresa"};
+        const QStringList esperada{"cmbEmpresa",       caso.vendas,    caso.tipoData, "EditDe",    "EditAte",
+                                   "btnConfiguracoes", "btnHistorico", "btnGerar",    "btnFechar", "EditEmpresa"};
         controle<QWidget>("EditEmpresa")->setFocus();
         QStringList vista;
         for (int i = 0; i < esperada.size(); ++i) {

@@ -590,8 +590,9 @@ TEST(SeletorDeArquivo, DatasETamanhosEmPortugues) {
 TEST_F(Previa, CtrlSRecusaUmArquivoDeExportacaoDaPastaDeSaida) {
     PastaConfiguracaoTeste configuracao;
     QTemporaryDir saida;
-    configuracao.escreverArquivo("ExportacaoQuelvar.ini",
-                                 "[CONFIG]\r\nDiretorio=" + QDir::toNativeSeparators(saida.path()).toLocal8Bit() + "\r\n");
+    configuracao.escreverArquivo(
+        "ExportacaoQuelvar.ini",
+        "[CONFIG]\r\nDiretorio=" + QDir::toNativeSeparators(saida.path()).toLocal8Bit() + "\r\n");
     const QString exportacao = saida.filePath(QStringLiteral("PROMED - COM RECEITA_052024.TXT"));
     const QByteArray enviado = "H the file sent to Quelvar\r\n";
     {
@@ -601,7 +602,7 @@ TEST_F(Previa, CtrlSRecusaUmArquivoDeExportacaoDaPastaDeSaida) {
     }
     TFPreviewRelatorio* janela = mostrar(3);
     Dialogos::ProximoArquivo(exportacao);
-    Dialogos::ProximaConfirmacao(true);  // were it asked whether to replace it
+    Dialogos::ProximaConfirmacao(true);                                       // were it asked whether to replace it
     QTest::keyClick(janela->windowHandle(), Qt::Key_S, Qt::ControlModifier);  // then cancelled
 
     const QString proposto = QDir::toNativeSeparators(saida.filePath(relatorio.preparado()->nomeArquivo + ".pdf"));
