@@ -34,6 +34,8 @@ QTableWidget* novaTabela(QWidget* pai, const char* nome, const QStringList& colu
     tabela->setSelectionMode(QAbstractItemView::SingleSelection);
     tabela->verticalHeader()->hide();
     tabela->horizontalHeader()->setStretchLastSection(true);
+    // Tab leaves the list for the next control, as in any other window of the program.
+    tabela->setTabKeyNavigation(false);
     return tabela;
 }
 
@@ -64,7 +66,7 @@ TFHistorico::TFHistorico(QWidget* pai, const QString& diretorio) : QDialog(pai),
 }
 
 void TFHistorico::CriarControles() {
-    resize(900, 560);
+    resize(1100, 620);
     auto* filtros = new QHBoxLayout;
     cmbEmpresa = new QComboBox(this);
     cmbEmpresa->setObjectName(QStringLiteral("cmbEmpresa"));
@@ -90,7 +92,9 @@ void TFHistorico::CriarControles() {
     btnExportar->setObjectName(QStringLiteral("btnExportar"));
     btnFechar = new QPushButton(QStringLiteral("Fechar (Esc)"), this);
     btnFechar->setObjectName(QStringLiteral("btnFechar"));
-    for (QPushButton* b : {btnAbrirPasta, btnComparar, btnExportar}) botoes->addWidget(b);
+    for (QPushButton* b : {btnComparar, btnAbrirPasta, btnExportar, btnFechar}) b->setAutoDefault(false);
+    btnComparar->setDefault(true);
+    for (QPushButton* b : {btnComparar, btnAbrirPasta, btnExportar}) botoes->addWidget(b);
     botoes->addStretch(1);
     botoes->addWidget(btnFechar);
 
@@ -114,6 +118,8 @@ void TFHistorico::CriarControles() {
     connect(cmbEmpresa, &QComboBox::currentIndexChanged, this, [this] { Filtrar(); });
     connect(cmbMes, &QComboBox::currentIndexChanged, this, [this] { Filtrar(); });
     connect(tblGeracoes, &QTableWidget::itemSelectionChanged, this, [this] { AtualizarBotoes(); });
+    // A double click on a generation compares it, as Enter does anywhere in the window.
+    connect(tblGeracoes, &QTableWidget::itemDoubleClicked, this, [this] { Protegido(this, [this] { Comparar(); }); });
     connect(btnAbrirPasta, &QPushButton::clicked, this, [this] { Protegido(this, [this] { AbrirPasta(); }); });
     connect(btnComparar, &QPushButton::clicked, this, [this] { Protegido(this, [this] { Comparar(); }); });
     connect(btnExportar, &QPushButton::clicked, this, [this] { Protegido(this, [this] { ExportarDiferencas(); }); });

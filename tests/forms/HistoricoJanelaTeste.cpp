@@ -145,7 +145,8 @@ TEST_F(JanelaHistorico, AKeptFileThatIsGoneIsSaid) {
     const QStringList guardados = QDir(PastaHistorico(saida.path())).entryList({"PROMED*"}, QDir::Files);
     ASSERT_EQ(guardados.size(), 1);
     QFile::remove(QDir(PastaHistorico(saida.path())).filePath(guardados.first()));
-    clicar("btnComparar");
+    // Enter anywhere in the window compares, as the button does.
+    QTest::keyClick(janela->windowHandle(), Qt::Key_Return);
     EXPECT_TRUE(controle<QLabel>("lblComparacao")->text().contains("Não foi possível ler o arquivo"))
         << controle<QLabel>("lblComparacao")->text().toStdString();
     EXPECT_EQ(controle<QTableWidget>("tblDiferencas")->rowCount(), 0);
