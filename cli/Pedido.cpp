@@ -55,6 +55,7 @@ const char* const TextoDeUso =
     "de configurações, que --pasta escolhe como em gerar), da mais nova à mais antiga. Cada geração que\n"
     "grava um arquivo registra-se em \"Gerações.jsonl\" (um objeto JSON por linha), dentro da pasta\n"
     "\"Histórico\", onde fica também o arquivo que ela substitui, com a data da sua geração no nome.\n"
+    "Código de saída: 0 sucesso; 3 o registro não pode ser lido.\n"
     "\n"
     "comparar mostra os cupons novos, removidos e alterados de ARQUIVO_B em relação a ARQUIVO_A, por\n"
     "filial e documento fiscal. Código de saída: 0 iguais; 1 diferentes; 2 uso incorreto; 3 um arquivo\n"

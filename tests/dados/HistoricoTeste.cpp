@@ -340,6 +340,28 @@ TEST(Historico, ALockOfAnotherComputerSaysHowToClearIt) {
     }
 }
 
+// What the caller writes once the files are in place (the command line's reports) is written
+// while the folder is still held: a generation started then is refused.
+TEST(Historico, WhatIsWrittenAfterTheFilesIsWrittenUnderTheLock) {
+    const QDate mes(2024, 8, 1);
+    venda(45911, QDate(2024, 8, 5), 8001, "10.00", true);
+    QTemporaryDir pasta;
+    QString recusa;
+    bool noLugar = false;
+    ExecutarGeracao(pedidoDe(pasta.path(), TipoVendas::ComReceita, mes), nullptr, nullptr,
+                    [&](ResultadoGeracao& resultado) {
+                        noLugar = QFile::exists(resultado.execucoes.first().arquivo);
+                        try {
+                            PastaSaida outra(pasta.path());
+                        } catch (const Erro& e) {
+                            recusa = e.texto();
+                        }
+                    });
+    EXPECT_TRUE(noLugar);
+    EXPECT_TRUE(recusa.contains("está ocupada por outra geração")) << recusa.toStdString();
+    PastaSaida depois(pasta.path());  // and let go once the generation ended
+}
+
 struct CasoDestino {
     const char* nome;
     const char* arquivo;  // relative to the output folder
