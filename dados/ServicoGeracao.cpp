@@ -117,9 +117,9 @@ QString devolver(const QList<Guardado>& guardados) {
 
 // Every run's file takes its older one's place, or none does.
 void substituirJuntos(const PedidoGeracao& pedido, QList<ExecucaoGeracao>& execucoes) {
-    const QList<EntradaHistorico> historico = LerHistorico(pedido.diretorio);
     QList<Guardado> guardados;
     try {
+        const QList<EntradaHistorico> historico = LerHistorico(pedido.diretorio);
         QList<EntradaHistorico> entradas;
         for (ExecucaoGeracao& execucao : execucoes) {
             if (!execucao.pendente) continue;

@@ -211,6 +211,47 @@ TEST(Historico, AReadOnlyHistoryFolderLeavesBothOlderFiles) {
                       QStringLiteral("Não foi possível guardar o arquivo anterior"));
 }
 
+// A record that cannot even be read: the generation stops before any older file moves.
+TEST(Historico, AnUnreadableRecordMovesNothing) {
+    const QDate mes(2024, 9, 1);
+    venda(45911, QDate(2024, 9, 5), 9001, "10.00", false);
+    venda(45911, QDate(2024, 9, 6), 9002, "30.00", true);
+    AmbosAnteriores anteriores(mes);
+    ASSERT_TRUE(QFile::remove(ArquivoRegistroHistorico(anteriores.pasta.path())));
+    ASSERT_TRUE(QDir().mkpath(ArquivoRegistroHistorico(anteriores.pasta.path())));
+    const QString erro = erroDe(pedidoDe(anteriores.pasta.path(), TipoVendas::Ambos, mes));
+    conferirNadaMudou(anteriores.pasta.path(), anteriores.arquivos, QByteArray(), erro,
+                      QStringLiteral("Não foi possível ler o registro das gerações"));
+    EXPECT_EQ(QDir(PastaHistorico(anteriores.pasta.path())).entryList(QDir::Files), QStringList());
+}
+
+// A file no one may change while the object lives, root included (the immutable flag).
+struct ArquivoImutavel {
+    QString caminho;
+    bool imutavel;
+    explicit ArquivoImutavel(const QString& c) : caminho(c), imutavel(QProcess::execute("chattr", {"+i", c}) == 0) {}
+    ~ArquivoImutavel() {
+        if (imutavel) QProcess::execute("chattr", {"-i", caminho});
+    }
+};
+
+// Both older files were already set aside when the record refuses its entries: both go back.
+TEST(Historico, ARecordThatCannotBeWrittenPutsBothOlderFilesBack) {
+    const QDate mes(2024, 10, 1);
+    venda(45911, QDate(2024, 10, 5), 10001, "10.00", false);
+    venda(45911, QDate(2024, 10, 6), 10002, "30.00", true);
+    AmbosAnteriores anteriores(mes);
+    venda(45911, QDate(2024, 10, 7), 10003, "5.00", true);
+    const ArquivoImutavel registro(ArquivoRegistroHistorico(anteriores.pasta.path()));
+    QFile sonda(registro.caminho);
+    if (!registro.imutavel || sonda.open(QIODevice::Append)) GTEST_SKIP() << "the record stays writable here";
+    const QString erro = erroDe(pedidoDe(anteriores.pasta.path(), TipoVendas::Ambos, mes));
+    conferirNadaMudou(anteriores.pasta.path(), anteriores.arquivos, anteriores.registro, erro,
+                      QStringLiteral("Não foi possível gravar o registro das gerações"));
+    EXPECT_EQ(QDir(PastaHistorico(anteriores.pasta.path())).entryList(QDir::Files),
+              QStringList{QStringLiteral("Gerações.jsonl")});
+}
+
 // A cancel that comes once the first run of "Ambos" has written and verified its file.
 class CancelarNaSegundaExecucao : public IProgresso {
 public:
