@@ -3,8 +3,10 @@
 #include "cli/Pedido.h"
 #include "cli/ProgressoTerminal.h"
 #include "dados/CancelamentoGeracao.h"
+#include "dados/ComparacaoArquivos.h"
 #include "dados/ConfiguracaoExportacao.h"
 #include "dados/Geracao.h"
+#include "dados/HistoricoGeracoes.h"
 #include "dados/RelatoriosCupons.h"
 #include "dados/ServicoGeracao.h"
 #include "dados/UDados.h"
@@ -25,6 +27,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <optional>
 
 namespace {
 
@@ -43,16 +46,31 @@ QString textoDe(const std::exception& e) {
     return QString::fromLocal8Bit(e.what());
 }
 
-bool empresaListada(int empresa) {
+// The company as the ERP lists it; none when it is not listed.
+std::optional<Empresa> empresaListada(int empresa) {
     const QList<Empresa> empresas = TDadosExportacao::ConsultarEmpresas();
-    return std::any_of(empresas.cbegin(), empresas.cend(), [empresa](const Empresa& e) { return e.id == empresa; });
+    const auto achada =
+        std::find_if(empresas.cbegin(), empresas.cend(), [empresa](const Empresa& e) { return e.id == empresa; });
+    if (achada == empresas.cend()) return std::nullopt;
+    return *achada;
 }
 
 // The main window's checks before a generation, with its messages; empty when all pass.
-QString recusa(const QString& cnpjMatriz, const QString& diretorio, int empresa) {
+QString recusa(const QString& cnpjMatriz, const QString& diretorio, const std::optional<Empresa>& empresa) {
     if (const QString motivo = RecusaConfiguracao(cnpjMatriz, diretorio); !motivo.isEmpty()) return motivo;
-    if (!empresaListada(empresa)) return MensagemEmpresaNaoSelecionada();
+    if (!empresa) return MensagemEmpresaNaoSelecionada();
     return {};
+}
+
+// What a run that replaced a file says about it, after the summary.
+QStringList substituicoes(const ResultadoGeracao& resultado) {
+    QStringList linhas;
+    for (auto e = resultado.execucoes.crbegin(); e != resultado.execucoes.crend(); ++e) {
+        if (e->substituicao.isEmpty()) continue;
+        linhas << QDir::toNativeSeparators(e->arquivo) + QStringLiteral(": ") + e->substituicao;
+        if (!e->diferencas.isEmpty()) linhas << e->diferencas;
+    }
+    return linhas;
 }
 
 // The coupon report of one run, beside its file and named like it:
@@ -91,36 +109,40 @@ int gerar(const Pedido& pedido) {
         }
         cancelamento.Conferir();
         // The settings are read once: what was checked is what the run writes.
-        const PedidoGeracao geracao{*pedido.empresa,
-                                    pedido.vendas,
-                                    *pedido.porLancamento,
-                                    *pedido.de,
-                                    *pedido.ate,
-                                    ConfiguracaoExportacao::LerDiretorio(),
-                                    pedido.relatorio.has_value(),
-                                    ConfiguracaoExportacao::LerCNPJMatriz(),
-                                    ConfiguracaoExportacao::LerNomeMatriz(),
-                                    *pedido.tempoLimite};
-        const QString motivo = recusa(geracao.cnpjMatriz, geracao.diretorio, geracao.empresa);
+        PedidoGeracao geracao{*pedido.empresa,
+                              pedido.vendas,
+                              *pedido.porLancamento,
+                              *pedido.de,
+                              *pedido.ate,
+                              ConfiguracaoExportacao::LerDiretorio(),
+                              pedido.relatorio.has_value(),
+                              ConfiguracaoExportacao::LerCNPJMatriz(),
+                              ConfiguracaoExportacao::LerNomeMatriz(),
+                              *pedido.tempoLimite};
+        const std::optional<Empresa> empresa = empresaListada(geracao.empresa);
+        const QString motivo = recusa(geracao.cnpjMatriz, geracao.diretorio, empresa);
         if (!motivo.isEmpty()) {
             escrever(stderr, motivo);
             return Recusado;
         }
+        geracao.nomeEmpresa = empresa->nome;
         ProgressoTerminal progresso;
-        ResultadoGeracao resultado =
-            ExecutarGeracao(geracao, ErroPadraoEhTerminal() ? &progresso : nullptr, &cancelamento);
         // Only runs that found coupons get a report file: the empty PROMED report the window
-        // shows after "ambos" would be a file with nothing in it.
+        // shows after "ambos" would be a file with nothing in it. They are written while the
+        // output folder is still held, so another generation cannot write them at the same time.
+        // A cancel then comes too late: the export files are already in place.
         QStringList relatorios;
-        if (pedido.relatorio) {
+        const auto gravarRelatorios = [&](ResultadoGeracao& resultado) {
+            if (!pedido.relatorio) return;
             for (ExecucaoGeracao& execucao : resultado.execucoes) {
-                cancelamento.Conferir();
                 if (execucao.cupons.quantidadeLinhas() > 0)
                     relatorios << gravarRelatorio(pedido, geracao.diretorio, execucao);
             }
-        }
-        cancelamento.Conferir();
+        };
+        const ResultadoGeracao resultado =
+            ExecutarGeracao(geracao, ErroPadraoEhTerminal() ? &progresso : nullptr, &cancelamento, gravarRelatorios);
         escrever(stdout, resultado.mensagem);
+        for (const QString& linha : substituicoes(resultado)) escrever(stdout, linha);
         const QString criptografia = TDadosExportacao::DescricaoCriptografia();
         if (!criptografia.isEmpty()) escrever(stdout, QStringLiteral("Banco de dados: ") + criptografia + u'.');
         for (const QString& relatorio : relatorios) escrever(stdout, QDir::toNativeSeparators(relatorio));
@@ -181,6 +203,49 @@ bool verificarArquivo(const QString& caminho) {
     return false;
 }
 
+// The generations of the output folder, newest first, one a line.
+int historico() {
+    const QString diretorio = ConfiguracaoExportacao::LerDiretorio();
+    try {
+        const QList<EntradaHistorico> entradas = LerHistorico(diretorio);
+        if (entradas.isEmpty()) {
+            escrever(stdout, QStringLiteral("Nenhuma geração registrada em \"%1\".").arg(PastaHistorico(diretorio)));
+            return Sucesso;
+        }
+        for (auto e = entradas.crbegin(); e != entradas.crend(); ++e) {
+            QString linha = QStringLiteral("%1  %2  %3  %4 cupons, %5 itens, %6  (%7, %8)")
+                                .arg(e->momento.toString(QStringLiteral("dd/MM/yyyy hh:mm")), e->arquivo,
+                                     DescreverEntrada(*e), QString::number(e->cupons), QString::number(e->itens),
+                                     Reais(e->totalCentavos), e->computador, e->usuario);
+            if (!e->substituido.isEmpty()) linha += QStringLiteral("  substituiu: ") + e->substituido;
+            escrever(stdout, linha);
+        }
+        return Sucesso;
+    } catch (const Erro& e) {
+        escrever(stderr, e.texto());
+        return Falha;
+    }
+}
+
+// Exit 0 when both hold the same coupons, 1 when they differ, 3 when one cannot be read or does
+// not verify.
+int comparar(const QStringList& arquivos) {
+    try {
+        const ComparacaoArquivos c = CompararArquivos(arquivos.at(0), arquivos.at(1));
+        escrever(stdout, QStringLiteral("%1 (gerado em %2)\n%3 (gerado em %4)\n%5")
+                             .arg(QDir::toNativeSeparators(arquivos.at(0)),
+                                  c.antes.geracao.toString(QStringLiteral("dd/MM/yyyy hh:mm")),
+                                  QDir::toNativeSeparators(arquivos.at(1)),
+                                  c.depois.geracao.toString(QStringLiteral("dd/MM/yyyy hh:mm")), ResumirDiferencas(c)));
+        if (c.iguais()) return Sucesso;
+        escrever(stdout, ListarDiferencas(c, c.diferencas.size()));
+        return Recusado;
+    } catch (const Erro& e) {
+        escrever(stderr, e.texto());
+        return Falha;
+    }
+}
+
 int verificar(const QStringList& arquivos) {
     bool todosValidos = true;
     for (const QString& arquivo : arquivos) todosValidos = verificarArquivo(arquivo) && todosValidos;
@@ -202,8 +267,10 @@ int Executar(const QStringList& argumentos) {
         return Sucesso;
     }
     if (pedido.comando == Pedido::Comando::Verificar) return verificar(pedido.arquivos);
+    if (pedido.comando == Pedido::Comando::Comparar) return comparar(pedido.arquivos);
     if (!pedido.pasta.isEmpty())
         DefinirPastaConfiguracao(QDir::toNativeSeparators(QFileInfo(pedido.pasta).absoluteFilePath()));
+    if (pedido.comando == Pedido::Comando::Historico) return historico();
     const Pedido completo = ComPadroes(pedido, QDate::currentDate());
     if (const QString motivo = RecusaPeriodo(completo); !motivo.isEmpty()) {
         escrever(stderr, motivo);

@@ -5,11 +5,15 @@
 
 #include <QCommandLineParser>
 
+#include <algorithm>
+
 const char* const TextoDeUso =
     "Uso: exportacao-quelvar gerar [--empresa N] [--vendas com|sem|ambos] [--data lancamento|vencimento]\n"
     "                              [--de AAAA-MM-DD] [--ate AAAA-MM-DD] [--pasta DIR]\n"
     "                              [--relatorio pdf|xlsx|planilha|docx|txt] [--tempo-limite S]\n"
     "     exportacao-quelvar verificar ARQUIVO...\n"
+    "     exportacao-quelvar historico [--pasta DIR]\n"
+    "     exportacao-quelvar comparar ARQUIVO_A ARQUIVO_B\n"
     "\n"
     "Gera os arquivos de exportação Quelvar como o botão \"Gerar\" da janela principal e mostra o\n"
     "resumo que a janela mostra em \"Sucesso\". O arquivo de configurações não é alterado.\n"
@@ -47,12 +51,24 @@ const char* const TextoDeUso =
     "totais do registro T; dígitos verificadores do CNPJ do registro H; CR LF ao fim de cada linha.\n"
     "Mostra, por arquivo, o resumo (CNPJ, razão social, data da geração, cupons, itens e total) ou\n"
     "os problemas com o número da linha. Código de saída: 0 todos válidos; 1 algum inválido ou\n"
-    "ilegível; 2 uso incorreto.\n";
+    "ilegível; 2 uso incorreto.\n"
+    "\n"
+    "historico lista as gerações registradas na pasta de saída (a de ExportacaoQuelvar.ini da pasta\n"
+    "de configurações, que --pasta escolhe como em gerar), da mais nova à mais antiga. Cada geração que\n"
+    "grava um arquivo registra-se em \"Gerações.jsonl\" (um objeto JSON por linha), dentro da pasta\n"
+    "\"Histórico\", onde fica também o arquivo que ela substitui, com a data da sua geração no nome.\n"
+    "Código de saída: 0 sucesso; 3 o registro não pode ser lido.\n"
+    "\n"
+    "comparar mostra os cupons novos, removidos e alterados de ARQUIVO_B em relação a ARQUIVO_A, por\n"
+    "filial e documento fiscal. Código de saída: 0 iguais; 1 diferentes; 2 uso incorreto; 3 um arquivo\n"
+    "ilegível ou que não passa na verificação.\n";
 
 namespace {
 
 const QString kGerar = QStringLiteral("gerar");
 const QString kVerificar = QStringLiteral("verificar");
+const QString kHistorico = QStringLiteral("historico");
+const QString kComparar = QStringLiteral("comparar");
 
 int inteiro(const QString& opcao, const QString& valor) {
     bool ok = false;
@@ -123,7 +139,21 @@ Pedido LerPedido(const QStringList& argumentos) {
         if (pedido.arquivos.isEmpty()) throw ErroDeUso{QStringLiteral("verificar: falta o ARQUIVO")};
         return pedido;
     }
-    if (comandos != QStringList{kGerar}) {
+    if (!comandos.isEmpty() && comandos.first() == kComparar) {
+        if (!leitor.optionNames().isEmpty())
+            throw ErroDeUso{QStringLiteral("comparar não aceita opções: \"--%1\"").arg(leitor.optionNames().first())};
+        if (comandos.size() != 3) throw ErroDeUso{QStringLiteral("comparar: são dois arquivos, ARQUIVO_A e ARQUIVO_B")};
+        pedido.comando = Pedido::Comando::Comparar;
+        pedido.arquivos = comandos.mid(1);
+        return pedido;
+    }
+    if (comandos == QStringList{kHistorico}) {
+        const QStringList opcoes = leitor.optionNames();
+        const auto outra = std::find_if(opcoes.cbegin(), opcoes.cend(), [](const QString& o) { return o != u"pasta"; });
+        if (outra != opcoes.cend())
+            throw ErroDeUso{QStringLiteral("historico aceita apenas --pasta: \"--%1\"").arg(*outra)};
+        pedido.comando = Pedido::Comando::Historico;
+    } else if (comandos != QStringList{kGerar}) {
         throw ErroDeUso{comandos.isEmpty() ? QStringLiteral("falta o comando \"gerar\" ou \"verificar\"")
                                            : QStringLiteral("comando inesperado \"%1\"").arg(comandos.join(u' '))};
     }

@@ -11,11 +11,11 @@
 // What the command line asks for. Options left out stay empty here; their defaults come from
 // the export settings file and the clock once the settings folder is known (ComPadroes).
 struct Pedido {
-    enum class Comando { Gerar, Verificar };
+    enum class Comando { Gerar, Verificar, Historico, Comparar };
 
     bool ajuda = false;
     Comando comando = Comando::Gerar;
-    QStringList arquivos;  // verificar: the files to check
+    QStringList arquivos;  // verificar: the files to check; comparar: the older and the newer
     std::optional<int> empresa;
     TipoVendas vendas = TipoVendas::ComReceita;
     std::optional<bool> porLancamento;

@@ -44,17 +44,31 @@ bool EhTemporarioDeExportacao(const QString& nome) {
     return padrao.match(nome).hasMatch();
 }
 
+bool EhArquivoDeExportacao(const QString& nome) {
+    static const QRegularExpression padrao(
+        QStringLiteral("^(PROMED - COM RECEITA|PROFARM - SEM RECEITA)_[0-9]{6}\\.TXT$"),
+        QRegularExpression::CaseInsensitiveOption);
+    return padrao.match(nome).hasMatch();
+}
+
 ArquivoExportacao::ArquivoExportacao(const QString& caminho)
-    : m_caminho(QDir::toNativeSeparators(caminho)), m_temporario(std::in_place, caminho + kSufixoTemporario) {
+    : m_caminho(QDir::toNativeSeparators(caminho)),
+      m_temporario(std::make_unique<QTemporaryFile>(caminho + kSufixoTemporario)),
+      m_hash(std::make_unique<QCryptographicHash>(QCryptographicHash::Sha256)) {
     if (!m_temporario->open()) falhar(m_temporario->errorString());
     // Gives an unnamed temporary file its name, which the rename needs.
     m_nomeTemporario = m_temporario->fileName();
+}
+
+ArquivoExportacao::~ArquivoExportacao() {
+    if (m_pronto && !m_substituido && !m_nomeTemporario.isEmpty()) QFile::remove(m_nomeTemporario);
 }
 
 void ArquivoExportacao::escrever(const QByteArray& registro) { escreverBytes(registro + kFimDeRegistro); }
 
 void ArquivoExportacao::escreverBytes(const QByteArray& bytes) {
     if (m_temporario->write(bytes) != bytes.size()) falhar(m_temporario->errorString());
+    m_hash->addData(bytes);
 }
 
 void ArquivoExportacao::concluir() {
@@ -70,18 +84,28 @@ void ArquivoExportacao::concluir() {
         falhar(m_temporario->errorString());
     // On Windows a closed QTemporaryFile keeps its handle, and Windows renames no open file:
     // only ending the object lets the file go.
+    fechar();
+}
+
+void ArquivoExportacao::fechar() {
     m_temporario->setAutoRemove(false);
     m_temporario.reset();
-    // On the disk before it takes the old file's name: a power cut then leaves one file or the other.
-    std::error_code erro = GravarNoDisco(m_nomeTemporario);
-    // Replaces the old file in one step, where QFile::rename would refuse an existing one.
-    if (!erro)
-        std::filesystem::rename(std::filesystem::path(m_nomeTemporario.toStdU16String()),
-                                std::filesystem::path(m_caminho.toStdU16String()), erro);
-    if (erro) {
+    // On the disk before it may take the old file's name: a power cut then leaves one file or
+    // the other.
+    if (const std::error_code erro = GravarNoDisco(m_nomeTemporario)) {
         QFile::remove(m_nomeTemporario);
         falhar(QString::fromLocal8Bit(erro.message()));
     }
+    m_pronto = true;
+}
+
+void ArquivoExportacao::substituir() {
+    // Replaces the old file in one step, where QFile::rename would refuse an existing one.
+    std::error_code erro;
+    std::filesystem::rename(std::filesystem::path(m_nomeTemporario.toStdU16String()),
+                            std::filesystem::path(m_caminho.toStdU16String()), erro);
+    if (erro) falhar(QString::fromLocal8Bit(erro.message()));
+    m_substituido = true;
 }
 
 void ArquivoExportacao::falhar(const QString& motivo) const {

@@ -16,7 +16,8 @@ constexpr int kLimiteInterrupcaoSegundos = 2;
 
 }  // namespace
 
-ErroCancelado::ErroCancelado() : Erro(QStringLiteral("Geração cancelada.")) {}
+// A cancel always comes before the files take the older ones' places.
+ErroCancelado::ErroCancelado() : Erro(QStringLiteral("Geração cancelada. Nenhum arquivo foi alterado.")) {}
 
 struct CancelamentoGeracao::Estado {
     std::mutex mutex;

@@ -18,8 +18,8 @@
 #include <QStringList>
 
 #include <algorithm>
-#include <set>
 #include <optional>
+#include <set>
 #include <vector>
 
 namespace {
@@ -505,6 +505,7 @@ ExecucaoGeracao GerarArquivo(const QSqlDatabase& conexao, const PedidoGeracao& p
     conferir();
     arquivo.concluir();
     execucao.arquivo = arquivo.caminho();
+    execucao.pendente = std::make_shared<ArquivoExportacao>(std::move(arquivo));
     execucao.filiaisSemCodigo = escrita.filiaisSemCodigo().values();
     execucao.filiaisEnviadas = escrita.filiaisEnviadas();
     execucao.linhasSemMovimento = int(semMovimento.linhas);

@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSysInfo>
 
 PastaSaida::PastaSaida(const QString& diretorio)
     : m_diretorio(QDir::toNativeSeparators(diretorio)),
@@ -28,9 +29,18 @@ PastaSaida::PastaSaida(const QString& diretorio)
         throw Erro(QStringLiteral("A pasta \"%1\" está ocupada por outra geração. Aguarde que ela termine e tente "
                                   "novamente.")
                        .arg(m_diretorio));
-    throw Erro(QStringLiteral("A pasta \"%1\" está ocupada por outra geração, em curso no computador \"%2\" (processo "
-                              "%3, %4). Aguarde que ela termine e tente novamente.")
-                   .arg(m_diretorio, computador, QString::number(processo), programa));
+    QString texto = QStringLiteral(
+                        "A pasta \"%1\" está ocupada por outra geração, em curso no computador \"%2\" "
+                        "(processo %3, %4). Aguarde que ela termine e tente novamente.")
+                        .arg(m_diretorio, computador, QString::number(processo), programa);
+    // A holder on this machine that died was taken over above; one on another machine cannot be
+    // seen from here, and its lock stays until someone there says it is gone.
+    if (computador != QSysInfo::machineHostName())
+        texto += QStringLiteral(
+                     "\r\nSe nenhuma geração estiver em curso no computador \"%1\" (confira nele), a trava "
+                     "ficou de uma geração interrompida: apague o arquivo \"%2\" e tente novamente.")
+                     .arg(computador, QDir::toNativeSeparators(m_trava.fileName()));
+    throw Erro(texto);
 }
 
 // A file that cannot be removed stays: it harms no export, and the next generation tries again.

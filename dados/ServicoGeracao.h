@@ -9,6 +9,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+#include <memory>
+
+class ArquivoExportacao;
 class CancelamentoGeracao;
 
 // One generation as the main window runs it and the command line repeats it: one export run, or
@@ -33,6 +37,8 @@ struct PedidoGeracao {
     // How long the server may stay silent on the generation's connection before the run gives
     // up; a slow build of a big period's temporary table must fit in it.
     int tempoLimiteSegundos = 600;
+    // The company's name as the ERP lists it, for the history record.
+    QString nomeEmpresa{};
 };
 
 // One export run of a generation.
@@ -61,6 +67,14 @@ struct ExecucaoGeracao {
     // Those of them the settings grid does not list (offices, deleted branches), each with the
     // code its coupons carry: see FiliaisForaDaLista.
     QStringList filiaisForaDaLista;
+    // The file written and verified, waiting to take the older one's place; the generation puts
+    // every run's file in place at once, and a file let go without that is removed.
+    std::shared_ptr<ArquivoExportacao> pendente;
+    // When the file replaced an older one: "Substituiu o arquivo gerado em ...: ..." and, when
+    // that file came from another company, a sentence that says so; then the changed coupons,
+    // one a line.
+    QString substituicao;
+    QString diferencas;
 };
 
 struct ResultadoGeracao {
@@ -71,10 +85,16 @@ struct ResultadoGeracao {
 // Runs the generation on a connection of its own, opened and released here, so it may run on any
 // thread; `progresso` (may be null) is called on that thread. The output folder is held for the
 // whole generation (PastaSaida): a folder another generation holds is refused at once with Erro.
-// Errors pass unchanged; the files of the runs that ended before stay written. With
-// `cancelamento`, another thread may stop it: it then raises ErroCancelado.
+// The files of all its runs take the older files' places together, once every run has written
+// and verified its own: each older file goes into the history folder and each file written gets
+// an entry in the history record (HistoricoGeracoes.h). An error or a cancel leaves every older
+// file as it was, says so, and removes what the runs wrote. With `cancelamento`, another thread
+// may stop it: it then raises ErroCancelado. `dentroDaPasta`, when given, runs once the files are
+// in place and before the folder is let go, so what it writes there cannot race another
+// generation.
 ResultadoGeracao ExecutarGeracao(const PedidoGeracao& pedido, IProgresso* progresso,
-                                 CancelamentoGeracao* cancelamento = nullptr);
+                                 CancelamentoGeracao* cancelamento = nullptr,
+                                 const std::function<void(ResultadoGeracao&)>& dentroDaPasta = {});
 
 // For each file written: its full path, coupons, items, total in reais, and the branches that
 // went out without a code. Counts and the total with thousands separators. Lines end with CR LF;

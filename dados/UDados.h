@@ -24,9 +24,13 @@ public:
     static QList<Empresa> ConsultarEmpresas() { return ConsultasErp::Empresas(); }
     static QString DescricaoFilial(int filial) { return ConsultasErp::DescricaoFilial(filial); }
 
+    // One run alone, its file put in place at once, outside a generation and its history.
     static ExecucaoGeracao GerarArquivo(const QSqlDatabase& conexao, const PedidoGeracao& pedido, bool comReceita,
                                         IProgresso* progresso, CancelamentoGeracao* cancelamento = nullptr) {
-        return ::GerarArquivo(conexao, pedido, comReceita, progresso, cancelamento);
+        ExecucaoGeracao execucao = ::GerarArquivo(conexao, pedido, comReceita, progresso, cancelamento);
+        if (execucao.pendente) execucao.pendente->substituir();
+        execucao.pendente.reset();
+        return execucao;
     }
     static QString PeriodoDoArquivo(bool comReceita, QDate inicio) { return ::PeriodoDoArquivo(comReceita, inicio); }
 };

@@ -85,7 +85,8 @@ private:
 
 class Verificador {
 public:
-    explicit Verificador(bool conferirCnpj) : m_conferirCnpj(conferirCnpj) {}
+    Verificador(bool conferirCnpj, const std::function<void(const QByteArray&)>& aCadaRegistro)
+        : m_conferirCnpj(conferirCnpj), m_aCadaRegistro(aCadaRegistro) {}
 
     void linha(qint64 numero, QByteArray registro) {
         m_numero = numero;
@@ -118,6 +119,7 @@ public:
                          .arg(largura));
         } else {
             conferirCampos(tipo, registro);
+            if (m_aCadaRegistro) m_aCadaRegistro(registro);
         }
         m_anterior = tipo;
         m_linhaAnterior = numero;
@@ -283,6 +285,7 @@ private:
     }
 
     const bool m_conferirCnpj;
+    const std::function<void(const QByteArray&)>& m_aCadaRegistro;
     VerificacaoArquivo m_resultado;
     qint64 m_numero = 0;
     qint64 m_linhaAnterior = 0;
@@ -297,7 +300,12 @@ private:
 }  // namespace
 
 VerificacaoArquivo VerificarArquivoExportacao(QIODevice& arquivo, bool conferirCnpj) {
-    Verificador verificador(conferirCnpj);
+    return VerificarArquivoExportacao(arquivo, conferirCnpj, {});
+}
+
+VerificacaoArquivo VerificarArquivoExportacao(QIODevice& arquivo, bool conferirCnpj,
+                                              const std::function<void(const QByteArray&)>& aCadaRegistro) {
+    Verificador verificador(conferirCnpj, aCadaRegistro);
     LeitorLinhas leitor(arquivo);
     QByteArray linha;
     for (qint64 numero = 1;; ++numero) {

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <functional>
+
 class QIODevice;
 
 // The one check of an export file, made by the run on its temporary file before it replaces the
@@ -41,6 +43,10 @@ struct VerificacaoArquivo {
 // `conferirCnpj` the H record's CNPJ must also carry valid check digits (a run does not ask: its
 // CNPJ was checked before it). A read that fails raises Erro.
 VerificacaoArquivo VerificarArquivoExportacao(QIODevice& arquivo, bool conferirCnpj);
+// The same check, which also hands each record of its type's width, without its line end, to
+// `aCadaRegistro` as it is read: a reader of the fields walks the file once, never holding it.
+VerificacaoArquivo VerificarArquivoExportacao(QIODevice& arquivo, bool conferirCnpj,
+                                              const std::function<void(const QByteArray&)>& aCadaRegistro);
 
 // Bytes of a file as the verifier prints them: Windows-1252 text with every control character
 // written as "\xNN", so a crafted file cannot drive the terminal it is checked on.

@@ -159,6 +159,8 @@ const QList<Dialogos::Escolha>& Dialogos::EscolhasDeArquivo() { return simulacao
 
 void Dialogos::ProximaConfirmacao(bool sim) { simulacao().confirmacoes.append(sim); }
 
+void Dialogos::AbrirPasta(QWidget* pai, const QString& pasta) { ::AbrirPasta(pai, pasta); }
+
 void Dialogos::ProximoAbrirPasta() { ++simulacao().abrirPasta; }
 
 const QStringList& Dialogos::PastasAbertas() { return simulacao().pastasAbertas; }

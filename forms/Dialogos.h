@@ -30,6 +30,8 @@ public:
     // empty).
     static void MostrarComPasta(QWidget* pai, const QString& texto, const QString& titulo, Icone icone,
                                 const QString& detalhes, const QString& pasta);
+    // Opens the folder in the system's file manager; a folder that is gone is told in a box.
+    static void AbrirPasta(QWidget* pai, const QString& pasta);
     // A folder chooser showing the instruction text; "" when cancelled.
     static QString EscolherPasta(QWidget* pai, const QString& instrucao);
     // A save-file chooser proposing `nome`; "" when cancelled. It opens in the folder of the last

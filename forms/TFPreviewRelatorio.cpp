@@ -1,6 +1,7 @@
 #include "forms/TFPreviewRelatorio.h"
 
 #include "dados/ConfiguracaoExportacao.h"
+#include "dados/HistoricoGeracoes.h"
 #include "forms/Dialogos.h"
 #include "plataforma/Erro.h"
 #include "plataforma/relatorio/Pintor.h"
@@ -516,6 +517,12 @@ QString TFPreviewRelatorio::escolherArquivo(const QString& titulo, const QString
         QString caminho = Dialogos::EscolherArquivoParaSalvar(this, titulo, pasta, proposto, filtros);
         if (caminho.isEmpty()) return {};
         if (QFileInfo(caminho).suffix().isEmpty()) caminho += u'.' + QFileInfo(proposto).suffix();
+        // Refused, the chooser opens again on the report's own name.
+        if (const QString recusa = RecusaDestinoDeRelatorio(caminho, saida); !recusa.isEmpty()) {
+            Dialogos::Mostrar(this, recusa, titulo, Dialogos::Icone::Aviso);
+            proposto = nome;
+            continue;
+        }
         if (!QFileInfo::exists(caminho) ||
             Dialogos::Confirmar(this,
                                 QStringLiteral("O arquivo \"%1\" já existe.\nDeseja substituí-lo?")

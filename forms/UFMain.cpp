@@ -8,6 +8,7 @@
 #include "forms/Dialogos.h"
 #include "forms/PreviaDeTeclas.h"
 #include "forms/UConfiguracoesQuelvar.h"
+#include "forms/UFHistorico.h"
 #include "plataforma/Erro.h"
 #include "plataforma/Pastas.h"
 #include "plataforma/relatorio/Relatorio.h"
@@ -163,8 +164,9 @@ void TFMain::CriarControles() {
 
     btnConfiguracoes =
         Novo<QPushButton>(pnlFundo, "btnConfiguracoes", {5, 209, 105, 25}, QString::fromUtf8("Configurações (F9)"));
-    btnGerar = Novo<QPushButton>(pnlFundo, "btnGerar", {134, 209, 95, 25}, "Gerar (F3)");
-    btnFechar = Novo<QPushButton>(pnlFundo, "btnFechar", {234, 209, 95, 25}, "Fechar (Esc)");
+    btnHistorico = Novo<QPushButton>(pnlFundo, "btnHistorico", {113, 209, 76, 25}, QString::fromUtf8("Histórico (F7)"));
+    btnGerar = Novo<QPushButton>(pnlFundo, "btnGerar", {192, 209, 66, 25}, "Gerar (F3)");
+    btnFechar = Novo<QPushButton>(pnlFundo, "btnFechar", {261, 209, 68, 25}, "Fechar (Esc)");
 
     Bevel1 = Novo<QFrame>(pnlFundo, "Bevel1", {7, 238, 320, 2});
     Bevel1->setFrameShape(QFrame::HLine);
@@ -189,8 +191,9 @@ void TFMain::CriarControles() {
 
     // Every button of a group, side by side: Tab stops on the checked one alone, whichever it
     // is, and the arrows move among them.
-    QWidget* const ordem[] = {EditEmpresa,      cmbEmpresa, rdComReceita, rdSemReceita,     rdAmbos,  rdDataLancamento,
-                              rdDataVencimento, EditDe,     EditAte,      btnConfiguracoes, btnGerar, btnFechar};
+    QWidget* const ordem[] = {EditEmpresa,      cmbEmpresa,       rdComReceita, rdSemReceita, rdAmbos,
+                              rdDataLancamento, rdDataVencimento, EditDe,       EditAte,      btnConfiguracoes,
+                              btnHistorico,     btnGerar,         btnFechar};
     for (size_t i = 1; i < std::size(ordem); ++i) setTabOrder(ordem[i - 1], ordem[i]);
     TabNoBotaoMarcado({rdComReceita, rdSemReceita, rdAmbos});
     TabNoBotaoMarcado({rdDataLancamento, rdDataVencimento});
@@ -199,6 +202,7 @@ void TFMain::CriarControles() {
     connect(btnFechar, &QPushButton::clicked, this, [this] { btnFecharClick(); });
     connect(btnConfiguracoes, &QPushButton::clicked, this,
             [this] { Protegido(this, [this] { btnConfiguracoesClick(); }); });
+    connect(btnHistorico, &QPushButton::clicked, this, [this] { Protegido(this, [this] { btnHistoricoClick(); }); });
     connect(btnCancelarGeracao, &QPushButton::clicked, this, [this] { btnCancelarGeracaoClick(); });
     connect(EditEmpresa, &QLineEdit::textChanged, this, [this] { EditEmpresaChange(); });
     connect(cmbEmpresa, &QComboBox::activated, this, [this](int i) { cmbEmpresaClick(i); });
@@ -277,7 +281,7 @@ void TFMain::SalvarConfiguracoes() {
 void TFMain::TravarEscolhas(bool travar) {
     if (travar) m_focoAntes = focusWidget();
     for (QWidget* controle :
-         std::initializer_list<QWidget*>{grpEmpresa, rdgFiltro, grpPeriodo, btnConfiguracoes, btnGerar})
+         std::initializer_list<QWidget*>{grpEmpresa, rdgFiltro, grpPeriodo, btnConfiguracoes, btnHistorico, btnGerar})
         controle->setEnabled(!travar);
     if (!travar && m_focoAntes) m_focoAntes->setFocus();
 }
@@ -355,6 +359,8 @@ void TFMain::GerarArquivos() {
         .cnpjMatriz = m_cnpjMatriz,
         .nomeMatriz = m_nomeMatriz,
         .tempoLimiteSegundos = ConfiguracaoExportacao::LerTempoLimiteSegundos(),
+        // ValidarCampos made sure the current row is the company typed.
+        .nomeEmpresa = m_linhaAtual < 0 ? QString() : m_empresas[m_linhaAtual].nome,
     };
     m_resultado = {};
     m_erro = nullptr;
@@ -456,6 +462,13 @@ void TFMain::btnConfiguracoesClick() {
     janela.exec();
 }
 
+// The history of the output folder the settings name now, which may differ from the last run's.
+void TFMain::btnHistoricoClick() {
+    if (m_gerando) return;
+    TFHistorico janela(this, ConfiguracaoExportacao::LerDiretorio());
+    janela.exec();
+}
+
 // Closing while the run works asks first; Sim cancels it, as Cancelar does, and the window
 // closes once the run has stopped. Once the run is over (its summary showing) the window closes
 // after it.
@@ -487,6 +500,7 @@ void TFMain::FormKeyDown(int tecla) {
             else
                 btnFechar->click();
             break;
+        case Qt::Key_F7: btnHistorico->click(); break;
         case Qt::Key_F9: btnConfiguracoes->click(); break;
         default: break;
     }

@@ -26,7 +26,7 @@ class QThread;
 class Relatorio;
 
 // The program's main window: company, sales kind, date kind and period; generates the export
-// files, shows the summary and the coupon reports, opens the settings window.
+// files, shows the summary and the coupon reports, opens the settings and the history windows.
 class TFMain : public QWidget {
     Q_OBJECT
 
@@ -49,6 +49,7 @@ private:
     void btnGerarClick();
     void btnFecharClick();
     void btnConfiguracoesClick();
+    void btnHistoricoClick();
     void btnCancelarGeracaoClick();
     void EditEmpresaChange();
     void cmbEmpresaClick(int indice);
@@ -106,6 +107,7 @@ private:
     QLabel* lblFinal = nullptr;
     CampoData* EditAte = nullptr;
     QPushButton* btnConfiguracoes = nullptr;
+    QPushButton* btnHistorico = nullptr;
     QPushButton* btnGerar = nullptr;
     QPushButton* btnFechar = nullptr;
     QFrame* Bevel1 = nullptr;

@@ -113,8 +113,11 @@ struct Ambiente {
     }
     QString pastaSaida() const { return QDir::toNativeSeparators(saida.path()); }
     QString arquivo(const QString& nome) const { return QDir(saida.path()).filePath(nome); }
+    // Beside the history folder, which a run that writes a file makes and whose tests are below.
     QStringList arquivos() const {
-        return QDir(saida.path()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot);
+        QStringList nomes = QDir(saida.path()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot);
+        nomes.removeOne(QStringLiteral("Histórico"));
+        return nomes;
     }
     Saida executar(QStringList argumentos,
                    const QProcessEnvironment& ambiente = QProcessEnvironment::systemEnvironment()) const {
@@ -658,16 +661,16 @@ struct CasoSinal {
     int codigo;
     QStringList argumentos;
     int vez;  // which build of the temporary table is held: 2 is the second run of "ambos"
-    bool profarmNovo;
 };
 
-// Ctrl+C and SIGTERM while the server works: the generation is cancelled, the older files stay,
-// nothing of the run is left in the folder.
+// Ctrl+C and SIGTERM while the server works: the generation is cancelled, the older files stay
+// (both of "ambos", when its first run had written its file), nothing of the run is left in the
+// folder.
 TEST(Interrupcao, SignalCancelsOlderFilesKept) {
     const CasoSinal casos[] = {
-        {"INT", 130, {"--vendas", "sem"}, 1, false},
-        {"TERM", 143, {"--vendas", "sem"}, 1, false},
-        {"TERM", 143, {"--vendas", "ambos"}, 2, true},
+        {"INT", 130, {"--vendas", "sem"}, 1},
+        {"TERM", 143, {"--vendas", "sem"}, 1},
+        {"TERM", 143, {"--vendas", "ambos"}, 2},
     };
     for (const CasoSinal& c : casos) {
         SCOPED_TRACE(std::string(c.sinal) + " " + c.argumentos.join(' ').toStdString());
@@ -686,10 +689,10 @@ TEST(Interrupcao, SignalCancelsOlderFilesKept) {
         EXPECT_TRUE(run.sinal(c.sinal));
         const Saida s = run.fim();
         EXPECT_EQ(s.codigo, c.codigo);
-        EXPECT_EQ(s.erro, "Geração cancelada.\n");
+        EXPECT_EQ(s.erro, "Geração cancelada. Nenhum arquivo foi alterado.\n");
         EXPECT_EQ(s.saida, "");
         EXPECT_EQ(ler(ambiente.arquivo(kComMarco)), antigo);
-        EXPECT_EQ(ler(ambiente.arquivo(kSemMarco)) == antigo, !c.profarmNovo);
+        EXPECT_EQ(ler(ambiente.arquivo(kSemMarco)), antigo);
         EXPECT_EQ(ambiente.arquivos(), semOutros({kSemMarco, kComMarco}));
     }
 }
@@ -974,6 +977,74 @@ TEST(Verificar, ControlsFromTheFilePrintedEscaped) {
     EXPECT_TRUE(std::none_of(s.saida.cbegin(), s.saida.cend(), [](QChar c) {
         return c != u'\n' && c.category() == QChar::Other_Control;
     })) << s.saida.toStdString();
+}
+
+// Two runs of one month: the second says what it replaced, historico lists both, newest first,
+// and comparar finds the kept file and the new one the same.
+TEST(Historico, TheSecondRunSaysWhatItReplacedAndHistoricoListsBoth) {
+    const Ambiente ambiente(kIniCompleto);
+    const Saida primeira = ambiente.executar(kMarco);
+    ASSERT_EQ(primeira.codigo, 0) << primeira.erro.toStdString();
+    EXPECT_EQ(primeira.saida, kComGerado);
+    const QByteArray anterior = ler(ambiente.arquivo(kComMarco));
+    const Saida segunda = ambiente.executar(kMarco);
+    ASSERT_EQ(segunda.codigo, 0) << segunda.erro.toStdString();
+    EXPECT_TRUE(segunda.saida.startsWith(kComGerado + QDir::toNativeSeparators(ambiente.arquivo(kComMarco)) +
+                                         ": Substituiu o arquivo gerado em "))
+        << segunda.saida.toStdString();
+    EXPECT_TRUE(segunda.saida.endsWith(": nenhum cupom mudou.\n")) << segunda.saida.toStdString();
+
+    const QDir historico(QDir(ambiente.saida.path()).filePath(QStringLiteral("Histórico")));
+    const QStringList guardados = historico.entryList({"PROMED*"}, QDir::Files);
+    ASSERT_EQ(guardados.size(), 1);
+    EXPECT_EQ(ler(historico.filePath(guardados.first())), anterior);
+
+    const Saida lista = executar({"historico", "--pasta", ambiente.configuracao.caminho()});
+    EXPECT_EQ(lista.codigo, 0) << lista.erro.toStdString();
+    const QStringList linhas = lista.saida.split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(linhas.size(), 2) << lista.saida.toStdString();
+    EXPECT_TRUE(linhas[0].endsWith("substituiu: " + guardados.first())) << linhas[0].toStdString();
+    EXPECT_FALSE(linhas[1].contains("substituiu:")) << linhas[1].toStdString();
+    for (const QString& linha : linhas) {
+        EXPECT_TRUE(linha.contains(kComMarco + "  COM RECEITA, empresa 10 - ")) << linha.toStdString();
+    }
+
+    EXPECT_EQ(executar({"comparar", historico.filePath(guardados.first()), ambiente.arquivo(kComMarco)}).codigo, 0);
+}
+
+TEST(Comparar, ExitCodes) {
+    const Ambiente ambiente(kIniCompleto);
+    ASSERT_EQ(ambiente.executar(QStringList{"--vendas", "ambos"} + kMarco).codigo, 0);
+    const QString com = ambiente.arquivo(kComMarco);
+    const QString sem = ambiente.arquivo(kSemMarco);
+    QTemporaryDir outra;
+    const QString cortado = QDir(outra.path()).filePath("cortado.TXT");
+    {
+        QFile f(cortado);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(ler(com).chopped(10));
+    }
+    struct Caso {
+        const char* nome;
+        QStringList argumentos;
+        int codigo;
+        QString saida;  // a piece of stdout, or of stderr when the code is 2 or 3
+    };
+    const Caso casos[] = {
+        {"the same", {com, com}, 0, "nenhum cupom mudou"},
+        {"different", {com, sem}, 1, "3 cupons novos, 1 removido, 1 alterado; itens +2; total -R$ 22,83"},
+        {"one file", {com}, 2, "exportacao-quelvar comparar ARQUIVO_A ARQUIVO_B"},
+        {"an option", {"--empresa", "10", com, sem}, 2, "comparar não aceita opções"},
+        {"missing", {com, QDir(outra.path()).filePath("nada.TXT")}, 3, "Não foi possível ler o arquivo"},
+        {"not verifying", {cortado, com}, 3, QDir::toNativeSeparators(cortado) + "\" não passou na verificação"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        const Saida s = executar(QStringList{"comparar"} + c.argumentos);
+        EXPECT_EQ(s.codigo, c.codigo);
+        const QString& texto = c.codigo >= 2 ? s.erro : s.saida;
+        EXPECT_TRUE(texto.contains(c.saida)) << texto.toStdString();
+    }
 }
 
 }  // namespace

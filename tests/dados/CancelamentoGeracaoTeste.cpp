@@ -1,6 +1,6 @@
 // A generation stopped from another thread, as the window's Cancel button and the command line's
 // Ctrl+C stop it: while the server works on a statement, while it stays silent, and while the
-// rows are written. Each time the run ends with "Geração cancelada.", the older files are left
+// rows are written. Each time the run ends with "Geração cancelada." and that no file changed, the older files are left
 // byte for byte, no temporary file stays in the folder, and the next generation works.
 
 #include "BancoTeste.h"
@@ -131,7 +131,7 @@ TEST_P(CancelarDuranteATabelaTemporaria, EndsOlderFilesKeptNextRunWorks) {
         cancelamento.Cancelar();
         cancelamento.Cancelar();
         ASSERT_TRUE(geracao.terminou(kEsperaMs));
-        EXPECT_EQ(geracao.erro(), "Geração cancelada.");
+        EXPECT_EQ(geracao.erro(), "Geração cancelada. Nenhum arquivo foi alterado.");
     }
     proxy->soltar();
     EXPECT_TRUE(pasta.intacto(kProfarm));
@@ -162,7 +162,7 @@ TEST(CancelarAoConectar, EndsAsTheCancel) {
         ASSERT_GT(proxy->conexoes(), antes);
         cancelamento.Cancelar();
         ASSERT_TRUE(geracao.terminou(kEsperaMs));
-        EXPECT_EQ(geracao.erro(), "Geração cancelada.");
+        EXPECT_EQ(geracao.erro(), "Geração cancelada. Nenhum arquivo foi alterado.");
     }
     proxy->soltar();
     EXPECT_TRUE(pasta.intacto(kProfarm));
@@ -186,7 +186,7 @@ TEST(CancelarNoServidor, TheStatementStopsOnTheServer) {
         ASSERT_EQ(banco->valor(esperando), "1");
         cancelamento.Cancelar();
         ASSERT_TRUE(geracao.terminou(kEsperaMs));
-        EXPECT_EQ(geracao.erro(), "Geração cancelada.");
+        EXPECT_EQ(geracao.erro(), "Geração cancelada. Nenhum arquivo foi alterado.");
         // Still locked: only the KILL can have ended the statement on the server.
         EXPECT_EQ(banco->valor(esperando), "0");
     }
@@ -204,10 +204,8 @@ TEST(PastaOcupada, RefusedWhileAnotherGenerationIsBetweenItsRuns) {
         CancelamentoGeracao cancelamento;
         GeracaoEmSegundoPlano primeira(pedidoDe(pasta.caminho(), TipoVendas::Ambos), cancelamento);
         ASSERT_TRUE(proxy->segurando(kEsperaMs));
-        // The second run's statement goes out before the first file is in place, which follows
-        // while the server works.
-        esperarQue([&] { return pasta.valido(kProfarm); });
-        EXPECT_TRUE(pasta.valido(kProfarm));
+        // The first run's file waits for the second run before it takes the older one's place.
+        EXPECT_TRUE(pasta.intacto(kProfarm));
         try {
             ExecutarGeracao(pedidoDe(pasta.caminho(), TipoVendas::ComReceita), nullptr);
             ADD_FAILURE() << "not refused";
@@ -244,15 +242,15 @@ struct CancelaNoCupom : IProgresso {
 };
 
 TEST(CancelarDuranteAGravacao, TheFileBeingWrittenKeepsItsOlderVersion) {
+    // "Ambos" is one unit: the run that ended before the cancel does not put its file in place.
     struct Caso {
         TipoVendas vendas;
         QString etapa;
-        bool profarmNovo;  // the run that ended before the cancel keeps its new file
     };
     const Caso casos[] = {
-        {TipoVendas::SemReceita, "Gravando PROFARM…", false},
-        {TipoVendas::Ambos, "Gravando PROFARM…", false},
-        {TipoVendas::Ambos, "Gravando PROMED…", true},
+        {TipoVendas::SemReceita, "Gravando PROFARM…"},
+        {TipoVendas::Ambos, "Gravando PROFARM…"},
+        {TipoVendas::Ambos, "Gravando PROMED…"},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.etapa.toStdString() + (c.vendas == TipoVendas::Ambos ? " of both" : ""));
@@ -263,10 +261,9 @@ TEST(CancelarDuranteAGravacao, TheFileBeingWrittenKeepsItsOlderVersion) {
             ExecutarGeracao(pedidoDe(pasta.caminho(), c.vendas), &progresso, &cancelamento);
             ADD_FAILURE() << "no cancel";
         } catch (const ErroCancelado& e) {
-            EXPECT_EQ(e.texto(), "Geração cancelada.");
+            EXPECT_EQ(e.texto(), "Geração cancelada. Nenhum arquivo foi alterado.");
         }
-        EXPECT_EQ(pasta.valido(kProfarm), c.profarmNovo);
-        EXPECT_EQ(pasta.intacto(kProfarm), !c.profarmNovo);
+        EXPECT_TRUE(pasta.intacto(kProfarm));
         EXPECT_TRUE(pasta.intacto(kPromed));
         EXPECT_EQ(pasta.arquivos(), (QStringList{kProfarm, kPromed}));
     }

@@ -488,7 +488,7 @@ TEST(ServicoGeracao, OwnConnectionAndNoRowsWhenNoReport) {
     const ResultadoGeracao r = ExecutarGeracao(pedido, nullptr);
     ASSERT_EQ(r.execucoes.size(), 2);
     for (const ExecucaoGeracao& e : r.execucoes) EXPECT_EQ(e.cupons.quantidadeLinhas(), 0);
-    EXPECT_EQ(arquivosEm(pasta.path()), (QStringList{kSemMarco, kComMarco}));
+    EXPECT_EQ(arquivosEm(pasta.path()), (QStringList{QStringLiteral("Histórico"), kSemMarco, kComMarco}));
     EXPECT_FALSE(compartilhada.exec("select count(*) from tmp_itens_exportacao"));
     EXPECT_EQ(QSqlDatabase::connectionNames(), conexoes);
 }

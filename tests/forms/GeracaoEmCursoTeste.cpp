@@ -149,7 +149,8 @@ TEST_P(CancelarNoMeio, DeixaOsArquivosAntigosEAProximaFunciona) {
     ASSERT_TRUE(esperarFim());
 
     ASSERT_EQ(Dialogos::Mostradas().size(), 1);
-    EXPECT_EQ(Dialogos::Mostradas().first().texto, QString::fromUtf8("Geração cancelada."));
+    EXPECT_EQ(Dialogos::Mostradas().first().texto,
+              QString::fromUtf8("Geração cancelada. Nenhum arquivo foi alterado."));
     EXPECT_EQ(Dialogos::Mostradas().first().titulo, QString::fromUtf8("Informação"));
     EXPECT_TRUE(janela->isVisible()) << "Esc closed the window as well";
     EXPECT_FALSE(controle<QWidget>("pnlProgress")->isVisible());

@@ -89,6 +89,8 @@ protected:
     void SetUp() override {
         for (const QString& arquivo : QDir(ambiente->saida.path()).entryList(QDir::Files))
             QFile::remove(ambiente->saida.filePath(arquivo));
+        // With what the earlier tests' generations kept.
+        QDir(ambiente->saida.filePath(QStringLiteral("Histórico"))).removeRecursively();
         qApp->installEventFilter(&previews);
         Dialogos::Simular(true);
         Dialogos::Mostradas().clear();
@@ -773,8 +775,8 @@ TEST_F(JanelaPrincipal, OrdemDeTabulacaoNaoDependeDoBotaoMarcado) {
         SCOPED_TRACE(caso.vendas);
         controle<QRadioButton>(caso.vendas)->setChecked(true);
         controle<QRadioButton>(caso.tipoData)->setChecked(true);
-        const QStringList esperada{"cmbEmpresa",       caso.vendas, caso.tipoData, "EditDe",     "EditAte",
-                                   "btnConfiguracoes", "btnGerar",  "btnFechar",   "EditEmpresa"};
+        const QStringList esperada{"cmbEmpresa",       caso.vendas,    caso.tipoData, "EditDe",    "EditAte",
+                                   "btnConfiguracoes", "btnHistorico", "btnGerar",    "btnFechar", "EditEmpresa"};
         controle<QWidget>("EditEmpresa")->setFocus();
         QStringList vista;
         for (int i = 0; i < esperada.size(); ++i) {
@@ -867,6 +869,22 @@ TEST_F(JanelaPrincipal, F9AbreUmaJanelaDeConfiguracoesEscFechaAPrincipal) {
     controle<QWidget>("EditEmpresa")->setFocus();
     QTest::keyClick(janela->windowHandle(), Qt::Key_Escape);
     EXPECT_FALSE(janela->isVisible());
+}
+
+// F7, whatever has the focus, opens one Histórico window, as its button says.
+TEST_F(JanelaPrincipal, F7AbreUmaJanelaDeHistorico) {
+    Dialogos::Simular(false);
+    abrir();
+    EXPECT_EQ(controle<QPushButton>("btnHistorico")->text(), QString::fromUtf8("Histórico (F7)"));
+    for (const char* nome : {"EditEmpresa", "EditAte", "btnGerar"}) {
+        SCOPED_TRACE(nome);
+        controle<QWidget>(nome)->setFocus();
+        ModaisPorTecla modais;
+        QTest::keyClick(janela->windowHandle(), Qt::Key_F7);
+        QTest::qWait(100);
+        EXPECT_EQ(modais.titulos(), QStringList{QString::fromUtf8("Histórico")});
+        EXPECT_TRUE(janela->isVisible());
+    }
 }
 
 TEST_F(JanelaPrincipal, F3ComTudoPreenchidoFazUmaSoGeracao) {

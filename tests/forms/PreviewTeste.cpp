@@ -640,4 +640,36 @@ TEST(SeletorDeArquivo, DatasETamanhosEmPortugues) {
     EXPECT_EQ(tamanho, "1,50 KiB");
 }
 
+// Ctrl+S aimed at an export file of the output folder, as a user who types its name: refused with
+// why, the chooser opens again on the report's own name, and the export file stays as it was.
+TEST_F(Previa, CtrlSRecusaUmArquivoDeExportacaoDaPastaDeSaida) {
+    PastaConfiguracaoTeste configuracao;
+    QTemporaryDir saida;
+    configuracao.escreverArquivo(
+        "ExportacaoQuelvar.ini",
+        "[CONFIG]\r\nDiretorio=" + QDir::toNativeSeparators(saida.path()).toLocal8Bit() + "\r\n");
+    const QString exportacao = saida.filePath(QStringLiteral("PROMED - COM RECEITA_052024.TXT"));
+    const QByteArray enviado = "H the file sent to Quelvar\r\n";
+    {
+        QFile f(exportacao);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(enviado);
+    }
+    TFPreviewRelatorio* janela = mostrar(3);
+    Dialogos::ProximoArquivo(exportacao);
+    Dialogos::ProximaConfirmacao(true);                                       // were it asked whether to replace it
+    QTest::keyClick(janela->windowHandle(), Qt::Key_S, Qt::ControlModifier);  // then cancelled
+
+    const QString proposto = QDir::toNativeSeparators(saida.filePath(relatorio.preparado()->nomeArquivo + ".pdf"));
+    EXPECT_EQ(Dialogos::ArquivosPropostos(), (QStringList{proposto, proposto}));
+    ASSERT_EQ(Dialogos::Mostradas().size(), 1);
+    EXPECT_EQ(Dialogos::Mostradas().first().icone, Dialogos::Icone::Aviso);
+    EXPECT_TRUE(Dialogos::Mostradas().first().texto.contains("esse é um arquivo de exportação"))
+        << Dialogos::Mostradas().first().texto.toStdString();
+    QFile f(exportacao);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), enviado);
+    EXPECT_EQ(QDir(saida.path()).entryList(QDir::Files), QStringList{QFileInfo(exportacao).fileName()});
+}
+
 }  // namespace

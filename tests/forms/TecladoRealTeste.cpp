@@ -338,7 +338,8 @@ INSERT INTO venda_receita (movment_id, filial_id, apagado) VALUES (2, 1, 'N'), (
         digitar(QString::fromLatin1(inexistente));
         ASSERT_EQ(recusou(), "");
     }
-    EXPECT_TRUE(QDir(saida.path()).isEmpty()) << "a refused date wrote a file";
+    // The history folder keeps the accepted generations' record; no export file is left.
+    EXPECT_TRUE(QDir(saida.path()).entryList(QDir::Files).isEmpty()) << "a refused date wrote a file";
 }
 
 // Under a window manager, "Ambos" opens its two previews one title bar apart, not both maximised
