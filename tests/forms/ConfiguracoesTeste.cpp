@@ -588,261 +588,261 @@ TEST_F(ConfiguracoesTeste, TabPassaPelosControlesDaConexaoSegura) {
     EXPECT_EQ(visitados,
               (QStringList{"ChkTlsVerificarNome", "EditTlsCa", "EditTlsCaEscolher", "EditTlsCertificado",
                            "EditTlsCertificadoEscolher", "EditTlsChave", "EditTlsChaveEscolher", "btnSalvar"}));
-    // A code longer than the file's field is refused in its cell, with the width in the message,
-    // however the cell is left: the cell keeps its code, the editor opens again on the typed text,
-    // and nothing is stored until it is mended.
-    TEST_F(ConfiguracoesTeste, CodigoMaisLongoQueOArquivoEhRecusadoNaCelula) {
-        const struct {
-            const char* caso;
-            Qt::Key sair;
-        } casos[] = {{"Enter", Qt::Key_Return}, {"Tab", Qt::Key_Tab}, {"F3", Qt::Key_F3}};
-        for (const auto& caso : casos) {
-            SCOPED_TRACE(caso.caso);
-            Dialogos::Mostradas().clear();
-            QFile::remove(caminhoArquivo());
-            banco().executar("DROP TABLE IF EXISTS quelvar_config_filial");
-            Janela j;
-            j.preencherValidos();
-            ASSERT_NE(j.editarCelula(1, 2), nullptr);
-            j.digitar("12345");
-            j.tecla(caso.sair);
-            QCoreApplication::processEvents();
+}
 
-            EXPECT_EQ(avisos(),
-                      QStringList{"O arquivo leva o código Quelvar com no máximo 4 caracteres; \"12345\" tem 5."});
-            EXPECT_EQ(j.celula(1, 2), "");
-            QLineEdit* editor = j.editorAberto();
-            ASSERT_NE(editor, nullptr) << "the refused cell is open again";
-            EXPECT_EQ(editor->text(), "12345");
-            EXPECT_EQ(j.grade()->currentIndex(), j.filiais()->index(1, 2));
-            EXPECT_TRUE(j.janela.isVisible());
-            EXPECT_EQ(codigos(), "");
-
-            editor->selectAll();
-            j.digitar("1234");
-            j.tecla(Qt::Key_Return);
-            EXPECT_EQ(j.celula(1, 2), "1234");
-            Dialogos::Mostradas().clear();
-            j.tecla(Qt::Key_F3);
-            EXPECT_TRUE(avisos().isEmpty()) << avisos().join('|').toStdString();
-            EXPECT_EQ(codigos(), "1=,2=1234,5=");
-        }
-    }
-
-    // The grid shows, beside a code, what the file carries for it; letters are codes too, their case
-    // kept as typed, in the grid, in the table and in the file.
-    TEST_F(ConfiguracoesTeste, CodigoComoOArquivoOLevaECaixaMantida) {
-        const struct {
-            const char* digitado;
-            const char* noArquivo;
-        } casos[] = {{"ab", "00ab"}, {"AB12", "AB12"}, {"7", "0007"}, {"", "0000"}};
+// A code longer than the file's field is refused in its cell, with the width in the message,
+// however the cell is left: the cell keeps its code, the editor opens again on the typed text,
+// and nothing is stored until it is mended.
+TEST_F(ConfiguracoesTeste, CodigoMaisLongoQueOArquivoEhRecusadoNaCelula) {
+    const struct {
+        const char* caso;
+        Qt::Key sair;
+    } casos[] = {{"Enter", Qt::Key_Return}, {"Tab", Qt::Key_Tab}, {"F3", Qt::Key_F3}};
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.caso);
+        Dialogos::Mostradas().clear();
+        QFile::remove(caminhoArquivo());
+        banco().executar("DROP TABLE IF EXISTS quelvar_config_filial");
         Janela j;
         j.preencherValidos();
-        for (int linha = 0; linha < 3; ++linha) {
-            const auto& caso = casos[linha];
-            ASSERT_NE(j.editarCelula(linha, 2), nullptr);
-            j.digitar(caso.digitado);
-            j.tecla(Qt::Key_Return);
-            const QModelIndex celula = j.filiais()->index(linha, 2);
-            EXPECT_EQ(celula.data().toString(), caso.digitado);
-            EXPECT_EQ(celula.data(TCdsConfig::PapelNoArquivo).toString(), caso.noArquivo);
-        }
-        j.filiais()->setData(j.filiais()->index(2, 2), QString());
-        EXPECT_EQ(j.filiais()->index(2, 2).data(TCdsConfig::PapelNoArquivo).toString(), casos[3].noArquivo);
-        j.tecla(Qt::Key_F3);
-        EXPECT_TRUE(avisos().isEmpty()) << avisos().join('|').toStdString();
-        EXPECT_EQ(codigos(), "1=ab,2=AB12,5=");
-    }
+        ASSERT_NE(j.editarCelula(1, 2), nullptr);
+        j.digitar("12345");
+        j.tecla(caso.sair);
+        QCoreApplication::processEvents();
 
-    // Two branches whose codes the file would carry alike are refused at save, both named; the
-    // office outside the list, shown because it has a code, counts as well. Nothing is stored.
-    TEST_F(ConfiguracoesTeste, CodigosRepetidosNoArquivoSaoRecusadosAoSalvar) {
-        const struct {
-            const char* caso;
-            QString matriz, centro, saoJose;
-            QString recusa;  // empty: accepted
-        } casos[] = {
-            {"the same code", "12", "12", "",
-             "As filiais \"1 - MATRIZ\" e \"2 - LOJA CENTRO\" iriam no arquivo com o mesmo "
-             "código Quelvar, 0012. Cada filial precisa de um código só seu."},
-            {"zeros in front", "0012", "", "12",
-             "As filiais \"1 - MATRIZ\" e \"5 - LOJA SÃO JOSÉ\" iriam no arquivo com o "
-             "mesmo código Quelvar, 0012. Cada filial precisa de um código só seu."},
-            {"the office's code", "", "55", "",
-             "As filiais \"2 - LOJA CENTRO\" e \"3 - ESCRITORIO\" iriam no arquivo com "
-             "o mesmo código Quelvar, 0055. Cada filial precisa de um código só seu."},
-            {"case differs", "ab", "AB", "", ""},
-            {"no codes at all", "", "", "", ""},
-        };
-        for (const auto& caso : casos) {
-            SCOPED_TRACE(caso.caso);
-            Dialogos::Mostradas().clear();
-            QFile::remove(caminhoArquivo());
-            banco().executar("DROP TABLE IF EXISTS quelvar_config_filial");
-            banco().executar(CriarTabelaCodigos);
-            banco().executar("INSERT INTO quelvar_config_filial VALUES (3, '0055')");
-            Janela j;
-            j.preencherValidos();
-            ASSERT_EQ(j.filiais()->rowCount(), 4);
-            const QString codigos[] = {caso.matriz, caso.centro, caso.saoJose};
-            for (int linha = 0; linha < 3; ++linha) j.filiais()->setData(j.filiais()->index(linha, 2), codigos[linha]);
-            j.nome()->setFocus();
-            j.tecla(Qt::Key_F3);
-            if (caso.recusa.isEmpty()) {
-                EXPECT_TRUE(avisos().isEmpty()) << avisos().join('|').toStdString();
-                EXPECT_FALSE(j.janela.isVisible());
-                continue;
-            }
-            EXPECT_EQ(avisos(), QStringList{caso.recusa});
-            EXPECT_EQ(QApplication::focusWidget(), j.grade());
-            EXPECT_TRUE(j.janela.isVisible());
-            EXPECT_FALSE(QFile::exists(caminhoArquivo()));
-            EXPECT_EQ(ConfiguracoesTeste::codigos(), "3=0055");
-        }
-    }
+        EXPECT_EQ(avisos(),
+                  QStringList{"O arquivo leva o código Quelvar com no máximo 4 caracteres; \"12345\" tem 5."});
+        EXPECT_EQ(j.celula(1, 2), "");
+        QLineEdit* editor = j.editorAberto();
+        ASSERT_NE(editor, nullptr) << "the refused cell is open again";
+        EXPECT_EQ(editor->text(), "12345");
+        EXPECT_EQ(j.grade()->currentIndex(), j.filiais()->index(1, 2));
+        EXPECT_TRUE(j.janela.isVisible());
+        EXPECT_EQ(codigos(), "");
 
-    // Delete and Backspace clear the current cell, one key one cell, as a spreadsheet does; with
-    // Ctrl the key is the grid's and clears nothing.
-    TEST_F(ConfiguracoesTeste, DeleteEBackspaceLimpamACelula) {
-        banco().executar(CriarTabelaCodigos);
-        banco().executar("INSERT INTO quelvar_config_filial VALUES (1, '0041'), (2, '0042'), (5, '0045')");
-        const struct {
-            Qt::Key tecla;
-            Qt::KeyboardModifiers modificadores;
-            int linha, coluna;
-            QString depois;
-        } casos[] = {
-            {Qt::Key_Delete, Qt::NoModifier, 0, 2, ""},
-            {Qt::Key_Backspace, Qt::NoModifier, 1, 2, ""},
-            {Qt::Key_Delete, Qt::NoModifier, 0, 1, ""},
-            {Qt::Key_Delete, Qt::ControlModifier, 2, 2, "0045"},
-            {Qt::Key_Delete, Qt::NoModifier, 2, 0, "5 - LOJA SÃO JOSÉ"},
-        };
-        Janela j;
-        for (const auto& caso : casos) {
-            SCOPED_TRACE(QString("%1,%2").arg(caso.linha).arg(caso.coluna).toStdString());
-            j.grade()->setFocus();
-            j.grade()->setCurrentIndex(j.filiais()->index(caso.linha, caso.coluna));
-            const QStringList antes{j.celula(0, 2), j.celula(1, 2), j.celula(2, 2)};
-            j.tecla(caso.tecla, caso.modificadores);
-            EXPECT_EQ(j.celula(caso.linha, caso.coluna), caso.depois);
-            EXPECT_EQ(j.editorAberto(), nullptr);
-            for (int outra = 0; outra < 3; ++outra)
-                if (outra != caso.linha) EXPECT_EQ(j.celula(outra, 2), antes[outra]) << outra;
-        }
-        j.preencherValidos();
-        j.tecla(Qt::Key_F3);
-        EXPECT_EQ(codigos(), "1=,2=,5=0045");
-    }
-
-    // A save ends with a short confirmation naming what it changed.
-    TEST_F(ConfiguracoesTeste, SalvarConfirmaOQueMudou) {
-        const struct {
-            const char* caso;
-            std::function<void(Janela&)> mudar;
-            QString confirmacao;
-        } casos[] = {
-            {"nothing", [](Janela&) {}, "Nada foi alterado."},
-            {"one code", [](Janela& j) { j.filiais()->setData(j.filiais()->index(0, 2), "1"); },
-             "1 código de filial salvo."},
-            {"three codes and the CNPJ",
-             [](Janela& j) {
-                 for (int linha = 0; linha < 3; ++linha)
-                     j.filiais()->setData(j.filiais()->index(linha, 2), QString::number(linha + 1));
-                 j.cnpj()->clear();
-                 j.digitarCnpj("11222333000181");
-             },
-             "3 códigos de filial e o CNPJ salvos."},
-            {"the name", [](Janela& j) { j.nome()->setText("Outra Farmácia"); }, "A razão social salva."},
-            {"a code, the name and the folder",
-             [](Janela& j) {
-                 j.filiais()->setData(j.filiais()->index(1, 2), "9");
-                 j.nome()->setText("Outra Farmácia");
-                 j.escolherPasta("/tmp/outra");
-             },
-             "1 código de filial, a razão social e a pasta dos arquivos salvos."},
-        };
-        for (const auto& caso : casos) {
-            SCOPED_TRACE(caso.caso);
-            Dialogos::Mostradas().clear();
-            banco().executar("DROP TABLE IF EXISTS quelvar_config_filial");
-            escreverArquivo(
-                "[CONFIG]\r\nDiretorio=/tmp/saida/\r\nCNPJMatriz=12345678000195\r\nNomeMatriz=Farmácia\r\n");
-            Janela j;
-            caso.mudar(j);
-            j.tecla(Qt::Key_F3);
-            EXPECT_TRUE(avisos().isEmpty()) << avisos().join('|').toStdString();
-            ASSERT_EQ(Dialogos::Mostradas().size(), 1);
-            EXPECT_EQ(Dialogos::Mostradas().first().texto, caso.confirmacao);
-            EXPECT_EQ(Dialogos::Mostradas().first().titulo, "Informação");
-            EXPECT_FALSE(j.janela.isVisible());
-        }
-    }
-
-    // The legal name's field shows its count; past what the file carries, the save asks first,
-    // showing the part the file will carry. Não keeps the window and writes nothing; Sim saves the
-    // whole name.
-    TEST_F(ConfiguracoesTeste, RazaoSocialLongaMostraAContagemEAvisaAntesDeSalvar) {
-        const QString longa = "Farmácia e Drogaria Boa Saúde do Paraná Sociedade Ltda.";  // 55 characters
-        const QString levada = longa.left(35);
-        for (bool sim : {false, true}) {
-            SCOPED_TRACE(sim ? "Sim" : "Não");
-            Dialogos::Mostradas().clear();
-            QFile::remove(caminhoArquivo());
-            Janela j;
-            auto* contagem = j.controle<QLabel>("lblTamanhoNome");
-            EXPECT_EQ(contagem->text(), "0 de 35 caracteres");
-            j.digitarCnpj("12345678000195");
-            j.escolherPasta("/tmp/saida");
-            j.digitarNome(levada);
-            EXPECT_EQ(contagem->text(), "35 de 35 caracteres");
-            const QColor cabe = contagem->palette().color(QPalette::WindowText);
-            j.nome()->clear();
-            j.digitarNome(longa);
-            EXPECT_EQ(contagem->text(), "55 de 35 caracteres");
-            EXPECT_NE(contagem->palette().color(QPalette::WindowText), cabe)
-                << "past what the file carries, it stands out";
-
-            Dialogos::ProximaConfirmacao(sim);
-            j.tecla(Qt::Key_F3);
-            ASSERT_FALSE(Dialogos::Mostradas().isEmpty());
-            const Dialogos::Mensagem& pergunta = Dialogos::Mostradas().first();
-            EXPECT_EQ(pergunta.icone, Dialogos::Icone::Pergunta);
-            EXPECT_TRUE(pergunta.texto.contains("55 caracteres")) << pergunta.texto.toStdString();
-            EXPECT_TRUE(pergunta.texto.contains("35 primeiros")) << pergunta.texto.toStdString();
-            EXPECT_TRUE(pergunta.texto.contains("\"" + levada + "\"")) << pergunta.texto.toStdString();
-            EXPECT_EQ(j.janela.isVisible(), !sim);
-            if (sim) {
-                EXPECT_EQ(ConfiguracaoExportacao::LerNomeMatriz(), longa);
-            } else {
-                EXPECT_FALSE(QFile::exists(caminhoArquivo()));
-                EXPECT_EQ(QApplication::focusWidget(), j.nome());
-            }
-        }
-    }
-
-    // Offices and deleted branches are not listed, but their sales carry their stored codes: those
-    // with a code are shown after the list, marked, and a code fixed there is stored; the others keep
-    // theirs untouched.
-    TEST_F(ConfiguracoesTeste, FiliaisForaDaListaComCodigoAparecemMarcadas) {
-        banco().executar(CriarTabelaCodigos);
-        banco().executar("INSERT INTO quelvar_config_filial VALUES (3, '0055'), (4, 'APAGADA'), (2, '')");
-        Janela j;
-        ASSERT_EQ(j.filiais()->rowCount(), 5);
-        const QStringList nomes{j.celula(3, 0), j.celula(4, 0)};
-        EXPECT_EQ(nomes, (QStringList{"3 - ESCRITORIO (escritório)", "4 - LOJA FECHADA (apagada)"}));
-        EXPECT_EQ(j.celula(3, 2), "0055");
-        EXPECT_EQ(j.celula(4, 2), "APAG");
-        EXPECT_FALSE(j.filiais()->index(3, 0).data(Qt::ToolTipRole).toString().isEmpty());
-        EXPECT_NE(j.filiais()->index(3, 0).data(Qt::ForegroundRole), j.filiais()->index(0, 0).data(Qt::ForegroundRole));
-
-        j.preencherValidos();
-        ASSERT_NE(j.editarCelula(3, 2), nullptr);
-        j.digitar("0056");
+        editor->selectAll();
+        j.digitar("1234");
         j.tecla(Qt::Key_Return);
+        EXPECT_EQ(j.celula(1, 2), "1234");
+        Dialogos::Mostradas().clear();
         j.tecla(Qt::Key_F3);
         EXPECT_TRUE(avisos().isEmpty()) << avisos().join('|').toStdString();
-        EXPECT_EQ(codigos(), "1=,2=,3=0056,4=APAGADA,5=");
+        EXPECT_EQ(codigos(), "1=,2=1234,5=");
     }
+}
+
+// The grid shows, beside a code, what the file carries for it; letters are codes too, their case
+// kept as typed, in the grid, in the table and in the file.
+TEST_F(ConfiguracoesTeste, CodigoComoOArquivoOLevaECaixaMantida) {
+    const struct {
+        const char* digitado;
+        const char* noArquivo;
+    } casos[] = {{"ab", "00ab"}, {"AB12", "AB12"}, {"7", "0007"}, {"", "0000"}};
+    Janela j;
+    j.preencherValidos();
+    for (int linha = 0; linha < 3; ++linha) {
+        const auto& caso = casos[linha];
+        ASSERT_NE(j.editarCelula(linha, 2), nullptr);
+        j.digitar(caso.digitado);
+        j.tecla(Qt::Key_Return);
+        const QModelIndex celula = j.filiais()->index(linha, 2);
+        EXPECT_EQ(celula.data().toString(), caso.digitado);
+        EXPECT_EQ(celula.data(TCdsConfig::PapelNoArquivo).toString(), caso.noArquivo);
+    }
+    j.filiais()->setData(j.filiais()->index(2, 2), QString());
+    EXPECT_EQ(j.filiais()->index(2, 2).data(TCdsConfig::PapelNoArquivo).toString(), casos[3].noArquivo);
+    j.tecla(Qt::Key_F3);
+    EXPECT_TRUE(avisos().isEmpty()) << avisos().join('|').toStdString();
+    EXPECT_EQ(codigos(), "1=ab,2=AB12,5=");
+}
+
+// Two branches whose codes the file would carry alike are refused at save, both named; the
+// office outside the list, shown because it has a code, counts as well. Nothing is stored.
+TEST_F(ConfiguracoesTeste, CodigosRepetidosNoArquivoSaoRecusadosAoSalvar) {
+    const struct {
+        const char* caso;
+        QString matriz, centro, saoJose;
+        QString recusa;  // empty: accepted
+    } casos[] = {
+        {"the same code", "12", "12", "",
+         "As filiais \"1 - MATRIZ\" e \"2 - LOJA CENTRO\" iriam no arquivo com o mesmo "
+         "código Quelvar, 0012. Cada filial precisa de um código só seu."},
+        {"zeros in front", "0012", "", "12",
+         "As filiais \"1 - MATRIZ\" e \"5 - LOJA SÃO JOSÉ\" iriam no arquivo com o "
+         "mesmo código Quelvar, 0012. Cada filial precisa de um código só seu."},
+        {"the office's code", "", "55", "",
+         "As filiais \"2 - LOJA CENTRO\" e \"3 - ESCRITORIO\" iriam no arquivo com "
+         "o mesmo código Quelvar, 0055. Cada filial precisa de um código só seu."},
+        {"case differs", "ab", "AB", "", ""},
+        {"no codes at all", "", "", "", ""},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.caso);
+        Dialogos::Mostradas().clear();
+        QFile::remove(caminhoArquivo());
+        banco().executar("DROP TABLE IF EXISTS quelvar_config_filial");
+        banco().executar(CriarTabelaCodigos);
+        banco().executar("INSERT INTO quelvar_config_filial VALUES (3, '0055')");
+        Janela j;
+        j.preencherValidos();
+        ASSERT_EQ(j.filiais()->rowCount(), 4);
+        const QString codigos[] = {caso.matriz, caso.centro, caso.saoJose};
+        for (int linha = 0; linha < 3; ++linha) j.filiais()->setData(j.filiais()->index(linha, 2), codigos[linha]);
+        j.nome()->setFocus();
+        j.tecla(Qt::Key_F3);
+        if (caso.recusa.isEmpty()) {
+            EXPECT_TRUE(avisos().isEmpty()) << avisos().join('|').toStdString();
+            EXPECT_FALSE(j.janela.isVisible());
+            continue;
+        }
+        EXPECT_EQ(avisos(), QStringList{caso.recusa});
+        EXPECT_EQ(QApplication::focusWidget(), j.grade());
+        EXPECT_TRUE(j.janela.isVisible());
+        EXPECT_FALSE(QFile::exists(caminhoArquivo()));
+        EXPECT_EQ(ConfiguracoesTeste::codigos(), "3=0055");
+    }
+}
+
+// Delete and Backspace clear the current cell, one key one cell, as a spreadsheet does; with
+// Ctrl the key is the grid's and clears nothing.
+TEST_F(ConfiguracoesTeste, DeleteEBackspaceLimpamACelula) {
+    banco().executar(CriarTabelaCodigos);
+    banco().executar("INSERT INTO quelvar_config_filial VALUES (1, '0041'), (2, '0042'), (5, '0045')");
+    const struct {
+        Qt::Key tecla;
+        Qt::KeyboardModifiers modificadores;
+        int linha, coluna;
+        QString depois;
+    } casos[] = {
+        {Qt::Key_Delete, Qt::NoModifier, 0, 2, ""},
+        {Qt::Key_Backspace, Qt::NoModifier, 1, 2, ""},
+        {Qt::Key_Delete, Qt::NoModifier, 0, 1, ""},
+        {Qt::Key_Delete, Qt::ControlModifier, 2, 2, "0045"},
+        {Qt::Key_Delete, Qt::NoModifier, 2, 0, "5 - LOJA SÃO JOSÉ"},
+    };
+    Janela j;
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(QString("%1,%2").arg(caso.linha).arg(caso.coluna).toStdString());
+        j.grade()->setFocus();
+        j.grade()->setCurrentIndex(j.filiais()->index(caso.linha, caso.coluna));
+        const QStringList antes{j.celula(0, 2), j.celula(1, 2), j.celula(2, 2)};
+        j.tecla(caso.tecla, caso.modificadores);
+        EXPECT_EQ(j.celula(caso.linha, caso.coluna), caso.depois);
+        EXPECT_EQ(j.editorAberto(), nullptr);
+        for (int outra = 0; outra < 3; ++outra)
+            if (outra != caso.linha) EXPECT_EQ(j.celula(outra, 2), antes[outra]) << outra;
+    }
+    j.preencherValidos();
+    j.tecla(Qt::Key_F3);
+    EXPECT_EQ(codigos(), "1=,2=,5=0045");
+}
+
+// A save ends with a short confirmation naming what it changed.
+TEST_F(ConfiguracoesTeste, SalvarConfirmaOQueMudou) {
+    const struct {
+        const char* caso;
+        std::function<void(Janela&)> mudar;
+        QString confirmacao;
+    } casos[] = {
+        {"nothing", [](Janela&) {}, "Nada foi alterado."},
+        {"one code", [](Janela& j) { j.filiais()->setData(j.filiais()->index(0, 2), "1"); },
+         "1 código de filial salvo."},
+        {"three codes and the CNPJ",
+         [](Janela& j) {
+             for (int linha = 0; linha < 3; ++linha)
+                 j.filiais()->setData(j.filiais()->index(linha, 2), QString::number(linha + 1));
+             j.cnpj()->clear();
+             j.digitarCnpj("11222333000181");
+         },
+         "3 códigos de filial e o CNPJ salvos."},
+        {"the name", [](Janela& j) { j.nome()->setText("Outra Farmácia"); }, "A razão social salva."},
+        {"a code, the name and the folder",
+         [](Janela& j) {
+             j.filiais()->setData(j.filiais()->index(1, 2), "9");
+             j.nome()->setText("Outra Farmácia");
+             j.escolherPasta("/tmp/outra");
+         },
+         "1 código de filial, a razão social e a pasta dos arquivos salvos."},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.caso);
+        Dialogos::Mostradas().clear();
+        banco().executar("DROP TABLE IF EXISTS quelvar_config_filial");
+        escreverArquivo("[CONFIG]\r\nDiretorio=/tmp/saida/\r\nCNPJMatriz=12345678000195\r\nNomeMatriz=Farmácia\r\n");
+        Janela j;
+        caso.mudar(j);
+        j.tecla(Qt::Key_F3);
+        EXPECT_TRUE(avisos().isEmpty()) << avisos().join('|').toStdString();
+        ASSERT_EQ(Dialogos::Mostradas().size(), 1);
+        EXPECT_EQ(Dialogos::Mostradas().first().texto, caso.confirmacao);
+        EXPECT_EQ(Dialogos::Mostradas().first().titulo, "Informação");
+        EXPECT_FALSE(j.janela.isVisible());
+    }
+}
+
+// The legal name's field shows its count; past what the file carries, the save asks first,
+// showing the part the file will carry. Não keeps the window and writes nothing; Sim saves the
+// whole name.
+TEST_F(ConfiguracoesTeste, RazaoSocialLongaMostraAContagemEAvisaAntesDeSalvar) {
+    const QString longa = "Farmácia e Drogaria Boa Saúde do Paraná Sociedade Ltda.";  // 55 characters
+    const QString levada = longa.left(35);
+    for (bool sim : {false, true}) {
+        SCOPED_TRACE(sim ? "Sim" : "Não");
+        Dialogos::Mostradas().clear();
+        QFile::remove(caminhoArquivo());
+        Janela j;
+        auto* contagem = j.controle<QLabel>("lblTamanhoNome");
+        EXPECT_EQ(contagem->text(), "0 de 35 caracteres");
+        j.digitarCnpj("12345678000195");
+        j.escolherPasta("/tmp/saida");
+        j.digitarNome(levada);
+        EXPECT_EQ(contagem->text(), "35 de 35 caracteres");
+        const QColor cabe = contagem->palette().color(QPalette::WindowText);
+        j.nome()->clear();
+        j.digitarNome(longa);
+        EXPECT_EQ(contagem->text(), "55 de 35 caracteres");
+        EXPECT_NE(contagem->palette().color(QPalette::WindowText), cabe) << "past what the file carries, it stands out";
+
+        Dialogos::ProximaConfirmacao(sim);
+        j.tecla(Qt::Key_F3);
+        ASSERT_FALSE(Dialogos::Mostradas().isEmpty());
+        const Dialogos::Mensagem& pergunta = Dialogos::Mostradas().first();
+        EXPECT_EQ(pergunta.icone, Dialogos::Icone::Pergunta);
+        EXPECT_TRUE(pergunta.texto.contains("55 caracteres")) << pergunta.texto.toStdString();
+        EXPECT_TRUE(pergunta.texto.contains("35 primeiros")) << pergunta.texto.toStdString();
+        EXPECT_TRUE(pergunta.texto.contains("\"" + levada + "\"")) << pergunta.texto.toStdString();
+        EXPECT_EQ(j.janela.isVisible(), !sim);
+        if (sim) {
+            EXPECT_EQ(ConfiguracaoExportacao::LerNomeMatriz(), longa);
+        } else {
+            EXPECT_FALSE(QFile::exists(caminhoArquivo()));
+            EXPECT_EQ(QApplication::focusWidget(), j.nome());
+        }
+    }
+}
+
+// Offices and deleted branches are not listed, but their sales carry their stored codes: those
+// with a code are shown after the list, marked, and a code fixed there is stored; the others keep
+// theirs untouched.
+TEST_F(ConfiguracoesTeste, FiliaisForaDaListaComCodigoAparecemMarcadas) {
+    banco().executar(CriarTabelaCodigos);
+    banco().executar("INSERT INTO quelvar_config_filial VALUES (3, '0055'), (4, 'APAGADA'), (2, '')");
+    Janela j;
+    ASSERT_EQ(j.filiais()->rowCount(), 5);
+    const QStringList nomes{j.celula(3, 0), j.celula(4, 0)};
+    EXPECT_EQ(nomes, (QStringList{"3 - ESCRITORIO (escritório)", "4 - LOJA FECHADA (apagada)"}));
+    EXPECT_EQ(j.celula(3, 2), "0055");
+    EXPECT_EQ(j.celula(4, 2), "APAG");
+    EXPECT_FALSE(j.filiais()->index(3, 0).data(Qt::ToolTipRole).toString().isEmpty());
+    EXPECT_NE(j.filiais()->index(3, 0).data(Qt::ForegroundRole), j.filiais()->index(0, 0).data(Qt::ForegroundRole));
+
+    j.preencherValidos();
+    ASSERT_NE(j.editarCelula(3, 2), nullptr);
+    j.digitar("0056");
+    j.tecla(Qt::Key_Return);
+    j.tecla(Qt::Key_F3);
+    EXPECT_TRUE(avisos().isEmpty()) << avisos().join('|').toStdString();
+    EXPECT_EQ(codigos(), "1=,2=,3=0056,4=APAGADA,5=");
+}
 
 }  // namespace
