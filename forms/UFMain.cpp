@@ -350,6 +350,7 @@ void TFMain::GerarArquivos() {
         .tempoLimiteSegundos = ConfiguracaoExportacao::LerTempoLimiteSegundos(),
     };
     m_resultado = {};
+    m_paginasProntas = {};
     m_erro = nullptr;
     m_cancelamento = std::make_unique<CancelamentoGeracao>();
     m_gerando = true;
@@ -361,9 +362,18 @@ void TFMain::GerarArquivos() {
     pnlProgress->show();
     btnCancelarGeracao->setFocus();
 
-    m_tarefa = QThread::create([this, pedido = m_pedido, cancelamento = m_cancelamento.get()] {
+    m_tarefa = QThread::create([this, pedido = m_pedido, cancelamento = m_cancelamento.get(),
+                                modelos = std::array{relProfarma->modelo(), relPromed->modelo()}] {
         try {
             m_resultado = ExecutarGeracao(pedido, &m_progresso, cancelamento);
+            // The reports' pages are prepared here as well: a big month's would keep the window
+            // from answering for a while after the files are written.
+            for (ExecucaoGeracao& execucao : m_resultado.execucoes) {
+                if (!execucao.mostrarRelatorio) continue;
+                m_progresso.DefinirEtapa(QStringLiteral("Preparando os relatórios…"));
+                m_paginasProntas[execucao.comReceita] = PrepararPaginasCupons(modelos[execucao.comReceita], pedido.de,
+                                                                              pedido.ate, std::move(execucao.cupons));
+            }
         } catch (...) {
             m_erro = std::current_exception();
         }
@@ -413,17 +423,15 @@ void TFMain::MostrarGeracao() {
     bool mostrarProfarma = false;
     for (const ExecucaoGeracao& execucao : std::as_const(m_resultado.execucoes)) {
         if (!execucao.mostrarRelatorio) continue;
-        PrepararRelatorio(execucao.comReceita ? *relPromed : *relProfarma, execucao.cupons);
+        Relatorio& relatorio = execucao.comReceita ? *relPromed : *relProfarma;
+        DefinirPeriodo(relatorio.modelo(), m_pedido.de, m_pedido.ate);
+        relatorio.Adotar(std::move(m_paginasProntas[execucao.comReceita]));
         (execucao.comReceita ? mostrarPromed : mostrarProfarma) = true;
     }
     Dialogos::MostrarComPasta(this, m_resultado.mensagem, "Sucesso", Dialogos::Icone::Informacao,
                               DetalhesGeracao(m_resultado), m_pedido.diretorio);
     if (mostrarPromed) m_previas.Mostrar(*relPromed);
     if (mostrarProfarma) m_previas.Mostrar(*relProfarma);
-}
-
-void TFMain::PrepararRelatorio(Relatorio& relatorio, const TabelaDados& cupons) {
-    ::PrepararRelatorio(relatorio, m_pedido.de, m_pedido.ate, cupons);
 }
 
 void TFMain::btnFecharClick() { close(); }
