@@ -58,7 +58,8 @@ bool ehInteiro(const QVariant& v) {
 struct ValorCelula {
     enum class Tipo { Texto, Numero, Data } tipo = Tipo::Texto;
     double numero = 0;
-    QDateTime data;
+    QDate dia;
+    QTime hora;  // midnight for a date alone
     QString formato;
 };
 
@@ -98,16 +99,16 @@ ValorCelula classificar(const CelulaGrade& celula) {
                 return {ValorCelula::Tipo::Numero,
                         Money::deVariant(v).escalado() / 10000.0,
                         {},
+                        {},
                         formatoNumero(item.formato)};
-            return {ValorCelula::Tipo::Numero, v.toDouble(), {}, QStringLiteral("0")};
+            return {ValorCelula::Tipo::Numero, v.toDouble(), {}, {}, QStringLiteral("0")};
         case ValorCelula::Tipo::Data: break;
     }
     // A date shown without its time keeps only the date, as a copy of the page would.
-    const QDateTime momento =
-        oQueMostra(celula) == Mostra::SoAData ? QDateTime(v.toDate(), QTime(0, 0)) : v.toDateTime();
-    const bool soData = v.typeId() == QMetaType::QDate || momento.time() == QTime(0, 0);
-    return {ValorCelula::Tipo::Data, 0, momento,
-            soData ? QStringLiteral("dd/mm/yyyy") : QStringLiteral("dd/mm/yyyy hh:mm:ss")};
+    const QTime hora =
+        v.typeId() == QMetaType::QDate || oQueMostra(celula) == Mostra::SoAData ? QTime(0, 0) : v.toDateTime().time();
+    return {ValorCelula::Tipo::Data, 0, v.toDate(), hora,
+            hora == QTime(0, 0) ? QStringLiteral("dd/mm/yyyy") : QStringLiteral("dd/mm/yyyy hh:mm:ss")};
 }
 
 // A number does not wrap in a sheet: a column too narrow for it shows ###. Arial's digits are
@@ -276,8 +277,8 @@ private:
                 verificar(worksheet_write_number(m_folha, m_linha, coluna, valor.numero, f));
                 break;
             case ValorCelula::Tipo::Data: {
-                const QDate d = valor.data.date();
-                const QTime t = valor.data.time();
+                const QDate d = valor.dia;
+                const QTime t = valor.hora;
                 lxw_datetime data{d.year(), d.month(), d.day(), t.hour(), t.minute(), double(t.second())};
                 verificar(worksheet_write_datetime(m_folha, m_linha, coluna, &data, f));
                 break;

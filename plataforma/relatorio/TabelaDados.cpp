@@ -30,19 +30,6 @@ Tipo tipoDoValor(const QVariant& valor) {
     }
 }
 
-// A moment in one cell: its day and the milliseconds into it, in the clock's local time as the
-// driver hands it out.
-constexpr int kBitsDoDia = 27;  // a day's 86,400,000 ms fit below 2^27
-
-qint64 momento(const QDateTime& valor) {
-    return (valor.date().toJulianDay() << kBitsDoDia) | valor.time().msecsSinceStartOfDay();
-}
-
-QDateTime momento(qint64 celula) {
-    return QDateTime(QDate::fromJulianDay(celula >> kBitsDoDia),
-                     QTime::fromMSecsSinceStartOfDay(int(celula & ((qint64(1) << kBitsDoDia) - 1))));
-}
-
 }  // namespace
 
 TabelaDados::TabelaDados(const QList<Coluna>& colunas) {
@@ -132,7 +119,9 @@ void TabelaDados::definirData(int coluna, QDate valor) {
 }
 
 void TabelaDados::definirDataHora(int coluna, const QDateTime& valor) {
-    if (valor.isValid()) celula(coluna, Tipo::DataHora) = momento(valor);
+    if (!valor.isValid()) return;
+    celula(coluna, Tipo::DataHora) = qint64(m_momentos.size());
+    m_momentos.push_back(valor);
 }
 
 void TabelaDados::definir(int coluna, const QVariant& valor) {
@@ -167,7 +156,7 @@ QVariant TabelaDados::valor(int linha, int coluna) const {
             return d;
         }
         case Tipo::Data: return QDate::fromJulianDay(c);
-        case Tipo::DataHora: return momento(c);
+        case Tipo::DataHora: return m_momentos[size_t(c)];
     }
     Q_UNREACHABLE();
 }
@@ -179,5 +168,7 @@ Money TabelaDados::decimal(int linha, int coluna) const {
 }
 
 qsizetype TabelaDados::bytes() const {
-    return qsizetype(m_celulas.capacity() * sizeof(qint64) + m_nulos.capacity() / 8) + m_textos.capacity();
+    return qsizetype(m_celulas.capacity() * sizeof(qint64) + m_nulos.capacity() / 8 +
+                     m_momentos.capacity() * sizeof(QDateTime)) +
+           m_textos.capacity();
 }

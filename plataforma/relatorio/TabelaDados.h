@@ -16,7 +16,9 @@ class QSqlQuery;
 // The rows a report is prepared from, kept apart from the query so that a later refill of the
 // query cannot change pages already prepared. A big period's report reads hundreds of thousands
 // of rows, so they are kept compactly: each cell in eight bytes (a whole number, an amount, a
-// moment, or where its text starts), each text as its UTF-8 bytes, all texts in one block.
+// date, or where its text or its moment is kept), each text as its UTF-8 bytes, all texts in one
+// block. A moment is kept as the QDateTime it came as (eight bytes too): making one anew from its
+// date and time asks the system's time zone, a file read, for every date of every page made.
 class TabelaDados {
 public:
     enum class Tipo : quint8 { Texto, Inteiro, Decimal, Real, Data, DataHora };
@@ -74,4 +76,5 @@ private:
     std::vector<qint64> m_celulas;  // row after row
     std::vector<bool> m_nulos;      // one bit a cell
     QByteArray m_textos;            // each text as its length (4 bytes) and its bytes
+    std::vector<QDateTime> m_momentos;
 };
