@@ -15,10 +15,10 @@
 enum class TipoBanda { CabecalhoPagina, CabecalhoColunas, Dados, Rodape };
 
 // One object of a prepared page, with its text already filled in.
-// A big month holds a few hundred thousand of these: the members are ordered so that what every
-// export reads of each item (its box, text, alignment and kind) comes first, in as few of the
-// processor's cache lines as it can, and so that little is lost to alignment: two bytes before
-// fonte, and the three at the end of FonteRelatorio itself (128 bytes on a 64-bit build).
+// Every export makes a big month's few hundred thousand of these, a page at a time: the members are ordered so that
+// what every export reads of each item (its box, text, alignment and kind) comes first, in as few of the processor's
+// cache lines as it can, and so that little is lost to alignment: two bytes before fonte, and the three at the end of
+// FonteRelatorio itself (128 bytes on a 64-bit build).
 struct ItemPagina {
     QRectF caixa;  // in report units from the paper's top-left corner
     QString texto;
