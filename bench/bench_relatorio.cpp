@@ -77,7 +77,8 @@ QFont fonte(const FonteRelatorio& f) {
     return font;
 }
 
-void pisoPdf(const RelatorioPreparado& r) {
+// The floor draws pages made beforehand: making them is the export's work, not the writer's.
+void pisoPdf(const RelatorioPreparado& r, const std::vector<PaginaPreparada>& paginas) {
     QPdfWriter pdf(arquivo("piso.pdf"));
     pdf.setPageSize(QPageSize(r.papelMm, QPageSize::Millimeter));
     pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
@@ -85,9 +86,9 @@ void pisoPdf(const RelatorioPreparado& r) {
     const double escala = pdf.resolution() / kUnidadesPorPolegada;
     pintor.scale(escala, escala);
     std::map<std::pair<int, bool>, std::pair<QFont, double>> fontes;
-    for (int p = 0; p < r.paginas.size(); ++p) {
+    for (size_t p = 0; p < paginas.size(); ++p) {
         if (p > 0) pdf.newPage();
-        for (const FaixaPagina& faixa : r.paginas[p].faixas) {
+        for (const FaixaPagina& faixa : paginas[p].faixas) {
             for (const ItemPagina& item : faixa.itens) {
                 if (item.tipo == ObjetoRelatorio::Tipo::Regra) {
                     pintor.drawLine(item.caixa.topLeft(), item.caixa.topRight());
@@ -232,12 +233,14 @@ int main(int argc, char** argv) {
                                    true,
                                    ConfiguracaoExportacao::LerCNPJMatriz(),
                                    ConfiguracaoExportacao::LerNomeMatriz()};
-        const TabelaDados cupons = ExecutarGeracao(pedido, nullptr).execucoes.first().cupons;
+        TabelaDados cupons = ExecutarGeracao(pedido, nullptr).execucoes.first().cupons;
 
         Relatorio relatorio(ModeloRelPromed());
-        medir("preparo", [&] { PrepararRelatorio(relatorio, de, ate, cupons); });
+        medir("preparo", [&] { PrepararRelatorio(relatorio, de, ate, std::move(cupons)); });
         const RelatorioPreparado& r = *relatorio.preparado();
         std::printf("paginas %lld\n", qlonglong(r.paginas.size()));
+        // What the report keeps for each page once prepared: its share of the rows and its bounds.
+        std::printf("bytes_por_pagina %lld\n", qlonglong(r.paginas.bytes() / std::max<qsizetype>(r.paginas.size(), 1)));
 
         for (const QString& nome : formatos) {
             for (FormatoExportacao f : {FormatoExportacao::Pdf, FormatoExportacao::Excel, FormatoExportacao::Word,
@@ -247,7 +250,10 @@ int main(int argc, char** argv) {
             }
         }
 
-        if (escolhido("pdf")) medir("piso_pdf", [&] { pisoPdf(r); });
+        if (escolhido("pdf")) {
+            const std::vector<PaginaPreparada> paginas(r.paginas.begin(), r.paginas.end());
+            medir("piso_pdf", [&] { pisoPdf(r, paginas); });
+        }
         if (escolhido("xlsx")) {
             const std::vector<CelulaPiso> celulas = celulasDaGrade(r);
             medir("piso_xlsx", [&] { pisoXlsx(celulas); });

@@ -75,11 +75,10 @@ QStringList substituicoes(const ResultadoGeracao& resultado) {
 
 // The coupon report of one run, beside its file and named like it:
 // "Relatório PROMED - COM RECEITA_MMyyyy.<ext>".
-// The rows are let go once the pages are built, before the export needs its own memory.
+// The rows go to the report's pages, which are made from them as the export asks.
 QString gravarRelatorio(const Pedido& pedido, const QString& diretorio, ExecucaoGeracao& execucao) {
     Relatorio relatorio(execucao.comReceita ? ModeloRelPromed() : ModeloRelProfarma());
-    PrepararRelatorio(relatorio, *pedido.de, *pedido.ate, execucao.cupons);
-    execucao.cupons = TabelaDados();
+    PrepararRelatorio(relatorio, *pedido.de, *pedido.ate, std::move(execucao.cupons));
     const QString caminho = ComSeparadorFinal(diretorio) + relatorio.modelo().titulo + QStringLiteral(" - ") +
                             TDadosExportacao::PeriodoDoArquivo(execucao.comReceita, *pedido.de) + u'.' +
                             ExtensaoArquivo(*pedido.relatorio);

@@ -85,10 +85,20 @@ QString NomeArquivoRelatorio(const QString& titulo, QDate de, QDate ate) {
     return QStringLiteral("%1 - %2 a %3").arg(titulo, data(de, u'-'), data(ate, u'-'));
 }
 
-void PrepararRelatorio(Relatorio& relatorio, QDate de, QDate ate, const TabelaDados& dados) {
-    ModeloRelatorio& modelo = relatorio.modelo();
+void DefinirPeriodo(ModeloRelatorio& modelo, QDate de, QDate ate) {
     modelo.previa.modal = false;
     modelo.previa.botoes = BotaoPrevia::Exportar | BotaoPrevia::Zoom | BotaoPrevia::Localizar | BotaoPrevia::Navegar;
     modelo.variaveis.insert(QStringLiteral("periodo"), LiteralTexto(TextoPeriodo(de, ate)));
-    relatorio.Preparar(dados, NomeArquivoRelatorio(modelo.titulo, de, ate));
+}
+
+std::shared_ptr<const RelatorioPreparado> PrepararPaginasCupons(ModeloRelatorio modelo, QDate de, QDate ate,
+                                                                TabelaDados dados) {
+    DefinirPeriodo(modelo, de, ate);
+    return std::make_shared<const RelatorioPreparado>(
+        PrepararPaginas(modelo, std::move(dados), NomeArquivoRelatorio(modelo.titulo, de, ate)));
+}
+
+void PrepararRelatorio(Relatorio& relatorio, QDate de, QDate ate, TabelaDados dados) {
+    DefinirPeriodo(relatorio.modelo(), de, ate);
+    relatorio.Preparar(std::move(dados), NomeArquivoRelatorio(relatorio.modelo().titulo, de, ate));
 }

@@ -30,6 +30,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <optional>
 
 namespace {
 
@@ -106,8 +107,8 @@ class FolhaPagina : public QWidget {
 public:
     using QWidget::QWidget;
 
-    void mostrar(const PaginaPreparada* pagina, QSizeF tamanho, double zoom, QList<QRectF> realces, int atual) {
-        m_pagina = pagina;
+    void mostrar(PaginaPreparada pagina, QSizeF tamanho, double zoom, QList<QRectF> realces, int atual) {
+        m_pagina = std::move(pagina);
         m_tamanho = tamanho;
         m_zoom = zoom;
         m_realces = std::move(realces);
@@ -137,7 +138,7 @@ protected:
     }
 
 private:
-    const PaginaPreparada* m_pagina = nullptr;
+    std::optional<PaginaPreparada> m_pagina;  // made from the rows when it comes into view
     QSizeF m_tamanho;
     double m_zoom = 1.0;
     QList<QRectF> m_realces;
@@ -411,7 +412,7 @@ void TFPreviewRelatorio::atualizar() {
         if (i == m_achado) atual = int(realces.size());
         realces.append(m_achados[i].caixa);
     }
-    m_folha->mostrar(&m_relatorio->paginas[m_pagina], m_relatorio->tamanhoPagina(), m_zoom, realces, atual);
+    m_folha->mostrar(m_relatorio->paginas[m_pagina], m_relatorio->tamanhoPagina(), m_zoom, realces, atual);
     if (m_achado >= 0) {
         const QRect alvo = m_folha->paraTela(m_achados[m_achado].caixa);
         m_rolagem->ensureVisible(alvo.center().x(), alvo.center().y(), alvo.width() / 2 + 20, alvo.height() / 2 + 20);

@@ -363,6 +363,7 @@ void TFMain::GerarArquivos() {
         .nomeEmpresa = m_linhaAtual < 0 ? QString() : m_empresas[m_linhaAtual].nome,
     };
     m_resultado = {};
+    m_paginasProntas = {};
     m_erro = nullptr;
     m_cancelamento = std::make_unique<CancelamentoGeracao>();
     m_gerando = true;
@@ -375,9 +376,18 @@ void TFMain::GerarArquivos() {
     pnlProgress->show();
     btnCancelarGeracao->setFocus();
 
-    m_tarefa = QThread::create([this, pedido = m_pedido, cancelamento = m_cancelamento.get()] {
+    m_tarefa = QThread::create([this, pedido = m_pedido, cancelamento = m_cancelamento.get(),
+                                modelos = std::array{relProfarma->modelo(), relPromed->modelo()}] {
         try {
             m_resultado = ExecutarGeracao(pedido, &m_progresso, cancelamento);
+            // The reports' pages are prepared here as well: a big month's would keep the window
+            // from answering for a while after the files are written.
+            for (ExecucaoGeracao& execucao : m_resultado.execucoes) {
+                if (!execucao.mostrarRelatorio) continue;
+                m_progresso.DefinirEtapa(QStringLiteral("Preparando os relatórios…"));
+                m_paginasProntas[execucao.comReceita] = PrepararPaginasCupons(modelos[execucao.comReceita], pedido.de,
+                                                                              pedido.ate, std::move(execucao.cupons));
+            }
         } catch (...) {
             m_erro = std::current_exception();
         }
@@ -432,7 +442,9 @@ void TFMain::MostrarGeracao() {
     bool mostrarProfarma = false;
     for (const ExecucaoGeracao& execucao : std::as_const(m_resultado.execucoes)) {
         if (!execucao.mostrarRelatorio) continue;
-        PrepararRelatorio(execucao.comReceita ? *relPromed : *relProfarma, execucao.cupons);
+        Relatorio& relatorio = execucao.comReceita ? *relPromed : *relProfarma;
+        DefinirPeriodo(relatorio.modelo(), m_pedido.de, m_pedido.ate);
+        relatorio.Adotar(std::move(m_paginasProntas[execucao.comReceita]));
         (execucao.comReceita ? mostrarPromed : mostrarProfarma) = true;
     }
     // A file that went out with codes the clerk must fix says so where it is read, not only in
@@ -447,10 +459,6 @@ void TFMain::MostrarGeracao() {
     if (m_fecharAoTerminar) return;
     if (mostrarPromed) m_previas.Mostrar(*relPromed);
     if (mostrarProfarma) m_previas.Mostrar(*relProfarma);
-}
-
-void TFMain::PrepararRelatorio(Relatorio& relatorio, const TabelaDados& cupons) {
-    ::PrepararRelatorio(relatorio, m_pedido.de, m_pedido.ate, cupons);
 }
 
 void TFMain::btnFecharClick() { close(); }

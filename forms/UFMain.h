@@ -10,6 +10,7 @@
 
 #include <QPointer>
 #include <QWidget>
+#include <array>
 #include <exception>
 #include <memory>
 
@@ -22,6 +23,7 @@ class QLineEdit;
 class QProgressBar;
 class QPushButton;
 class QRadioButton;
+struct RelatorioPreparado;
 class QThread;
 class Relatorio;
 
@@ -63,7 +65,6 @@ private:
     void ReconectarSePreciso();
     void SalvarConfiguracoes();
     void TravarEscolhas(bool travar);
-    void PrepararRelatorio(Relatorio& relatorio, const TabelaDados& cupons);
 
     int ValorEmpresa() const;
     int EmpresaDaLinhaAtual() const;
@@ -138,6 +139,8 @@ private:
     std::exception_ptr m_erro;
     std::unique_ptr<Relatorio> relPromed;
     std::unique_ptr<Relatorio> relProfarma;
+    // The reports' pages, prepared on the generation's thread (by comReceita: PROFARM, PROMED).
+    std::array<std::shared_ptr<const RelatorioPreparado>, 2> m_paginasProntas;
     // After the reports: its windows go first.
     RegistroPrevias m_previas;
 

@@ -54,11 +54,12 @@ QString DobrarParaBusca(QStringView texto) {
 IndiceBusca::IndiceBusca(std::shared_ptr<const RelatorioPreparado> relatorio) : m_relatorio(std::move(relatorio)) {
     TextosMostrados mostrados;
     for (int p = 0; p < m_relatorio->paginas.size(); ++p) {
-        for (const FaixaPagina& faixa : m_relatorio->paginas[p].faixas) {
+        const PaginaPreparada pagina = m_relatorio->paginas[p];
+        for (const FaixaPagina& faixa : pagina.faixas) {
             for (const ItemPagina& item : faixa.itens) {
                 if (item.tipo != ObjetoRelatorio::Tipo::Texto) continue;
                 acrescentarDobrado(m_textos, mostrados.de(item));
-                m_entradas.push_back({&item, p, m_textos.size()});
+                m_entradas.push_back({item.caixa, p, m_textos.size()});
                 m_textos += u'\n';
             }
         }
@@ -76,7 +77,7 @@ QList<IndiceBusca::Achado> IndiceBusca::procurar(const QString& texto) const {
     for (qsizetype p = busca.indexIn(m_textos); p >= 0; p = busca.indexIn(m_textos, p)) {
         entrada =
             std::lower_bound(entrada, m_entradas.end(), p, [](const Entrada& e, qsizetype pos) { return e.fim < pos; });
-        achados.append({entrada->pagina, entrada->item->caixa});
+        achados.append({entrada->pagina, entrada->caixa});
         p = entrada->fim + 1;
     }
     return achados;

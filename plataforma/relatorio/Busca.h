@@ -34,7 +34,7 @@ public:
 
 private:
     struct Entrada {
-        const ItemPagina* item;
+        QRectF caixa;
         int pagina;
         qsizetype fim;  // of its text in m_textos, where the separator after it is
     };

@@ -91,9 +91,10 @@ void GerarPdf(const RelatorioPreparado& relatorio, QIODevice& destino, ContagemP
         QPainter pintor(&pdf);
         const double escala = pdf.resolution() / kUnidadesPorPolegada;
         pintor.scale(escala, escala);
+        PintorPaginas pintorPaginas;
         for (int i = 0; i < relatorio.paginas.size(); ++i) {
             if (i > 0) pdf.newPage();
-            DesenharPagina(pintor, relatorio.paginas[i]);
+            pintorPaginas.desenhar(pintor, relatorio.paginas[i]);
             paginas.feita();
         }
     }

@@ -1,6 +1,5 @@
 #include "plataforma/relatorio/Formatos.h"
 
-#include "plataforma/Antecipar.h"
 #include "plataforma/Cp1252.h"
 #include "plataforma/relatorio/Grade.h"
 
@@ -93,28 +92,14 @@ void quebrasEmBranco(char* inicio, char* fim) {
         inicio, fim, [](char c) { return c == '\r' || c == '\n'; }, ' ');
 }
 
-// The texts of a page lie scattered over the heap; asking for them all before the page is
-// read lets the memory fetch them side by side.
-void anteciparTextos(const PaginaPreparada& pagina) {
-    for (const FaixaPagina& faixa : pagina.faixas) {
-        for (const ItemPagina& item : faixa.itens) AnteciparLeitura(item.texto.constData());
-    }
-}
-
 // Every row of the report as the file holds it, gathered in one walk over the grid. What a box
 // shows costs a measure of its text and, near its box's edge, a layout; the widths need every
 // shown text before the first row is written, so each is worked out once and kept encoded, the
 // cells side by side, rather than worked out again on a second walk over the pages.
 class Linhas {
 public:
-    Linhas(const RelatorioPreparado& relatorio, const Grade& grade, Colunas& colunas, ContagemPaginas& paginas) {
-        qsizetype itens = 0;
-        for (const PaginaPreparada& pagina : relatorio.paginas) {
-            for (const FaixaPagina& faixa : pagina.faixas) itens += faixa.itens.size();
-        }
-        m_celulas.reserve(size_t(itens));
+    Linhas(const Grade& grade, Colunas& colunas, ContagemPaginas& paginas) {
         for (int p = 0; p < grade.quantidadePaginas(); ++p) {
-            anteciparTextos(relatorio.paginas[p]);
             grade.paraCadaLinha(p, [&](const LinhaGrade& linha) {
                 for (const CelulaGrade& celula : linha.celulas) {
                     colunas.contar(celula);
@@ -208,7 +193,7 @@ private:
 void GerarTexto(const RelatorioPreparado& relatorio, QIODevice& destino, ContagemPaginas& paginas) {
     const Grade grade(relatorio);
     Colunas colunas(grade.larguras().size());
-    const Linhas linhas(relatorio, grade, colunas, paginas);
+    const Linhas linhas(grade, colunas, paginas);
     colunas.concluir();
     const Escrita escrita(colunas);
     // Written a block at a time: the rows, padded to their columns, are never held whole.

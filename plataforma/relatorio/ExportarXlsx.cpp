@@ -58,7 +58,8 @@ bool ehInteiro(const QVariant& v) {
 struct ValorCelula {
     enum class Tipo { Texto, Numero, Data } tipo = Tipo::Texto;
     double numero = 0;
-    QDateTime data;
+    QDate dia;
+    QTime hora;  // midnight for a date alone
     QString formato;
 };
 
@@ -98,16 +99,16 @@ ValorCelula classificar(const CelulaGrade& celula) {
                 return {ValorCelula::Tipo::Numero,
                         Money::deVariant(v).escalado() / 10000.0,
                         {},
+                        {},
                         formatoNumero(item.formato)};
-            return {ValorCelula::Tipo::Numero, v.toDouble(), {}, QStringLiteral("0")};
+            return {ValorCelula::Tipo::Numero, v.toDouble(), {}, {}, QStringLiteral("0")};
         case ValorCelula::Tipo::Data: break;
     }
     // A date shown without its time keeps only the date, as a copy of the page would.
-    const QDateTime momento =
-        oQueMostra(celula) == Mostra::SoAData ? QDateTime(v.toDate(), QTime(0, 0)) : v.toDateTime();
-    const bool soData = v.typeId() == QMetaType::QDate || momento.time() == QTime(0, 0);
-    return {ValorCelula::Tipo::Data, 0, momento,
-            soData ? QStringLiteral("dd/mm/yyyy") : QStringLiteral("dd/mm/yyyy hh:mm:ss")};
+    const QTime hora =
+        v.typeId() == QMetaType::QDate || oQueMostra(celula) == Mostra::SoAData ? QTime(0, 0) : v.toDateTime().time();
+    return {ValorCelula::Tipo::Data, 0, v.toDate(), hora,
+            hora == QTime(0, 0) ? QStringLiteral("dd/mm/yyyy") : QStringLiteral("dd/mm/yyyy hh:mm:ss")};
 }
 
 // A number does not wrap in a sheet: a column too narrow for it shows ###. Arial's digits are
@@ -146,7 +147,7 @@ public:
 
         const Grade grade(relatorio);
         m_colunas = int(grade.larguras().size());
-        m_larguras = largurasDasColunas(grade);
+        m_larguras = grade.larguras();
 
         // Each report page starts on a new printed page, with its headers, as in the report.
         std::vector<lxw_row_t> quebras;
@@ -161,6 +162,12 @@ public:
             paginas.feita();
         }
         marcarQuebras(quebras);
+        // The widths are known once every cell is written, the sheet keeps them until it closes.
+        for (lxw_worksheet* folha : m_folhas) {
+            for (int c = 0; c < m_colunas; ++c)
+                verificar(
+                    worksheet_set_column(folha, lxw_col_t(c), lxw_col_t(c), larguraExcel(m_larguras[c]), nullptr));
+        }
     }
 
     // Writes the file; the first error met on the way, if any, is raised here.
@@ -184,13 +191,12 @@ private:
         const QByteArray nome = (nomePlanilha(relatorio.titulo).left(31 - sufixo.size()).trimmed() + sufixo).toUtf8();
         m_folha = workbook_add_worksheet(m_livro, nome.constData());
         if (!m_folha) throw Erro(QStringLiteral("Não foi possível criar a planilha."));
+        m_folhas.push_back(m_folha);
         m_linha = 0;
         worksheet_set_paper(m_folha, 9);  // A4
         worksheet_set_portrait(m_folha);
         const double margem = polegadas(relatorio.margemMm);
         worksheet_set_margins(m_folha, margem, margem, margem, margem);
-        for (int c = 0; c < m_colunas; ++c)
-            verificar(worksheet_set_column(m_folha, lxw_col_t(c), lxw_col_t(c), larguraExcel(m_larguras[c]), nullptr));
         // One page wide in whatever reader prints it: each reader measures columns with its own
         // fonts, so a scale worked out here fits one reader and not the next. The height stays
         // free, which keeps the manual breaks.
@@ -204,19 +210,6 @@ private:
             verificar(worksheet_set_h_pagebreaks(m_folha, quebras.data()));
         }
         quebras.clear();
-    }
-
-    QList<double> largurasDasColunas(const Grade& grade) const {
-        QList<double> larguras = grade.larguras();
-        for (int p = 0; p < grade.quantidadePaginas(); ++p) {
-            grade.paraCadaLinha(p, [&](const LinhaGrade& linha) {
-                for (const CelulaGrade& celula : linha.celulas) {
-                    if (celula.primeira == celula.ultima && tipoDe(celula) != ValorCelula::Tipo::Texto)
-                        larguras[celula.primeira] = std::max(larguras[celula.primeira], larguraDoValor(celula));
-                }
-            });
-        }
-        return larguras;
     }
 
     void verificar(lxw_error erro) {
@@ -273,6 +266,9 @@ private:
         const lxw_col_t coluna = lxw_col_t(celula.primeira);
         const ValorCelula valor = classificar(celula);
         lxw_format* f = formato(&item, valor.formato, linha);
+        // A column is widened for a number or a date, which do not wrap; texts wrap in it.
+        if (celula.primeira == celula.ultima && valor.tipo != ValorCelula::Tipo::Texto)
+            m_larguras[celula.primeira] = std::max(m_larguras[celula.primeira], larguraDoValor(celula));
 
         if (celula.ultima > celula.primeira)
             verificar(worksheet_merge_range(m_folha, m_linha, coluna, m_linha, lxw_col_t(celula.ultima), "", f));
@@ -281,8 +277,8 @@ private:
                 verificar(worksheet_write_number(m_folha, m_linha, coluna, valor.numero, f));
                 break;
             case ValorCelula::Tipo::Data: {
-                const QDate d = valor.data.date();
-                const QTime t = valor.data.time();
+                const QDate d = valor.dia;
+                const QTime t = valor.hora;
                 lxw_datetime data{d.year(), d.month(), d.day(), t.hour(), t.minute(), double(t.second())};
                 verificar(worksheet_write_datetime(m_folha, m_linha, coluna, &data, f));
                 break;
@@ -298,6 +294,7 @@ private:
 
     lxw_workbook* m_livro;
     lxw_worksheet* m_folha = nullptr;
+    std::vector<lxw_worksheet*> m_folhas;
     int m_colunas = 0;
     QList<double> m_larguras;
     lxw_row_t m_linha = 0;

@@ -51,8 +51,7 @@ int coluna(const QString& dataSet, const QString& nome, const ContextoExpressao&
 QString somar(const QString& dataSet, const QString& nome, const ContextoExpressao& c) {
     const int col = coluna(dataSet, nome, c);
     Money soma;
-    for (int linha = 0; linha < c.dados->quantidadeLinhas(); ++linha)
-        soma += Money::deVariant(c.dados->valor(linha, col));
+    for (int linha = 0; linha < c.dados->quantidadeLinhas(); ++linha) soma += c.dados->decimal(linha, col);
     return soma.formatar(4, u'.');
 }
 

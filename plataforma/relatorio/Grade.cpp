@@ -1,7 +1,5 @@
 #include "plataforma/relatorio/Grade.h"
 
-#include "plataforma/Antecipar.h"
-
 #include <QVarLengthArray>
 
 #include <algorithm>
@@ -107,18 +105,11 @@ bool mesmaForma(const FaixaPagina& a, const FaixaPagina& b) {
 
 const Grade::Molde& Grade::moldeDa(const FaixaPagina& faixa) const {
     Molde& molde = m_moldes.at(size_t(faixa.tipo));
-    if (!molde.faixa || !mesmaForma(*molde.faixa, faixa)) molde = {&faixa, linhasDaFaixa(faixa, m_colunas)};
-    return molde;
-}
-
-void Grade::anteciparItens(const PaginaPreparada& pagina) {
-    for (const FaixaPagina& faixa : pagina.faixas) {
-        for (const ItemPagina& item : faixa.itens) {
-            // The first and the last of the members every export reads.
-            AnteciparLeitura(&item.caixa);
-            AnteciparLeitura(&item.dependePagina);
-        }
+    if (molde.linhas.isEmpty() || !mesmaForma(molde.faixa, faixa)) {
+        molde.faixa = faixa;
+        molde.linhas = linhasDaFaixa(molde.faixa, m_colunas);
     }
+    return molde;
 }
 
 Grade::Grade(const RelatorioPreparado& relatorio) : m_relatorio(relatorio), m_colunas(relatorio.colunas) {
@@ -134,8 +125,6 @@ Grade::Grade(const RelatorioPreparado& relatorio) : m_relatorio(relatorio), m_co
 
 QList<LinhaGrade> Grade::pagina(int indice) const {
     QList<LinhaGrade> linhas;
-    // A band is mostly one row; a header may be a few.
-    linhas.reserve(2 * m_relatorio.paginas.at(indice).faixas.size());
     paraCadaLinha(indice, [&](const LinhaGrade& linha) { linhas.append(linha); });
     return linhas;
 }

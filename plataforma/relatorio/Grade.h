@@ -38,21 +38,21 @@ public:
     // Report units, from each column's left edge to the next one's.
     const QList<double>& larguras() const { return m_larguras; }
     int quantidadePaginas() const { return int(m_relatorio.paginas.size()); }
+    // The cells point at the page's items, which live until the next page is asked for.
     QList<LinhaGrade> pagina(int indice) const;
     // The same rows handed one at a time to linha(const LinhaGrade&), for an export that needs no
     // page's list; each row lives only during its call.
     template <typename Funcao>
     void paraCadaLinha(int indice, Funcao&& linha) const {
-        const PaginaPreparada& pagina = m_relatorio.paginas.at(indice);
-        anteciparItens(pagina);
+        m_pagina = m_relatorio.paginas.at(indice);
         LinhaGrade atual;
-        for (const FaixaPagina& faixa : pagina.faixas) {
+        for (const FaixaPagina& faixa : std::as_const(m_pagina.faixas)) {
             const Molde& molde = moldeDa(faixa);
             for (const LinhaGrade& doMolde : molde.linhas) {
                 atual = doMolde;
                 // Each cell points at the item of the same place in this band.
                 for (CelulaGrade& celula : atual.celulas) {
-                    celula.item = faixa.itens.constData() + (celula.item - molde.faixa->itens.constData());
+                    celula.item = faixa.itens.constData() + (celula.item - molde.faixa.itens.constData());
                     celula.texto = m_mostrados.de(*celula.item);
                 }
                 linha(std::as_const(atual));
@@ -63,19 +63,17 @@ public:
 private:
     // Every band printed from one template band has the same boxes, so its rows come out the
     // same: the last band of each kind is laid out, and its rows are reused for the next band of
-    // that kind with the new band's items.
+    // that kind with the new band's items. The mold keeps its band (its items shared, not copied),
+    // whose page is gone by then.
     struct Molde {
-        const FaixaPagina* faixa = nullptr;
+        FaixaPagina faixa;
         QList<LinhaGrade> linhas;
     };
 
     const Molde& moldeDa(const FaixaPagina& faixa) const;
-    // A page's items are read band after band, each band's in a block of its own; asking for
-    // them all at once lets the memory fetch them side by side, a big month's pages being far
-    // larger than the processor's cache.
-    static void anteciparItens(const PaginaPreparada& pagina);
 
     const RelatorioPreparado& m_relatorio;
+    mutable PaginaPreparada m_pagina;  // the page being walked
     QList<ColunaRelatorio> m_colunas;
     QList<double> m_larguras;
     mutable std::array<Molde, 4> m_moldes;  // by TipoBanda

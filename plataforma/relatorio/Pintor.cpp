@@ -16,7 +16,9 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <deque>
 #include <limits>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -36,47 +38,15 @@ QFont fonte(const FonteRelatorio& f) {
     return font;
 }
 
-// The few fonts of a page, each built and measured once rather than for every text.
-class Fontes {
-public:
-    struct Medida {
-        FonteRelatorio chave;
-        QFont fonte;
-        double larguraMaxima;  // of the widest character
-        double altura;         // of one line
-    };
-
-    const Medida& de(const FonteRelatorio& f) {
-        for (const Medida& m : m_fontes) {
-            if (m.chave.alturaPixels == f.alturaPixels && m.chave.negrito == f.negrito) return m;
-        }
-        const QFont nova = fonte(f);
-        const QFontMetricsF metricas(nova);
-        m_fontes.append({f, nova, metricas.maxWidth(), metricas.height()});
-        return m_fontes.last();
-    }
-
-private:
-    QVarLengthArray<Medida, 4> m_fontes;
-};
-
-// True when the text surely stays on one line inside the area, even in its widest characters:
-// then nothing reaches past its box and the clip, which costs a great deal in a PDF of a big
-// month, can be left out without changing a pixel.
-bool cabeSemCorte(const QString& texto, const QRectF& area, const Fontes::Medida& medida) {
-    if (medida.altura > area.height() || texto.size() * medida.larguraMaxima > area.width()) return false;
-    return std::none_of(texto.begin(), texto.end(),
-                        [](QChar c) { return c.unicode() < 0x20 || (c.isSpace() && c != u' '); });
-}
-
 // A text laid out in its box: wrapped at the inner width, aligned as the box says, and cut to the
 // lines the box shows whole. A box clips what does not fit; what it clips is not drawn at all, or a
 // line cut away by the box (the time under a date) would still be in the PDF's text, in what is
 // copied from it, and in slivers under the visible line at low resolutions.
 struct TextoNaCaixa {
     QTextLayout layout;
-    QPointF origem;  // where the layout's lines are drawn from
-    int linhas = 0;  // how many of its first lines are shown
+    QPointF origem;           // where the layout's lines are drawn from
+    double deslocamento = 0;  // of origem below the top of the text's area, set by the vertical alignment
+    int linhas = 0;           // how many of its first lines are shown
 };
 
 QRectF areaDoTexto(const QRectF& caixa) {
@@ -116,6 +86,7 @@ void dispor(TextoNaCaixa& t, const ItemPagina& item, const QFont& font) {
         else if (item.alinhamento & Qt::AlignBottom)
             deslocamento = area.height() - altura;
         t.origem = QPointF(area.left(), area.top() + deslocamento);
+        t.deslocamento = deslocamento;
         if (n == 0) {
             t.linhas = 0;
             return;
@@ -131,30 +102,37 @@ void dispor(TextoNaCaixa& t, const ItemPagina& item, const QFont& font) {
     }
 }
 
-void desenharTexto(QPainter& pintor, const ItemPagina& item, Fontes& fontes) {
-    const Fontes::Medida& medida = fontes.de(item.fonte);
-    pintor.setPen(Qt::black);
-    const QRectF area = areaDoTexto(item.caixa);
-    if (cabeSemCorte(item.texto, area, medida)) {
-        // A trailing blank counts, so a right-aligned "Página 1 de 3 " keeps its gap at the edge.
-        pintor.setFont(medida.fonte);
-        pintor.drawText(area,
-                        int(item.alinhamento) | Qt::TextWordWrap | Qt::TextIncludeTrailingSpaces | Qt::TextDontClip,
-                        item.texto);
-        return;
+// A box clips only where something reaches past it.
+class Corte {
+public:
+    Corte(QPainter& pintor, const QRectF& caixa, bool cortar) : m_pintor(cortar ? &pintor : nullptr) {
+        if (!m_pintor) return;
+        m_pintor->save();
+        m_pintor->setClipRect(caixa, Qt::IntersectClip);
     }
-    TextoNaCaixa t;
-    dispor(t, item, medida.fonte);
-    // The lines shown may still reach past the box by their lower letters; only then the clip.
+    ~Corte() {
+        if (m_pintor) m_pintor->restore();
+    }
+    Corte(const Corte&) = delete;
+    Corte& operator=(const Corte&) = delete;
+
+private:
+    QPainter* m_pintor;
+};
+
+// The lines shown may still reach past the box by their lower letters; only then the clip.
+void desenharLinhas(QPainter& pintor, const QRectF& caixa, const TextoNaCaixa& t, QPointF origem) {
     bool cortar = false;
     for (int i = 0; i < t.linhas && !cortar; ++i)
-        cortar = !item.caixa.contains(t.layout.lineAt(i).naturalTextRect().translated(t.origem));
-    if (cortar) {
-        pintor.save();
-        pintor.setClipRect(item.caixa, Qt::IntersectClip);
-    }
-    for (int i = 0; i < t.linhas; ++i) t.layout.lineAt(i).draw(&pintor, t.origem);
-    if (cortar) pintor.restore();
+        cortar = !caixa.contains(t.layout.lineAt(i).naturalTextRect().translated(origem));
+    const Corte corte(pintor, caixa, cortar);
+    for (int i = 0; i < t.linhas; ++i) t.layout.lineAt(i).draw(&pintor, origem);
+}
+
+void desenharTexto(QPainter& pintor, const ItemPagina& item, const QFont& font) {
+    TextoNaCaixa t;
+    dispor(t, item, font);
+    desenharLinhas(pintor, item.caixa, t, t.origem);
 }
 
 void desenharRegra(QPainter& pintor, const ItemPagina& item) {
@@ -243,6 +221,20 @@ int linhasQueCabem(MedidasTexto& m, const ItemPagina& item) {
     return t.linhas;
 }
 
+// What the layout's lines depend on: the box's size, not where it stands on the page.
+struct Disposicao {
+    QString texto;
+    int alturaPixels;
+    bool negrito;
+    double largura;
+    double altura;
+    int alinhamento;
+    bool operator==(const Disposicao&) const = default;
+    friend size_t qHash(const Disposicao& d, size_t semente) {
+        return qHashMulti(semente, d.texto, d.alturaPixels, d.negrito, d.largura, d.altura, d.alinhamento);
+    }
+};
+
 }  // namespace
 
 QString TextoMostrado(const ItemPagina& item) { return mostrado(item, fonte(item.fonte)); }
@@ -294,20 +286,6 @@ public:
     }
 
 private:
-    // What the layout's lines depend on: the box's size, not where it stands on the page.
-    struct Disposicao {
-        QString texto;
-        int alturaPixels;
-        bool negrito;
-        double largura;
-        double altura;
-        int alinhamento;
-        bool operator==(const Disposicao&) const = default;
-        friend size_t qHash(const Disposicao& d, size_t semente) {
-            return qHashMulti(semente, d.texto, d.alturaPixels, d.negrito, d.largura, d.altura, d.alinhamento);
-        }
-    };
-
     struct Forma {
         std::u16string forma;  // the text with each letter as 'a' and each digit as '0'
         std::vector<bool> quebraAntes;
@@ -410,13 +388,151 @@ QString TextosMostrados::de(const ItemPagina& item) {
 }
 
 void DesenharPagina(QPainter& pintor, const PaginaPreparada& pagina) {
-    Fontes fontes;
+    pintor.setPen(Qt::black);
+    // The few fonts of a page, each built once rather than for every text.
+    QVarLengthArray<std::pair<FonteRelatorio, QFont>, 4> fontes;
+    const auto fonteDe = [&](const FonteRelatorio& f) -> const QFont& {
+        for (const auto& [chave, font] : fontes) {
+            if (chave.alturaPixels == f.alturaPixels && chave.negrito == f.negrito) return font;
+        }
+        fontes.append({f, fonte(f)});
+        return fontes.last().second;
+    };
     for (const FaixaPagina& faixa : pagina.faixas) {
         for (const ItemPagina& item : faixa.itens) {
             if (item.tipo == ObjetoRelatorio::Tipo::Regra)
                 desenharRegra(pintor, item);
             else
-                desenharTexto(pintor, item, fontes);
+                desenharTexto(pintor, item, fonteDe(item.fonte));
+        }
+    }
+}
+
+namespace {
+
+// Where the layout puts the one line of a text in a box of this height and vertical alignment:
+// it depends on the font, not on the text, so it is worked out once from a sample.
+struct UmaLinha {
+    double alturaCaixa;
+    Qt::Alignment vertical;
+    bool mostrada;        // whether the box shows a line at all
+    double deslocamento;  // of the line's top below the top of the text's area
+    double base;          // of the baseline below the line's top
+    double altura;        // of the line
+};
+
+UmaLinha medirUmaLinha(const MedidasTexto& m, const ItemPagina& item) {
+    ItemPagina amostra;
+    amostra.caixa = QRectF(0, 0, item.caixa.width(), item.caixa.height());
+    amostra.alinhamento = item.alinhamento;
+    amostra.texto = QStringLiteral("x");
+    TextoNaCaixa t;
+    dispor(t, amostra, m.font);
+    const QTextLine linha = t.layout.lineAt(0);
+    return {item.caixa.height(), item.alinhamento & Qt::AlignVertical_Mask,
+            t.linhas > 0,        t.deslocamento,
+            linha.ascent(),      linha.height()};
+}
+
+// The layout works in units of 1/64 and cuts what it is given to them.
+int sessentaQuatroAvos(double valor) { return int(valor * 64); }
+
+// How far right of the area's left a line of the given width starts, as the layout aligns it, in
+// 1/64: the area's width cut to them, half of what is left cut again.
+int recuo(const QRectF& area, double largura, Qt::Alignment alinhamento) {
+    const int sobra = sessentaQuatroAvos(area.width()) - int(std::lround(largura * 64));
+    if (alinhamento & Qt::AlignRight) return sobra;
+    if (alinhamento & Qt::AlignHCenter) return sobra / 2;
+    return 0;
+}
+
+}  // namespace
+
+class PintorPaginas::Memoria {
+public:
+    void desenharTexto(QPainter& pintor, const ItemPagina& item) {
+        MedidasTexto& m = medidas(item.fonte);
+        if (emUmaLinha(pintor, item, m)) return;
+        const TextoNaCaixa& t = disposto(item, m);
+        const QRectF area = areaDoTexto(item.caixa);
+        desenharLinhas(pintor, item.caixa, t, QPointF(area.left(), area.top() + t.deslocamento));
+    }
+
+private:
+    MedidasTexto& medidas(const FonteRelatorio& f) {
+        for (MedidasTexto& m : m_medidas) {
+            if (m.chave.alturaPixels == f.alturaPixels && m.chave.negrito == f.negrito) return m;
+        }
+        return m_medidas.emplace_back(f);
+    }
+
+    // A text whose widths leave it on one line with room to spare, no blank at either end and no
+    // character the widths do not cover: drawn where the layout would draw its one line.
+    bool emUmaLinha(QPainter& pintor, const ItemPagina& item, MedidasTexto& m) {
+        const QString& texto = item.texto;
+        if (!m.conhecida || texto.isEmpty() || texto.front() == u' ' || texto.back() == u' ') return false;
+        const auto* const u = reinterpret_cast<const char16_t*>(texto.constData());
+        double total = 0;
+        for (qsizetype i = 0; i < texto.size(); ++i) {
+            const float largura = u[i] < 0x100 ? m.larguras[u[i]] : 0;
+            if (largura <= 0) return false;
+            total += (i > 0 ? m.par(u[i - 1], u[i]) : 0.0f) + largura;
+        }
+        const QRectF area = areaDoTexto(item.caixa);
+        if (total + m.alcanceDoUltimo > area.width()) return false;
+
+        const UmaLinha& linha = umaLinha(m, item);
+        if (!linha.mostrada) return true;
+        const double largura = m.metricas.horizontalAdvance(texto);
+        const QPointF origem(area.left(), area.top() + linha.deslocamento);
+        const int dx = recuo(area, largura, item.alinhamento);
+        const QRectF ocupada(origem + QPointF(dx / 64.0, 0), QSizeF(largura, linha.altura));
+        const Corte corte(pintor, item.caixa, !item.caixa.contains(ocupada));
+        pintor.setFont(m.font);
+        // The layout draws from its origin cut to 1/64, its glyphs on the line's baseline.
+        pintor.drawText(QPointF((sessentaQuatroAvos(origem.x()) + dx) / 64.0,
+                                (sessentaQuatroAvos(origem.y()) + std::lround(linha.base * 64)) / 64.0),
+                        texto);
+        return true;
+    }
+
+    const UmaLinha& umaLinha(const MedidasTexto& m, const ItemPagina& item) {
+        const Qt::Alignment vertical = item.alinhamento & Qt::AlignVertical_Mask;
+        for (const auto& [fonte, l] : m_linhas) {
+            if (fonte == &m && l.alturaCaixa == item.caixa.height() && l.vertical == vertical) return l;
+        }
+        return m_linhas.emplace_back(&m, medirUmaLinha(m, item)).second;
+    }
+
+    // The texts laid out, each distinct one once: the layout is drawn again at each box of the
+    // same size. A report of ever new texts keeps only the latest few thousand.
+    const TextoNaCaixa& disposto(const ItemPagina& item, const MedidasTexto& m) {
+        const Disposicao chave{item.texto,         item.fonte.alturaPixels, item.fonte.negrito,
+                               item.caixa.width(), item.caixa.height(),     int(item.alinhamento)};
+        if (const auto achado = m_dispostos.constFind(chave); achado != m_dispostos.cend()) return **achado;
+        if (m_dispostos.size() >= 4096) m_dispostos.clear();
+        auto t = std::make_shared<TextoNaCaixa>();
+        dispor(*t, item, m.font);
+        return **m_dispostos.insert(chave, std::move(t));
+    }
+
+    std::deque<MedidasTexto> m_medidas;  // stays where it is: m_linhas points into it
+    std::vector<std::pair<const MedidasTexto*, UmaLinha>> m_linhas;
+    QHash<Disposicao, std::shared_ptr<TextoNaCaixa>> m_dispostos;
+};
+
+PintorPaginas::PintorPaginas() : m_memoria(std::make_unique<Memoria>()) {}
+
+PintorPaginas::~PintorPaginas() = default;
+
+void PintorPaginas::desenhar(QPainter& pintor, const PaginaPreparada& pagina) {
+    pintor.setPen(Qt::black);
+    for (const FaixaPagina& faixa : pagina.faixas) {
+        for (const ItemPagina& item : faixa.itens) {
+            if (item.tipo == ObjetoRelatorio::Tipo::Regra)
+                desenharRegra(pintor, item);
+            else
+                m_memoria->desenharTexto(pintor, item);
         }
     }
 }

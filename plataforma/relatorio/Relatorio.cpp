@@ -11,31 +11,18 @@ namespace {
 // Band heights are decimals of a unit; a sum that equals the page must still fit.
 constexpr double kFolga = 1e-6;
 
-struct Colocacao {
-    const Banda* banda;
-    TipoBanda tipo;
-    int linha;
-    double topo;  // within the printable area
-};
+double altura(const Banda& banda) { return banda.vazia() ? 0 : banda.altura; }
 
-using Diagramacao = QList<QList<Colocacao>>;
-
-Diagramacao diagramar(const ModeloRelatorio& modelo, int linhas) {
+// Which rows each page holds: the page header and the column header on every page, then data
+// bands while they fit, the footer after the last row.
+std::vector<PaginasPreparadas::Limites> diagramar(const ModeloRelatorio& modelo, int linhas) {
     const double alturaUtil = (modelo.papelMm.height() - 2 * modelo.margemMm) * kUnidadesPorMm;
-    Diagramacao paginas;
+    const double inicioConteudo = altura(modelo.cabecalhoPagina) + altura(modelo.cabecalhoColunas);
+    std::vector<PaginasPreparadas::Limites> paginas;
     double y = 0;
-    auto colocar = [&](const Banda& banda, TipoBanda tipo, int linha) {
-        if (banda.vazia()) return;
-        paginas.last().append(Colocacao{&banda, tipo, linha, y});
-        y += banda.altura;
-    };
-    double inicioConteudo = 0;
     auto novaPagina = [&] {
-        paginas.append(QList<Colocacao>());
-        y = 0;
-        colocar(modelo.cabecalhoPagina, TipoBanda::CabecalhoPagina, -1);
-        colocar(modelo.cabecalhoColunas, TipoBanda::CabecalhoColunas, -1);
-        inicioConteudo = y;
+        paginas.push_back({paginas.empty() ? 0 : paginas.back().primeiraLinha + paginas.back().linhas, 0, false});
+        y = inicioConteudo;
     };
     // A band taller than what is left goes to a new page; one taller than a whole page is
     // printed anyway and clipped by the paper, rather than opening new pages for ever.
@@ -46,49 +33,15 @@ Diagramacao diagramar(const ModeloRelatorio& modelo, int linhas) {
     novaPagina();
     for (int linha = 0; linha < linhas; ++linha) {
         garantirEspaco(modelo.dados);
-        colocar(modelo.dados, TipoBanda::Dados, linha);
+        if (!modelo.dados.vazia()) y += modelo.dados.altura;
+        ++paginas.back().linhas;
     }
     if (linhas > 0 && !modelo.rodape.vazia()) {
         garantirEspaco(modelo.rodape);
-        colocar(modelo.rodape, TipoBanda::Rodape, linhas - 1);
+        paginas.back().rodape = true;
     }
     return paginas;
 }
-
-// Fills in the template's objects band after band, each object's content read once.
-class Preenchimento {
-public:
-    explicit Preenchimento(ContextoExpressao& contexto) : m_contexto(contexto) {}
-
-    ItemPagina preencher(const ObjetoRelatorio& objeto, QPointF origem) {
-        ItemPagina item;
-        item.tipo = objeto.tipo;
-        item.caixa = objeto.caixa.translated(origem);
-        item.fonte = objeto.fonte;
-        item.alinhamento = objeto.alinhamento;
-        item.formato = objeto.formato;
-        if (objeto.tipo == ObjetoRelatorio::Tipo::Texto) {
-            m_contexto.usouPagina = false;
-            TextoAvaliado t = conteudo(objeto).avaliar(m_contexto);
-            item.texto = std::move(t.texto);
-            item.valor = std::move(t.valor);
-            item.dependePagina = m_contexto.usouPagina;
-        }
-        return item;
-    }
-
-private:
-    // Read on first use, so a band that is never printed cannot fail the preparation.
-    const ConteudoLido& conteudo(const ObjetoRelatorio& objeto) {
-        auto it = m_conteudos.find(&objeto);
-        if (it == m_conteudos.end())
-            it = m_conteudos.emplace(&objeto, ConteudoLido(objeto.conteudo, objeto.formato, m_contexto)).first;
-        return it->second;
-    }
-
-    ContextoExpressao& m_contexto;
-    std::unordered_map<const ObjetoRelatorio*, ConteudoLido> m_conteudos;
-};
 
 QList<ColunaRelatorio> colunasDosDados(const ModeloRelatorio& modelo, double margem) {
     QList<ColunaRelatorio> colunas;
@@ -102,45 +55,110 @@ QList<ColunaRelatorio> colunasDosDados(const ModeloRelatorio& modelo, double mar
 
 }  // namespace
 
-RelatorioPreparado PrepararPaginas(const ModeloRelatorio& modelo, const TabelaDados& dados,
-                                   const QString& nomeArquivo) {
-    const Diagramacao diagramacao = diagramar(modelo, dados.quantidadeLinhas());
-    const double margem = modelo.margemMm * kUnidadesPorMm;
+// What every page is made from: the template, the rows, and each printed object's content read
+// once. Nothing here changes after the preparation, so pages are made on any thread.
+struct PaginasPreparadas::Origem {
+    ModeloRelatorio modelo;
+    TabelaDados dados;
+    int totalPaginas = 0;
+    std::unordered_map<const ObjetoRelatorio*, ConteudoLido> conteudos;
 
+    // Read at the preparation, so a template error raises there; a band that is never printed
+    // (the footer of a report without rows) cannot fail it.
+    void ler(const Banda& banda, ContextoExpressao& contexto) {
+        for (const ObjetoRelatorio& objeto : banda.objetos) {
+            if (objeto.tipo == ObjetoRelatorio::Tipo::Texto)
+                conteudos.emplace(&objeto, ConteudoLido(objeto.conteudo, objeto.formato, contexto));
+        }
+    }
+
+    ContextoExpressao contexto() const {
+        ContextoExpressao c;
+        c.dados = &dados;
+        c.nomeDados = modelo.nomeDados;
+        c.variaveis = &modelo.variaveis;
+        c.totalPaginas = totalPaginas;
+        return c;
+    }
+
+    ItemPagina preencher(const ObjetoRelatorio& objeto, QPointF origem, ContextoExpressao& contexto) const {
+        ItemPagina item;
+        item.tipo = objeto.tipo;
+        item.caixa = objeto.caixa.translated(origem);
+        item.fonte = objeto.fonte;
+        item.alinhamento = objeto.alinhamento;
+        item.formato = objeto.formato;
+        if (objeto.tipo == ObjetoRelatorio::Tipo::Texto) {
+            contexto.usouPagina = false;
+            TextoAvaliado t = conteudos.at(&objeto).avaliar(contexto);
+            item.texto = std::move(t.texto);
+            item.valor = std::move(t.valor);
+            item.dependePagina = contexto.usouPagina;
+        }
+        return item;
+    }
+};
+
+PaginaPreparada PaginasPreparadas::operator[](qsizetype indice) const {
+    const Limites& limites = m_paginas.at(size_t(indice));
+    const Origem& o = *m_origem;
+    const double margem = o.modelo.margemMm * kUnidadesPorMm;
+    ContextoExpressao contexto = o.contexto();
+    contexto.pagina = int(indice) + 1;
+
+    PaginaPreparada pagina;
+    pagina.faixas.reserve(2 + limites.linhas + (limites.rodape ? 1 : 0));
+    double y = 0;
+    auto colocar = [&](const Banda& banda, TipoBanda tipo, int linha) {
+        if (banda.vazia()) return;
+        contexto.linha = linha;
+        FaixaPagina faixa{tipo, margem + y, banda.altura, {}};
+        faixa.itens.reserve(banda.objetos.size());
+        for (const ObjetoRelatorio& objeto : banda.objetos)
+            faixa.itens.append(o.preencher(objeto, QPointF(margem, faixa.topo), contexto));
+        pagina.faixas.append(std::move(faixa));
+        y += banda.altura;
+    };
+    colocar(o.modelo.cabecalhoPagina, TipoBanda::CabecalhoPagina, -1);
+    colocar(o.modelo.cabecalhoColunas, TipoBanda::CabecalhoColunas, -1);
+    for (int linha = limites.primeiraLinha; linha < limites.primeiraLinha + limites.linhas; ++linha)
+        colocar(o.modelo.dados, TipoBanda::Dados, linha);
+    if (limites.rodape) colocar(o.modelo.rodape, TipoBanda::Rodape, o.dados.quantidadeLinhas() - 1);
+    return pagina;
+}
+
+qsizetype PaginasPreparadas::bytes() const {
+    return qsizetype(sizeof(Origem) + m_paginas.capacity() * sizeof(Limites)) +
+           (m_origem ? m_origem->dados.bytes() : 0);
+}
+
+RelatorioPreparado PrepararPaginas(const ModeloRelatorio& modelo, TabelaDados dados, const QString& nomeArquivo) {
     RelatorioPreparado r;
     r.titulo = modelo.titulo;
     r.nomeArquivo = nomeArquivo.isEmpty() ? modelo.titulo : nomeArquivo;
     r.papelMm = modelo.papelMm;
     r.margemMm = modelo.margemMm;
-    r.colunas = colunasDosDados(modelo, margem);
+    r.colunas = colunasDosDados(modelo, modelo.margemMm * kUnidadesPorMm);
 
-    ContextoExpressao contexto;
-    contexto.dados = &dados;
-    contexto.nomeDados = modelo.nomeDados;
-    contexto.variaveis = &modelo.variaveis;
-    contexto.totalPaginas = int(diagramacao.size());
-    Preenchimento preenchimento(contexto);
-    r.paginas.reserve(diagramacao.size());
-    for (int p = 0; p < diagramacao.size(); ++p) {
-        contexto.pagina = p + 1;
-        PaginaPreparada pagina;
-        pagina.faixas.reserve(diagramacao[p].size());
-        for (const Colocacao& c : diagramacao[p]) {
-            contexto.linha = c.linha;
-            FaixaPagina faixa{c.tipo, margem + c.topo, c.banda->altura, {}};
-            faixa.itens.reserve(c.banda->objetos.size());
-            for (const ObjetoRelatorio& objeto : c.banda->objetos)
-                faixa.itens.append(preenchimento.preencher(objeto, QPointF(margem, faixa.topo)));
-            pagina.faixas.append(std::move(faixa));
-        }
-        r.paginas.append(std::move(pagina));
+    auto origem = std::make_shared<PaginasPreparadas::Origem>();
+    origem->modelo = modelo;
+    origem->dados = std::move(dados);
+    r.paginas.m_paginas = diagramar(modelo, origem->dados.quantidadeLinhas());
+    origem->totalPaginas = int(r.paginas.m_paginas.size());
+    ContextoExpressao contexto = origem->contexto();
+    origem->ler(origem->modelo.cabecalhoPagina, contexto);
+    origem->ler(origem->modelo.cabecalhoColunas, contexto);
+    if (origem->dados.quantidadeLinhas() > 0) {
+        origem->ler(origem->modelo.dados, contexto);
+        origem->ler(origem->modelo.rodape, contexto);
     }
+    r.paginas.m_origem = std::move(origem);
     return r;
 }
 
 Relatorio::Relatorio(ModeloRelatorio modelo) : m_modelo(std::move(modelo)) {}
 
-void Relatorio::Preparar(const TabelaDados& dados, const QString& nomeArquivo) {
+void Relatorio::Preparar(TabelaDados dados, const QString& nomeArquivo) {
     m_preparado.reset();
-    m_preparado = std::make_shared<const RelatorioPreparado>(PrepararPaginas(m_modelo, dados, nomeArquivo));
+    m_preparado = std::make_shared<const RelatorioPreparado>(PrepararPaginas(m_modelo, std::move(dados), nomeArquivo));
 }

@@ -671,21 +671,33 @@ TEST(ExportacaoDiscoCheio, FalhaNoMeioMantemOArquivoAnteriorEmTodosOsFormatos) {
     }
 }
 
+// Fails the export with an error once the second page is written.
+struct FalharNaSegundaPagina : AndamentoExportacao {
+    bool parar(int feitas, int) override {
+        if (feitas == 2) throw Erro(QStringLiteral("falha no meio da exportação"));
+        return false;
+    }
+};
+
 // An export that fails half-way leaves the old file as it was and no temporary file beside it.
 TEST_F(Exportacao, FalhaAoGerarMantemOArquivoAnterior) {
-    RelatorioPreparado defeituoso = *preparado;
-    ItemPagina& valor = defeituoso.paginas[0].faixas[2].itens[5];
-    valor.formato = "%d";  // not a format the engine knows: the sheet cannot be written
-    const QString caminho = pasta.filePath("anterior.xlsx");
-    QFile anterior(caminho);
-    ASSERT_TRUE(anterior.open(QIODevice::WriteOnly));
-    anterior.write("conteúdo anterior");
-    anterior.close();
+    for (FormatoExportacao formato :
+         {FormatoExportacao::Pdf, FormatoExportacao::Excel, FormatoExportacao::Word, FormatoExportacao::Texto}) {
+        const QString nome = "anterior." + ExtensaoArquivo(formato);
+        const QString caminho = pasta.filePath(nome);
+        QFile anterior(caminho);
+        ASSERT_TRUE(anterior.open(QIODevice::WriteOnly));
+        anterior.write("conteúdo anterior");
+        anterior.close();
 
-    EXPECT_THROW(ExportarRelatorio(defeituoso, FormatoExportacao::Excel, caminho), Erro);
-    ASSERT_TRUE(anterior.open(QIODevice::ReadOnly));
-    EXPECT_EQ(anterior.readAll(), QByteArray("conteúdo anterior"));
-    EXPECT_EQ(QDir(pasta.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"anterior.xlsx"}));
+        FalharNaSegundaPagina falha;
+        EXPECT_THROW(ExportarRelatorio(*preparado, formato, caminho, &falha), Erro) << nome.toStdString();
+        ASSERT_TRUE(anterior.open(QIODevice::ReadOnly));
+        EXPECT_EQ(anterior.readAll(), QByteArray("conteúdo anterior")) << nome.toStdString();
+        anterior.close();
+        EXPECT_EQ(QDir(pasta.path()).entryList(QDir::Files | QDir::Hidden), QStringList({nome}));
+        QFile::remove(caminho);
+    }
 }
 
 }  // namespace

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+#include <vector>
+
 namespace {
 
 using T = TipoBanda;
@@ -95,6 +98,41 @@ TEST(Paginacao, BandaMaiorQueAPaginaNaoTravaAPreparacao) {
     const RelatorioPreparado r = PrepararPaginas(modelo, CuponsNumerados(3), {});
     EXPECT_EQ(r.paginas.size(), 4);
     for (int p = 0; p < 3; ++p) EXPECT_EQ(contar(r.paginas[p], T::Dados), 1);
+}
+
+// A page is made from the rows each time it is asked for, on any thread: asked again, or by
+// several threads at once (the preview, its search and an export share the report), it comes out
+// the same, page numbers and total included; the template and the rows it was prepared from may
+// change afterwards without touching it.
+TEST(Paginacao, PaginaFeitaAoPedirESempreAMesma) {
+    ModeloRelatorio modelo = ModeloRelPromed();
+    modelo.variaveis.insert("periodo", "'Maio'");
+    TabelaDados cupons = CuponsNumerados(260);
+    const RelatorioPreparado r = PrepararPaginas(modelo, cupons, {});
+    modelo.cabecalhoPagina.objetos.clear();
+    cupons = CuponsNumerados(3);
+    ASSERT_EQ(r.paginas.size(), 6);
+
+    const auto textos = [&r] {
+        QList<QList<QStringList>> todas;
+        for (const PaginaPreparada& pagina : r.paginas) {
+            QList<QStringList> textosDaPagina;
+            for (TipoBanda tipo : {T::CabecalhoPagina, T::CabecalhoColunas, T::Dados, T::Rodape})
+                textosDaPagina += TextosDasFaixas(pagina, tipo);
+            todas << textosDaPagina;
+        }
+        return todas;
+    };
+    const QList<QList<QStringList>> primeira = textos();
+    EXPECT_EQ(primeira[5][0], QStringList({"Relatório PROMED", "Maio", "Página 6 de 6 "}));
+    EXPECT_EQ(primeira[5][2][0], "00000251");
+    EXPECT_EQ(primeira[5].last(), QStringList({"Totalização", "325,00"}));
+
+    QList<QList<QStringList>> deCadaThread[4];
+    std::vector<std::thread> threads;
+    for (auto& resultado : deCadaThread) threads.emplace_back([&] { resultado = textos(); });
+    for (std::thread& t : threads) t.join();
+    for (const auto& resultado : deCadaThread) EXPECT_EQ(resultado, primeira);
 }
 
 }  // namespace

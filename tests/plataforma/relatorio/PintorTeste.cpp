@@ -4,6 +4,10 @@
 #include "plataforma/relatorio/Pintor.h"
 
 #include <gtest/gtest.h>
+#include <QPainter>
+
+#include <cmath>
+#include <functional>
 
 namespace {
 
@@ -39,18 +43,20 @@ protected:
                 {"456", QString(80, u'W'), QStringLiteral("0007"), 8, QDateTime(QDate(2024, 5, 3), QTime(8, 0)), "1"},
             }));
         preparado = relatorio.preparado();
+        pagina = preparado->paginas[0];
         imagem = Renderizar(*preparado, 0, kEscala);
     }
 
     const FaixaPagina& faixa(TipoBanda tipo, int indice = 0) const {
         int n = 0;
-        for (const FaixaPagina& f : preparado->paginas[0].faixas) {
+        for (const FaixaPagina& f : pagina.faixas) {
             if (f.tipo == tipo && n++ == indice) return f;
         }
         throw std::runtime_error("band not found");
     }
 
     std::shared_ptr<const RelatorioPreparado> preparado;
+    PaginaPreparada pagina;  // the first, made once: the bands below point into it
     QImage imagem;
 };
 
@@ -269,4 +275,89 @@ TEST(TextosMostrados, TextosDaMesmaFormaEDeCadaPaginaComoOLayout) {
         }
     }
     EXPECT_GT(casos, 20000);
+}
+
+namespace {
+
+QImage pintar(QSizeF tamanho, const std::function<void(QPainter&)>& desenhar) {
+    QImage imagem((tamanho * kEscala).toSize(), QImage::Format_RGB32);
+    imagem.fill(Qt::white);
+    QPainter pintor(&imagem);
+    pintor.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
+    pintor.scale(kEscala, kEscala);
+    desenhar(pintor);
+    return imagem;
+}
+
+}  // namespace
+
+// The PDF's painter draws a text that surely fits one line as it stands, at the place it works
+// out, and lays out each other text once: what it draws is what the layout draws, pixel for
+// pixel, in every alignment, at fractional places, in boxes that clip the line, with texts that
+// fit, wrap, kern, break inside a word or hold blanks and controls, and again on a second page
+// from what it kept of the first.
+TEST(PintorPaginas, DesenhaComoOLayoutDaPagina) {
+    const QStringList textos = {
+        "02/05/2024 09:15:30",
+        "31/12/2024",
+        "Márcia Simões",
+        "Antônio Magalhães Assunção da Silva",
+        "MARIA D'ÁVILA & CONCEIÇÃO <1>",
+        "Página 1 de 3 ",
+        "Número documento fiscal",
+        "AVAVAVAVAV TATATA YAYAYA",
+        "palavra-muito-comprida-sem-espaços",
+        " começa com branco",
+        "linha\numa",
+        "tab\taqui",
+        "WWWWWWWWWWWWWWWW",
+        "x",
+        "1.234.567,89",
+        "0042",
+        "Totalização",
+    };
+    const FonteRelatorio fontes[] = {{11, false}, {11, true}, {13, true}, {19, true}};
+    const Qt::Alignment alinhamentos[] = {Qt::AlignLeft, Qt::AlignHCenter, Qt::AlignRight};
+    const Qt::Alignment verticais[] = {Qt::AlignTop, Qt::AlignVCenter, Qt::AlignBottom};
+    const QSizeF folha(720, 1100);
+    PintorPaginas pintorPaginas;
+    for (const FonteRelatorio& fonte : fontes) {
+        for (double altura : {12.0, 15.12, 26.46}) {
+            // Every text in every alignment, side by side in boxes of many widths.
+            FaixaPagina faixa;
+            QPointF canto(3.37, 2.61);
+            int n = 0;
+            for (const QString& texto : textos) {
+                for (Qt::Alignment horizontal : alinhamentos) {
+                    for (Qt::Alignment vertical : verticais) {
+                        const double largura = 24 + std::fmod(++n * 23.73, 200);
+                        if (canto.x() + largura > folha.width())
+                            canto = QPointF(3.37 + std::fmod(n * 0.29, 1), canto.y() + altura + 3.13);
+                        ItemPagina item;
+                        item.caixa = QRectF(canto, QSizeF(largura, altura));
+                        item.texto = texto;
+                        item.fonte = fonte;
+                        item.alinhamento = horizontal | vertical;
+                        faixa.itens.append(item);
+                        canto.rx() += largura + 4.71;
+                    }
+                }
+            }
+            ASSERT_LT(canto.y() + altura, folha.height());
+            const PaginaPreparada pagina{{faixa}};
+            const QImage layout = pintar(folha, [&](QPainter& p) { DesenharPagina(p, pagina); });
+            for (int vez = 1; vez <= 2; ++vez) {
+                const QImage rapido = pintar(folha, [&](QPainter& p) { pintorPaginas.desenhar(p, pagina); });
+                for (const ItemPagina& item : std::as_const(faixa.itens)) {
+                    const QRect area = QRectF(item.caixa.topLeft() * kEscala, item.caixa.size() * kEscala)
+                                           .toAlignedRect()
+                                           .adjusted(-8, -8, 8, 8);
+                    EXPECT_TRUE(rapido.copy(area) == layout.copy(area))
+                        << item.texto.toStdString() << " in " << item.caixa.width() << " x " << item.caixa.height()
+                        << ", font " << fonte.alturaPixels << (fonte.negrito ? " bold" : "") << ", alignment "
+                        << int(item.alinhamento) << ", page " << vez;
+                }
+            }
+        }
+    }
 }
