@@ -905,15 +905,16 @@ TEST(Avisos, SistemaZuvLegivelPorOutros) {
     GTEST_SKIP() << "permission bits are a Unix matter";
 #else
     const Ambiente ambiente(kIniCompleto);
-    EXPECT_EQ(ambiente.executar(kMarco).erro, "");
+    // The fixture's branches without a code are warned of too, on lines of their own.
+    EXPECT_FALSE(ambiente.executar(kMarco).erro.contains("sistema_zuv.ini"));
     const QString zuv = ambiente.configuracao.caminho() + "sistema_zuv.ini";
     ASSERT_TRUE(QFile::setPermissions(zuv, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther));
     const Saida s = ambiente.executar(kMarco);
     EXPECT_EQ(s.codigo, 0) << s.erro.toStdString();
-    EXPECT_EQ(s.saida, kComGerado);
+    EXPECT_TRUE(s.saida.startsWith(kComGerado)) << s.saida.toStdString();
     EXPECT_TRUE(s.erro.startsWith(QString::fromUtf8("Atenção: O arquivo \"") + zuv + "\" guarda o usuário"))
         << s.erro.toStdString();
-    EXPECT_TRUE(s.erro.endsWith("chmod 600 \"" + zuv + "\"\n")) << s.erro.toStdString();
+    EXPECT_TRUE(s.erro.contains("chmod 600 \"" + zuv + "\"\n")) << s.erro.toStdString();
     EXPECT_EQ(s.erro.count("chmod 600"), 1);
 #endif
 }

@@ -6,6 +6,7 @@
 #include "BancoTeste.h"
 #include "Preparo.h"
 #include "ProxyFalhas.h"
+#include "dados/ArquivoExportacao.h"
 #include "dados/UDados.h"
 #include "dados/VerificacaoArquivo.h"
 #include "plataforma/Erro.h"
@@ -133,29 +134,42 @@ TEST(Reconexao, RefusedServerIsAnErrorThatSaysSo) {
 }
 
 // "Ambos" sends the second run's table statement as soon as the first run has read its rows, on
-// the same connection, before the first file is in place: the relay cuts at that statement, and
-// the first file, whose name is taken by a folder, then fails as a file, not as a lost
-// connection, the older files staying.
-TEST(Encadeamento, SecondStatementSentBeforeTheFirstFileIsInPlace) {
+// the same connection: the run hands the connection on before its file has its trailer, so before
+// the file is verified and long before it takes the older one's place; and the generation sends
+// the second statement there, which the relay cuts, ending the generation with every older file
+// as it was.
+TEST(Encadeamento, SecondStatementSentBeforeTheFirstFileIsFinished) {
     TDadosExportacao::GarantirConexao();
     QTemporaryDir pasta;
-    ASSERT_TRUE(QDir(pasta.path()).mkdir(kArquivo));
-    const int cortesAntes = proxy->cortes();
-    proxy->cortarNaResposta(kCriarTabela, 0, 2);
     const PedidoGeracao pedido{45911, TipoVendas::Ambos, true,  QDate(2024, 1, 1), QDate(2024, 1, 31), pasta.path(),
                                false, "12345678000195",  "Demo"};
+    QByteArray noDisco;
+    bool entregue = false;
+    EncadeamentoExecucao encadeamento;
+    encadeamento.aoLiberarConexao = [&] {
+        entregue = true;
+        for (const QString& nome : QDir(pasta.path()).entryList(QDir::Files | QDir::Hidden))
+            noDisco += ler(QDir(pasta.path()).filePath(nome));
+    };
+    const ExecucaoGeracao execucao =
+        GerarArquivo(TDadosExportacao::GetConexao(), pedido, false, nullptr, nullptr, encadeamento);
+    ASSERT_TRUE(entregue);
+    EXPECT_FALSE(noDisco.contains("\r\nT")) << "the trailer was written before the connection was handed on";
+    ASSERT_TRUE(execucao.pendente);
+    EXPECT_TRUE(ler(execucao.pendente->temporario()).contains("\r\nT"));
+
+    const int cortesAntes = proxy->cortes();
+    proxy->cortarNaResposta(kCriarTabela, 0, 2);
     try {
         ExecutarGeracao(pedido, nullptr);
         ADD_FAILURE() << "no error";
     } catch (const Erro& e) {
-        EXPECT_TRUE(e.texto().startsWith(QStringLiteral("Não foi possível gravar o arquivo")))
-            << e.texto().toStdString();
+        EXPECT_TRUE(e.texto().endsWith(QStringLiteral("Nenhum arquivo foi alterado."))) << e.texto().toStdString();
     }
     QDeadlineTimer prazo(2000);
     while (proxy->cortes() == cortesAntes && !prazo.hasExpired()) QThread::msleep(10);
     EXPECT_EQ(proxy->cortes(), cortesAntes + 1);
-    EXPECT_EQ(QDir(pasta.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
-              QStringList{kArquivo});
+    EXPECT_TRUE(QDir(pasta.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
 }
 
 }  // namespace

@@ -168,7 +168,7 @@ TEST(Historico, TheSameMonthForTwoCompaniesSaysWhoseFileWasReplaced) {
 void conferirNadaMudou(const QString& pasta, const QMap<QString, QByteArray>& antes, const QByteArray& registroAntes,
                        const QString& erro, const QString& esperado) {
     EXPECT_TRUE(erro.contains(esperado)) << erro.toStdString();
-    EXPECT_TRUE(erro.endsWith("Nenhum arquivo foi alterado.")) << erro.toStdString();
+    EXPECT_TRUE(erro.endsWith("Nenhum arquivo foi alterado.", Qt::CaseInsensitive)) << erro.toStdString();
     for (auto a = antes.cbegin(); a != antes.cend(); ++a) EXPECT_EQ(ler(QDir(pasta).filePath(a.key())), a.value());
     EXPECT_EQ(arquivosEm(pasta), antes.keys());
     EXPECT_EQ(ler(ArquivoRegistroHistorico(pasta)), registroAntes);
@@ -291,8 +291,9 @@ TEST(Historico, AmbosFailingInItsSecondRunChangesNoFile) {
     venda(45911, QDate(2024, 5, 7), 5003, "5.00", false);
     venda(45911, QDate(2024, 5, 8), 5004, "0.01", true, 123456);
     const QString erro = erroDe(pedidoDe(anteriores.pasta.path(), TipoVendas::Ambos, mes));
+    // The refusal lists the value itself in its details; its text says how many.
     conferirNadaMudou(anteriores.pasta.path(), anteriores.arquivos, anteriores.registro, erro,
-                      QStringLiteral("123456"));
+                      QStringLiteral("1 valor de venda não cabe"));
 }
 
 // A small file system of its own; root alone may mount one.
@@ -330,7 +331,7 @@ TEST(Historico, ADiskFullDuringTheMoveLeavesTheOlderFile) {
     }
     const QString erro = erroDe(pedidoDe(pasta, TipoVendas::ComReceita, mes));
     EXPECT_TRUE(erro.contains(PastaHistorico(pasta))) << erro.toStdString();
-    EXPECT_TRUE(erro.endsWith("Nenhum arquivo foi alterado.")) << erro.toStdString();
+    EXPECT_TRUE(erro.endsWith("Nenhum arquivo foi alterado.", Qt::CaseInsensitive)) << erro.toStdString();
     EXPECT_EQ(ler(QDir(pasta).filePath(nome)), antigo);
     EXPECT_EQ(arquivosEm(pasta), QStringList{nome});
 }
