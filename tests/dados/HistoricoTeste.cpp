@@ -4,6 +4,7 @@
 // whatever fails (a read-only history folder, a full disk, a cancel, a refused value).
 
 #include "BancoTeste.h"
+#include "DiscoPequeno.h"
 #include "PastaProtegida.h"
 #include "Preparo.h"
 #include "dados/CancelamentoGeracao.h"
@@ -295,23 +296,6 @@ TEST(Historico, AmbosFailingInItsSecondRunChangesNoFile) {
     conferirNadaMudou(anteriores.pasta.path(), anteriores.arquivos, anteriores.registro, erro,
                       QStringLiteral("1 valor de venda não cabe"));
 }
-
-// A small file system of its own; root alone may mount one.
-class DiscoPequeno {
-public:
-    explicit DiscoPequeno(const QString& opcoes) {
-        QProcess mount;
-        mount.start("mount", {"-t", "tmpfs", "-o", opcoes, "tmpfs", pasta.path()});
-        montado = mount.waitForFinished(10000) && mount.exitStatus() == QProcess::NormalExit && mount.exitCode() == 0;
-        erro = QString::fromLocal8Bit(mount.readAllStandardError());
-    }
-    ~DiscoPequeno() {
-        if (montado) QProcess::execute("umount", {pasta.path()});
-    }
-    QTemporaryDir pasta;
-    bool montado = false;
-    QString erro;
-};
 
 // The disk is full once the new file is written: no room is left for the history folder the
 // older file would move into.

@@ -1,4 +1,5 @@
 #include "ApoioRelatorio.h"
+#include "DiscoPequeno.h"
 #include "ImpressaoQt.h"
 #include "MascaraDeCriacao.h"
 #include "dados/RelatoriosCupons.h"
@@ -624,28 +625,10 @@ TEST_F(Exportacao, CadaFormatoContaAsPaginasEParaQuandoPedido) {
     }
 }
 
-// A small file system of its own, mounted for the test and taken away after it; needs the right
-// to mount (CI runs as root), otherwise the test is skipped.
-class DiscoPequeno {
-public:
-    explicit DiscoPequeno(const QString& tamanho) {
-        QProcess mount;
-        mount.start("mount", {"-t", "tmpfs", "-o", "size=" + tamanho, "tmpfs", pasta.path()});
-        montado = mount.waitForFinished(10000) && mount.exitStatus() == QProcess::NormalExit && mount.exitCode() == 0;
-        erro = QString::fromLocal8Bit(mount.readAllStandardError());
-    }
-    ~DiscoPequeno() {
-        if (montado) QProcess::execute("umount", {pasta.path()});
-    }
-    QTemporaryDir pasta;
-    bool montado = false;
-    QString erro;
-};
-
 // Every export streams into the file being saved: a disk that fills up half-way gives an error
 // naming the file, and the old file stays as it was, with nothing left beside it.
 TEST(ExportacaoDiscoCheio, FalhaNoMeioMantemOArquivoAnteriorEmTodosOsFormatos) {
-    DiscoPequeno disco("64k");
+    DiscoPequeno disco("size=64k");
     if (!disco.montado) GTEST_SKIP() << "cannot mount a small file system here: " << disco.erro.toStdString();
     Relatorio relatorio(ModeloRelPromed());
     PrepararRelatorio(relatorio, QDate(2024, 5, 1), QDate(2024, 5, 31), CuponsNumerados(3000));
