@@ -5,7 +5,6 @@
 #include <QUrl>
 
 #include <mysql.h>
-#include <mysqld_error.h>
 
 #include <mutex>
 
@@ -66,10 +65,9 @@ QString recusaTls(MYSQL* mysql) {
 }
 
 bool ehErroDeTls(MYSQL* mysql) {
-    const unsigned int numero = mysql_errno(mysql);
-    return numero == 2026 /* CR_SSL_CONNECTION_ERROR */ ||
-           QString::fromUtf8(mysql_error(mysql)).contains(QLatin1String("SSL"), Qt::CaseInsensitive) ||
-           QString::fromUtf8(mysql_error(mysql)).contains(QLatin1String("TLS"), Qt::CaseSensitive);
+    const QString texto = textoDoCliente(mysql);
+    return mysql_errno(mysql) == 2026 /* CR_SSL_CONNECTION_ERROR */ ||
+           texto.contains(QLatin1String("SSL"), Qt::CaseInsensitive) || texto.contains(QLatin1String("TLS"));
 }
 
 void opcaoTexto(MYSQL* mysql, mysql_option opcao, const QString& valor) {

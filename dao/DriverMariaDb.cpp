@@ -2,6 +2,7 @@
 
 #include "dao/ClienteMariaDb.h"
 #include "dao/UDao.h"
+#include "dao/ValoresCliente.h"
 
 #include <QDateTime>
 #include <QSqlDatabase>
@@ -20,40 +21,6 @@ Q_DECLARE_OPAQUE_POINTER(MYSQL*)
 Q_DECLARE_METATYPE(MYSQL*)
 
 namespace {
-
-// The character set number of binary columns: their bytes are not text.
-constexpr unsigned int kConjuntoBinario = 63;
-
-QMetaType tipoDaColuna(const MYSQL_FIELD& campo) {
-    const bool semSinal = campo.flags & UNSIGNED_FLAG;
-    switch (campo.type) {
-        case MYSQL_TYPE_TINY:
-        case MYSQL_TYPE_SHORT:
-        case MYSQL_TYPE_LONG:
-        case MYSQL_TYPE_INT24:
-        case MYSQL_TYPE_YEAR: return QMetaType(semSinal ? QMetaType::UInt : QMetaType::Int);
-        case MYSQL_TYPE_LONGLONG: return QMetaType(semSinal ? QMetaType::ULongLong : QMetaType::LongLong);
-        case MYSQL_TYPE_FLOAT:
-        case MYSQL_TYPE_DOUBLE:
-        case MYSQL_TYPE_DECIMAL:
-        case MYSQL_TYPE_NEWDECIMAL: return QMetaType(QMetaType::Double);
-        case MYSQL_TYPE_DATE:
-        case MYSQL_TYPE_NEWDATE: return QMetaType(QMetaType::QDate);
-        case MYSQL_TYPE_TIME: return QMetaType(QMetaType::QTime);
-        case MYSQL_TYPE_DATETIME:
-        case MYSQL_TYPE_TIMESTAMP: return QMetaType(QMetaType::QDateTime);
-        case MYSQL_TYPE_STRING:
-        case MYSQL_TYPE_VAR_STRING:
-        case MYSQL_TYPE_VARCHAR:
-        case MYSQL_TYPE_BLOB:
-        case MYSQL_TYPE_TINY_BLOB:
-        case MYSQL_TYPE_MEDIUM_BLOB:
-        case MYSQL_TYPE_LONG_BLOB:
-        case MYSQL_TYPE_BIT:
-            return QMetaType(campo.charsetnr == kConjuntoBinario ? QMetaType::QByteArray : QMetaType::QString);
-        default: return QMetaType(QMetaType::QString);
-    }
-}
 
 class ResultadoMariaDb : public QSqlResult {
 public:
@@ -84,7 +51,7 @@ protected:
         const unsigned int colunas = mysql_num_fields(m_resultado);
         const MYSQL_FIELD* campos = mysql_fetch_fields(m_resultado);
         for (unsigned int c = 0; c < colunas; ++c) {
-            const QMetaType tipo = tipoDaColuna(campos[c]);
+            const QMetaType tipo = TipoDaColuna(campos[c]);
             m_tipos.push_back(tipo);
             QSqlField campo(QString::fromUtf8(campos[c].name), tipo, QString::fromUtf8(campos[c].table));
             m_registro.append(campo);
@@ -107,20 +74,8 @@ protected:
         if (!m_linha || coluna < 0 || coluna >= int(m_tipos.size())) return QVariant();
         const QMetaType tipo = m_tipos[size_t(coluna)];
         if (!m_linha[coluna]) return QVariant(tipo);
-        const QByteArray bytes = QByteArray::fromRawData(m_linha[coluna], qsizetype(m_tamanhos[coluna]));
-        if (tipo.id() == QMetaType::QByteArray) return QByteArray(bytes.constData(), bytes.size());
-        const QString texto = QString::fromUtf8(bytes);
-        switch (tipo.id()) {
-            case QMetaType::Int: return texto.toInt();
-            case QMetaType::UInt: return texto.toUInt();
-            case QMetaType::LongLong: return texto.toLongLong();
-            case QMetaType::ULongLong: return texto.toULongLong();
-            case QMetaType::Double: return decimal(texto);
-            case QMetaType::QDate: return QDate::fromString(texto, Qt::ISODate);
-            case QMetaType::QTime: return QTime::fromString(texto, Qt::ISODate);
-            case QMetaType::QDateTime: return QDateTime::fromString(texto, Qt::ISODate);
-            default: return texto;
-        }
+        return ValorDoCampo(tipo, QByteArrayView(m_linha[coluna], qsizetype(m_tamanhos[coluna])),
+                            numericalPrecisionPolicy());
     }
 
     bool isNull(int coluna) override {
@@ -138,17 +93,6 @@ private:
         m_tamanhos = mysql_fetch_lengths(m_resultado);
         setAt(i);
         return true;
-    }
-
-    // A DECIMAL or floating column: its text as the server wrote it, unless the query asked
-    // for a rounded number.
-    QVariant decimal(const QString& texto) const {
-        switch (numericalPrecisionPolicy()) {
-            case QSql::LowPrecisionInt32: return QVariant(texto.toDouble()).toInt();
-            case QSql::LowPrecisionInt64: return QVariant(texto.toDouble()).toLongLong();
-            case QSql::LowPrecisionDouble: return texto.toDouble();
-            default: return texto;
-        }
     }
 
     bool falhar(const QString& texto, QSqlError::ErrorType tipo, int numero = 0) {

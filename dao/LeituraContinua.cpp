@@ -1,6 +1,7 @@
 #include "dao/LeituraContinua.h"
 
 #include "dao/ConexaoNativa.h"
+#include "dao/ValoresCliente.h"
 #include "plataforma/Cp1252.h"
 #include "plataforma/Erro.h"
 #include "plataforma/Soquete.h"
@@ -26,25 +27,6 @@ MYSQL* manipuladorAberto(const QSqlDatabase& conexao) {
 
 [[noreturn]] void falharEm(MYSQL* mysql) { throw ErroBanco(QString::fromUtf8(mysql_error(mysql))); }
 
-bool ehInteiro(int tipo) {
-    switch (tipo) {
-        case MYSQL_TYPE_TINY:
-        case MYSQL_TYPE_SHORT:
-        case MYSQL_TYPE_INT24:
-        case MYSQL_TYPE_LONG:
-        case MYSQL_TYPE_LONGLONG:
-        case MYSQL_TYPE_YEAR: return true;
-        default: return false;
-    }
-}
-
-bool ehDecimal(int tipo) {
-    return tipo == MYSQL_TYPE_DECIMAL || tipo == MYSQL_TYPE_NEWDECIMAL || tipo == MYSQL_TYPE_FLOAT ||
-           tipo == MYSQL_TYPE_DOUBLE;
-}
-
-bool ehDataHora(int tipo) { return tipo == MYSQL_TYPE_DATETIME || tipo == MYSQL_TYPE_TIMESTAMP; }
-
 // The text the connection's character set gives, which the program reads as UTF-8 (Qt's
 // driver asks the server for utf8mb4): any other would turn every accent into garbage.
 void exigirUtf8(MYSQL* mysql) {
@@ -69,7 +51,7 @@ LeituraContinua::LeituraContinua(const QSqlDatabase& conexao, const QByteArray& 
     const MYSQL_FIELD* campos = mysql_fetch_fields(m_resultado);
     m_colunas.reserve(quantas);
     for (unsigned int i = 0; i < quantas; ++i)
-        m_colunas.push_back({QByteArray(campos[i].name), int(campos[i].type), (campos[i].flags & UNSIGNED_FLAG) != 0});
+        m_colunas.push_back({QByteArray(campos[i].name), TipoDaColuna(campos[i])});
 }
 
 LeituraContinua::~LeituraContinua() {
@@ -105,7 +87,15 @@ QByteArrayView LeituraContinua::bytes(int coluna) const {
     return nulo(coluna) ? QByteArrayView() : QByteArrayView(m_linha[coluna], qsizetype(m_tamanhos[coluna]));
 }
 
-bool LeituraContinua::ehInteira(int coluna) const { return ehInteiro(m_colunas[size_t(coluna)].tipo); }
+bool LeituraContinua::ehInteira(int coluna) const {
+    switch (m_colunas[size_t(coluna)].tipo.id()) {
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong: return true;
+        default: return false;
+    }
+}
 
 qint64 LeituraContinua::inteiro(int coluna) const {
     if (nulo(coluna)) return 0;
@@ -144,24 +134,8 @@ QByteArray LeituraContinua::textoCp1252(int coluna) const {
 }
 
 QVariant LeituraContinua::valor(int coluna) const {
-    const Coluna& c = m_colunas[size_t(coluna)];
-    const bool larga = c.tipo == MYSQL_TYPE_LONGLONG;
-    const QMetaType::Type tipoInteiro = larga ? (c.semSinal ? QMetaType::ULongLong : QMetaType::LongLong)
-                                              : (c.semSinal ? QMetaType::UInt : QMetaType::Int);
-    const QMetaType::Type tipo = ehInteiro(c.tipo)    ? tipoInteiro
-                                 : ehDataHora(c.tipo) ? QMetaType::QDateTime
-                                                      : QMetaType::QString;
-    // Qt's driver types a DECIMAL column as double, and hands out its exact text only when there
-    // is one.
-    if (nulo(coluna)) return QVariant(QMetaType(ehDecimal(c.tipo) ? QMetaType::Double : tipo));
-    if (tipo == QMetaType::QDateTime) return dataHora(coluna);
-    if (ehInteiro(c.tipo)) {
-        QVariant v(inteiro(coluna));
-        v.convert(QMetaType(tipo));
-        return v;
-    }
-    if (ehDecimal(c.tipo)) return QString::fromLatin1(bytes(coluna));
-    return texto(coluna);
+    const QMetaType tipo = m_colunas[size_t(coluna)].tipo;
+    return nulo(coluna) ? QVariant(tipo) : ValorDoCampo(tipo, bytes(coluna), QSql::HighPrecision);
 }
 
 void LeituraContinua::falhar() const { falharEm(m_mysql); }

@@ -50,15 +50,14 @@ public:
     QString texto(int coluna) const;
     // The text in Windows-1252, as the export file writes it.
     QByteArray textoCp1252(int coluna) const;
-    // The value as Qt's driver would hand it out with QSql::HighPrecision: integers as int or
-    // qlonglong, decimals as their exact text, date-times, texts.
+    // The value as a QSqlQuery on the same connection hands it out with QSql::HighPrecision
+    // (ValoresCliente.h).
     QVariant valor(int coluna) const;
 
 private:
     struct Coluna {
         QByteArray nome;
-        int tipo;  // the client library's enum_field_types
-        bool semSinal;
+        QMetaType tipo;  // as Qt reads it (ValoresCliente.h)
     };
 
     QByteArrayView bytes(int coluna) const;

@@ -1,0 +1,69 @@
+#include "dao/ValoresCliente.h"
+
+#include <QDateTime>
+#include <QString>
+
+#include <mysql.h>
+
+namespace {
+
+// The character set number of binary columns: their bytes are not text.
+constexpr unsigned int kConjuntoBinario = 63;
+
+QVariant decimal(const QString& texto, QSql::NumericalPrecisionPolicy precisao) {
+    switch (precisao) {
+        case QSql::LowPrecisionInt32: return QVariant(texto.toDouble()).toInt();
+        case QSql::LowPrecisionInt64: return QVariant(texto.toDouble()).toLongLong();
+        case QSql::LowPrecisionDouble: return texto.toDouble();
+        default: return texto;
+    }
+}
+
+}  // namespace
+
+QMetaType TipoDaColuna(const st_mysql_field& campo) {
+    const bool semSinal = campo.flags & UNSIGNED_FLAG;
+    switch (campo.type) {
+        case MYSQL_TYPE_TINY:
+        case MYSQL_TYPE_SHORT:
+        case MYSQL_TYPE_LONG:
+        case MYSQL_TYPE_INT24:
+        case MYSQL_TYPE_YEAR: return QMetaType(semSinal ? QMetaType::UInt : QMetaType::Int);
+        case MYSQL_TYPE_LONGLONG: return QMetaType(semSinal ? QMetaType::ULongLong : QMetaType::LongLong);
+        case MYSQL_TYPE_FLOAT:
+        case MYSQL_TYPE_DOUBLE:
+        case MYSQL_TYPE_DECIMAL:
+        case MYSQL_TYPE_NEWDECIMAL: return QMetaType(QMetaType::Double);
+        case MYSQL_TYPE_DATE:
+        case MYSQL_TYPE_NEWDATE: return QMetaType(QMetaType::QDate);
+        case MYSQL_TYPE_TIME: return QMetaType(QMetaType::QTime);
+        case MYSQL_TYPE_DATETIME:
+        case MYSQL_TYPE_TIMESTAMP: return QMetaType(QMetaType::QDateTime);
+        case MYSQL_TYPE_STRING:
+        case MYSQL_TYPE_VAR_STRING:
+        case MYSQL_TYPE_VARCHAR:
+        case MYSQL_TYPE_BLOB:
+        case MYSQL_TYPE_TINY_BLOB:
+        case MYSQL_TYPE_MEDIUM_BLOB:
+        case MYSQL_TYPE_LONG_BLOB:
+        case MYSQL_TYPE_BIT:
+            return QMetaType(campo.charsetnr == kConjuntoBinario ? QMetaType::QByteArray : QMetaType::QString);
+        default: return QMetaType(QMetaType::QString);
+    }
+}
+
+QVariant ValorDoCampo(QMetaType tipo, QByteArrayView bytes, QSql::NumericalPrecisionPolicy precisao) {
+    if (tipo.id() == QMetaType::QByteArray) return bytes.toByteArray();
+    const QString texto = QString::fromUtf8(bytes);
+    switch (tipo.id()) {
+        case QMetaType::Int: return texto.toInt();
+        case QMetaType::UInt: return texto.toUInt();
+        case QMetaType::LongLong: return texto.toLongLong();
+        case QMetaType::ULongLong: return texto.toULongLong();
+        case QMetaType::Double: return decimal(texto, precisao);
+        case QMetaType::QDate: return QDate::fromString(texto, Qt::ISODate);
+        case QMetaType::QTime: return QTime::fromString(texto, Qt::ISODate);
+        case QMetaType::QDateTime: return QDateTime::fromString(texto, Qt::ISODate);
+        default: return texto;
+    }
+}
