@@ -127,15 +127,43 @@ QString nomePlanilha(const QString& titulo) {
     return nome.isEmpty() ? QStringLiteral("Relatório") : nome;
 }
 
-class Planilha {
+// A workbook being written, and the first error libxlsxwriter gave on the way: a call that fails
+// lets the rest go on, and closing raises it.
+class LivroXlsx {
 public:
-    explicit Planilha(const QString& caminho) : m_livro(workbook_new(QFile::encodeName(caminho).constData())) {
+    explicit LivroXlsx(const QString& caminho) : m_livro(workbook_new(QFile::encodeName(caminho).constData())) {
         if (!m_livro) throw Erro(QStringLiteral("Não foi possível criar a planilha."));
     }
-    // A sheet not closed is left unwritten: the export failed or was stopped.
-    ~Planilha() {
+    // A workbook not closed is left unwritten: the export failed or was stopped.
+    ~LivroXlsx() {
         if (m_livro) lxw_workbook_free(m_livro);
     }
+    LivroXlsx(const LivroXlsx&) = delete;
+    LivroXlsx& operator=(const LivroXlsx&) = delete;
+
+    // Writes the file; the first error met on the way, if any, is raised here.
+    void fechar() {
+        const lxw_error erro = workbook_close(m_livro);
+        m_livro = nullptr;
+        verificar(erro);
+        if (m_erro != LXW_NO_ERROR)
+            throw Erro(QStringLiteral("Erro ao gerar a planilha: %1").arg(QString::fromUtf8(lxw_strerror(m_erro))));
+    }
+
+protected:
+    void verificar(lxw_error erro) {
+        if (erro != LXW_NO_ERROR && m_erro == LXW_NO_ERROR) m_erro = erro;
+    }
+
+    lxw_workbook* m_livro;
+
+private:
+    lxw_error m_erro = LXW_NO_ERROR;
+};
+
+class Planilha : public LivroXlsx {
+public:
+    using LivroXlsx::LivroXlsx;
 
     void escrever(const RelatorioPreparado& relatorio, ContagemPaginas& paginas) {
         const QByteArray titulo = relatorio.titulo.toUtf8();
@@ -170,15 +198,6 @@ public:
         }
     }
 
-    // Writes the file; the first error met on the way, if any, is raised here.
-    void fechar() {
-        const lxw_error erro = workbook_close(m_livro);
-        m_livro = nullptr;
-        verificar(erro);
-        if (m_erro != LXW_NO_ERROR)
-            throw Erro(QStringLiteral("Erro ao gerar a planilha: %1").arg(QString::fromUtf8(lxw_strerror(m_erro))));
-    }
-
 private:
     using Chave = std::tuple<bool, int, int, QString, bool, bool>;
 
@@ -210,10 +229,6 @@ private:
             verificar(worksheet_set_h_pagebreaks(m_folha, quebras.data()));
         }
         quebras.clear();
-    }
-
-    void verificar(lxw_error erro) {
-        if (erro != LXW_NO_ERROR && m_erro == LXW_NO_ERROR) m_erro = erro;
     }
 
     lxw_format* formato(const ItemPagina* item, const QString& numero, const LinhaGrade& linha) {
@@ -292,13 +307,11 @@ private:
         }
     }
 
-    lxw_workbook* m_livro;
     lxw_worksheet* m_folha = nullptr;
     std::vector<lxw_worksheet*> m_folhas;
     int m_colunas = 0;
     QList<double> m_larguras;
     lxw_row_t m_linha = 0;
-    lxw_error m_erro = LXW_NO_ERROR;
     std::map<Chave, lxw_format*> m_formatos;
 };
 
@@ -325,14 +338,9 @@ void GerarPorArquivoTemporario(const RelatorioPreparado& relatorio, QIODevice& d
 // data band, each value in its own column as a number, a date or a text, with the filter on and
 // the titles frozen. Page headers, page numbers and the footer's total stay out: they would sort
 // among the rows.
-class PlanilhaDados {
+class PlanilhaDados : public LivroXlsx {
 public:
-    explicit PlanilhaDados(const QString& caminho) : m_livro(workbook_new(QFile::encodeName(caminho).constData())) {
-        if (!m_livro) throw Erro(QStringLiteral("Não foi possível criar a planilha."));
-    }
-    ~PlanilhaDados() {
-        if (m_livro) lxw_workbook_free(m_livro);
-    }
+    using LivroXlsx::LivroXlsx;
 
     void escrever(const RelatorioPreparado& relatorio, ContagemPaginas& paginas) {
         m_folha = workbook_add_worksheet(m_livro, nomePlanilha(relatorio.titulo).toUtf8().constData());
@@ -357,14 +365,6 @@ public:
         worksheet_set_landscape(m_folha);
         worksheet_set_paper(m_folha, 9);  // A4
         worksheet_fit_to_pages(m_folha, 1, 0);
-    }
-
-    void fechar() {
-        const lxw_error erro = workbook_close(m_livro);
-        m_livro = nullptr;
-        verificar(erro);
-        if (m_erro != LXW_NO_ERROR)
-            throw Erro(QStringLiteral("Erro ao gerar a planilha: %1").arg(QString::fromUtf8(lxw_strerror(m_erro))));
     }
 
 private:
@@ -452,17 +452,11 @@ private:
         m_larguras[coluna] = std::max(m_larguras[coluna], std::min(60.0, double(caracteres) * 1.1 + 3));
     }
 
-    void verificar(lxw_error erro) {
-        if (erro != LXW_NO_ERROR && m_erro == LXW_NO_ERROR) m_erro = erro;
-    }
-
-    lxw_workbook* m_livro;
     lxw_worksheet* m_folha = nullptr;
     lxw_format* m_titulo = nullptr;
     std::map<QString, lxw_format*> m_numeros;
     QList<double> m_larguras;
     lxw_row_t m_linha = 0;
-    lxw_error m_erro = LXW_NO_ERROR;
 };
 
 }  // namespace
