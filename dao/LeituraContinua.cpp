@@ -120,7 +120,7 @@ Money LeituraContinua::dinheiro(int coluna) const {
 QDateTime LeituraContinua::dataHora(int coluna) const {
     if (nulo(coluna)) return QDateTime();
     const QByteArrayView v = bytes(coluna);
-    return QDateTime::fromString(QLatin1StringView(v.data(), v.size()), Qt::ISODate);
+    return MomentoDoServidor(QString::fromLatin1(v.data(), v.size()));
 }
 
 QString LeituraContinua::texto(int coluna) const { return QString::fromUtf8(bytes(coluna)); }

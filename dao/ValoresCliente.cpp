@@ -63,7 +63,14 @@ QVariant ValorDoCampo(QMetaType tipo, QByteArrayView bytes, QSql::NumericalPreci
         case QMetaType::Double: return decimal(texto, precisao);
         case QMetaType::QDate: return QDate::fromString(texto, Qt::ISODate);
         case QMetaType::QTime: return QTime::fromString(texto, Qt::ISODate);
-        case QMetaType::QDateTime: return QDateTime::fromString(texto, Qt::ISODate);
+        case QMetaType::QDateTime: return MomentoDoServidor(texto);
         default: return texto;
     }
+}
+
+QDateTime MomentoDoServidor(QStringView texto) {
+    const QDate data = QDate::fromString(texto.left(10), Qt::ISODate);
+    const QTime hora = QTime::fromString(texto.mid(11), Qt::ISODate);
+    if (!data.isValid() || !hora.isValid()) return QDateTime();
+    return QDateTime(data, hora, Qt::UTC);
 }

@@ -59,7 +59,8 @@ TEST_F(Leitura, FieldsForTheRecords) {
         QDateTime dt;
         QByteArray s;  // in Windows-1252
     } esperadas[] = {
-        {-7, 12345678901, "-12.3456", 100000, QDateTime(QDate(2024, 1, 19), QTime(10, 30)), "\xC2ngela Ara\xFAjo"},
+        {-7, 12345678901, "-12.3456", 100000, QDateTime(QDate(2024, 1, 19), QTime(10, 30), Qt::UTC),
+         "\xC2ngela Ara\xFAjo"},
         {0, 0, "0", -3, QDateTime(), ""},
         {0, 0, "0", 0, QDateTime(), ""},  // NULLs
     };
@@ -75,6 +76,43 @@ TEST_F(Leitura, FieldsForTheRecords) {
     EXPECT_FALSE(l.proxima());
     EXPECT_EQ(l.coluna("DT"), 4);
     EXPECT_THROW(l.coluna("nenhuma"), Erro);
+}
+
+// The server's moments have no zone and keep their digits whatever the machine's zone: in
+// Brazil's, the night of 4 November 2018 went from 23:59:59 to 01:00, and a sale at 00:30 of
+// that night is a sale all the same.
+TEST(LeituraMomentos, DigitsAsStoredInAnyZone) {
+    const QByteArray zonaAntes = qgetenv("TZ");
+    qputenv("TZ", "America/Sao_Paulo");
+    BancoTeste banco{false};
+    banco.executar(QStringLiteral("create table m (k int, dt datetime(3))"));
+    const struct {
+        const char* texto;
+        QDateTime esperado;
+    } casos[] = {
+        {"2018-11-04 00:30:00.000", QDateTime(QDate(2018, 11, 4), QTime(0, 30), Qt::UTC)},   // the hour skipped
+        {"2019-02-16 23:30:00.000", QDateTime(QDate(2019, 2, 16), QTime(23, 30), Qt::UTC)},  // the hour repeated
+        {"2024-01-19 10:30:15.250", QDateTime(QDate(2024, 1, 19), QTime(10, 30, 15, 250), Qt::UTC)},
+    };
+    for (int k = 0; k < int(std::size(casos)); ++k)
+        banco.executar(QStringLiteral("insert into m values (%1, '%2')").arg(k).arg(QLatin1String(casos[k].texto)));
+    QSqlQuery q(banco.conexao());
+    ASSERT_TRUE(q.exec(QStringLiteral("select dt from m order by k")));
+    LeituraContinua l(banco.conexao(), "select dt from m order by k");
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.texto);
+        ASSERT_TRUE(l.proxima());
+        ASSERT_TRUE(q.next());
+        EXPECT_EQ(l.dataHora(0), caso.esperado);
+        EXPECT_EQ(l.valor(0).toDateTime(), caso.esperado);
+        EXPECT_EQ(q.value(0).toDateTime(), caso.esperado);
+        EXPECT_EQ(l.dataHora(0).toString(QStringLiteral("yyyyMMdd hhmmss.zzz")),
+                  caso.esperado.toString(QStringLiteral("yyyyMMdd hhmmss.zzz")));
+    }
+    if (zonaAntes.isNull())
+        qunsetenv("TZ");
+    else
+        qputenv("TZ", zonaAntes);
 }
 
 // An answer let go before its end is read out, so the connection serves the next statement.
