@@ -198,14 +198,8 @@ auto executarNaGeracao(const QSqlDatabase& conexao, CancelamentoGeracao* cancela
 // The report shows the ERP's texts with the blanks the file has in place of controls: a line
 // break would hide the rest of a name on the page, a tab would shift the columns of the text
 // export.
-bool ehControle(QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7F; }
-
-QVariant semControles(QVariant valor) {
-    if (valor.typeId() != QMetaType::QString) return valor;
-    QString texto = valor.toString();
-    if (std::none_of(texto.cbegin(), texto.cend(), ehControle)) return valor;
-    std::replace_if(texto.begin(), texto.end(), ehControle, u' ');
-    return texto;
+QVariant semControles(const QVariant& valor) {
+    return valor.typeId() == QMetaType::QString ? QVariant(SemControles(valor.toString())) : valor;
 }
 
 struct SemMovimento {

@@ -1,5 +1,6 @@
 #include "dados/LayoutRegistros.h"
 
+#include <algorithm>
 #include <cstddef>
 
 namespace {
@@ -28,6 +29,17 @@ constexpr bool contiguo(const CampoRegistro (&campos)[N]) {
 }
 
 static_assert(contiguo(kHeader) && contiguo(kCupom) && contiguo(kItem) && contiguo(kTrailer));
+
+// The rule on a character's code, for a byte of the file and a character of a text alike.
+constexpr bool codigoDeControle(char16_t codigo) { return codigo < 0x20 || codigo == 0x7F; }
+
+// Looked for first, so the usual clean text is not copied (writing into a shared text would).
+template <typename Texto, typename Controle, typename Branco>
+Texto trocarControles(Texto texto, Controle controle, Branco branco) {
+    if (std::none_of(texto.cbegin(), texto.cend(), controle)) return texto;
+    std::replace_if(texto.begin(), texto.end(), controle, branco);
+    return texto;
+}
 
 }  // namespace
 
@@ -61,9 +73,13 @@ int MaiorRegistro() {
     return maior;
 }
 
-bool EhControle(char c) {
-    const auto codigo = static_cast<unsigned char>(c);
-    return codigo < 0x20 || codigo == 0x7F;
+bool EhControle(char c) { return codigoDeControle(static_cast<unsigned char>(c)); }
+
+QByteArray SemControles(const QByteArray& texto) { return trocarControles(texto, EhControle, ' '); }
+
+QString SemControles(const QString& texto) {
+    return trocarControles(
+        texto, [](QChar c) { return codigoDeControle(c.unicode()); }, u' ');
 }
 
 QByteArray RepetirCaractere(char c, int quantidade) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QString>
 #include <QtGlobal>
 
 #include <span>
@@ -115,6 +116,10 @@ int MaiorRegistro();
 // A byte no record may hold, since it would split the line or shift the fields read by
 // position: the C0 controls and DEL.
 bool EhControle(char c);
+// The text with a blank in place of each such character; the text itself, not copied, when it
+// has none. The report of a run shows the ERP's texts the same way as the file has them.
+QByteArray SemControles(const QByteArray& texto);
+QString SemControles(const QString& texto);
 
 // A width of zero or less gives the empty text.
 QByteArray PreencherEsquerda(const QByteArray& texto, int largura, char pad);

@@ -4,22 +4,12 @@
 #include "plataforma/Erro.h"
 #include "plataforma/Texto.h"
 
-#include <algorithm>
-
 namespace {
 
 // ERP text may hold line breaks, tabs and other controls; one of them inside a record would
 // split it or shift the fields the receiver reads by position. Each becomes a blank, so a
-// record stays one line of its width. Looked for first, so the usual clean field is not copied
-// (writing into a shared text would).
-QByteArray semControles(const QByteArray& texto) {
-    if (std::none_of(texto.cbegin(), texto.cend(), EhControle)) return texto;
-    QByteArray limpo = texto;
-    std::replace_if(limpo.begin(), limpo.end(), EhControle, ' ');
-    return limpo;
-}
-
-QByteArray texto(const CampoRegistro& campo, const QByteArray& valor) { return campo.Ajustar(semControles(valor)); }
+// record stays one line of its width.
+QByteArray texto(const CampoRegistro& campo, const QByteArray& valor) { return campo.Ajustar(SemControles(valor)); }
 
 // Cutting a number would keep its first digits and send a value ten or more times smaller, which
 // the receiver cannot tell from a true one: the run stops instead.
