@@ -82,7 +82,8 @@ const QStringList kCupons = {
     QStringLiteral("   ,tmp.numero_documento_fiscal"),
     QStringLiteral("   ,tmp.nome_beneficiario "),
     QStringLiteral("   ,tmp.nome_filial "),
-    QStringLiteral("   ,lpad(cab.codigo_quelvar, 4 , \"0\") as codigo_quelvar "),
+    // Padded and cut to the width of the code's field in the C record.
+    QStringLiteral("   ,lpad(cab.codigo_quelvar, %1 , \"0\") as codigo_quelvar ").arg(CampoCodigoFilial.largura),
     QStringLiteral(" from "),
     QStringLiteral("   tmp_itens_exportacao tmp"),
     QStringLiteral(" left join quelvar_config_filial cab on "),

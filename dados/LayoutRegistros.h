@@ -72,7 +72,8 @@ inline constexpr CampoRegistro CampoVersaoLayout{
 // --- C: one per coupon ---
 inline constexpr CampoRegistro CampoTipoCupom{
     'C', 1, 1, TipoCampo::Constante, AjusteCampo::BrancosADireita, "tipo do registro", "C"};
-// The branch's Quelvar code; 0000 for a branch that has none.
+// The branch's Quelvar code; 0000 for a branch that has none. Its width is also the longest code
+// the settings window takes and the one the coupon query pads to.
 inline constexpr CampoRegistro CampoCodigoFilial{
     'C', 2, 4, TipoCampo::Texto, AjusteCampo::ZerosAEsquerda, "código da filial"};
 // S with prescription, N without.
