@@ -82,7 +82,8 @@ const QStringList kCupons = {
     QStringLiteral("   ,tmp.numero_documento_fiscal"),
     QStringLiteral("   ,tmp.nome_beneficiario "),
     QStringLiteral("   ,tmp.nome_filial "),
-    QStringLiteral("   ,lpad(cab.codigo_quelvar, 4 , \"0\") as codigo_quelvar "),
+    // Padded and cut to the width of the code's field in the C record.
+    QStringLiteral("   ,lpad(cab.codigo_quelvar, %1 , \"0\") as codigo_quelvar ").arg(CampoCodigoFilial.largura),
     QStringLiteral(" from "),
     QStringLiteral("   tmp_itens_exportacao tmp"),
     QStringLiteral(" left join quelvar_config_filial cab on "),
@@ -198,14 +199,8 @@ auto executarNaGeracao(const QSqlDatabase& conexao, CancelamentoGeracao* cancela
 // The report shows the ERP's texts with the blanks the file has in place of controls: a line
 // break would hide the rest of a name on the page, a tab would shift the columns of the text
 // export.
-bool ehControle(QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7F; }
-
-QVariant semControles(QVariant valor) {
-    if (valor.typeId() != QMetaType::QString) return valor;
-    QString texto = valor.toString();
-    if (std::none_of(texto.cbegin(), texto.cend(), ehControle)) return valor;
-    std::replace_if(texto.begin(), texto.end(), ehControle, u' ');
-    return texto;
+QVariant semControles(const QVariant& valor) {
+    return valor.typeId() == QMetaType::QString ? QVariant(SemControles(valor.toString())) : valor;
 }
 
 struct SemMovimento {

@@ -1,16 +1,9 @@
 #include "dados/LayoutRegistros.h"
 
+#include <algorithm>
 #include <cstddef>
 
 namespace {
-
-constexpr CampoRegistro kHeader[] = {CampoTipoHeader, CampoDataGeracao, CampoCnpj, CampoRazaoSocialMatriz,
-                                     CampoVersaoLayout};
-constexpr CampoRegistro kCupom[] = {CampoTipoCupom,       CampoCodigoFilial, CampoReceita,   CampoChapa,
-                                    CampoDocumentoFiscal, CampoDataVenda,    CampoTotalCupom};
-constexpr CampoRegistro kItem[] = {CampoTipoItem,   CampoClasse,        CampoProduto, CampoBarras,       CampoDescricao,
-                                   CampoQuantidade, CampoValorUnitario, CampoCrm,     CampoReservadoItem};
-constexpr CampoRegistro kTrailer[] = {CampoTipoTrailer, CampoItens, CampoTotalItens, CampoCupons, CampoTotalCupons};
 
 // A record starts with its type letter, and each field begins where the one before it ends:
 // a gap or an overlap would shift every field the receiver reads after it.
@@ -27,7 +20,30 @@ constexpr bool contiguo(const CampoRegistro (&campos)[N]) {
     return true;
 }
 
-static_assert(contiguo(kHeader) && contiguo(kCupom) && contiguo(kItem) && contiguo(kTrailer));
+// The writer refuses a number or an amount too wide, naming its digits; a text, digits from a
+// text or a date declared to refuse would be cut all the same.
+template <std::size_t N>
+constexpr bool recusaSoNumeros(const CampoRegistro (&campos)[N]) {
+    return std::none_of(campos, campos + N, [](const CampoRegistro& campo) {
+        return campo.ajuste == AjusteCampo::Recusar && campo.tipo != TipoCampo::Numero &&
+               campo.tipo != TipoCampo::Dinheiro;
+    });
+}
+
+static_assert(contiguo(CamposHeader) && contiguo(CamposCupom) && contiguo(CamposItem) && contiguo(CamposTrailer));
+static_assert(recusaSoNumeros(CamposHeader) && recusaSoNumeros(CamposCupom) && recusaSoNumeros(CamposItem) &&
+              recusaSoNumeros(CamposTrailer));
+
+// The rule on a character's code, for a byte of the file and a character of a text alike.
+constexpr bool codigoDeControle(char16_t codigo) { return codigo < 0x20 || codigo == 0x7F; }
+
+// Looked for first, so the usual clean text is not copied (writing into a shared text would).
+template <typename Texto, typename Controle, typename Branco>
+Texto trocarControles(Texto texto, Controle controle, Branco branco) {
+    if (std::none_of(texto.cbegin(), texto.cend(), controle)) return texto;
+    std::replace_if(texto.begin(), texto.end(), controle, branco);
+    return texto;
+}
 
 }  // namespace
 
@@ -42,10 +58,10 @@ QByteArray CampoRegistro::Trecho(const QByteArray& registro) const { return regi
 
 std::span<const CampoRegistro> CamposDoRegistro(char tipo) {
     switch (tipo) {
-        case 'H': return kHeader;
-        case 'C': return kCupom;
-        case 'I': return kItem;
-        case 'T': return kTrailer;
+        case 'H': return CamposHeader;
+        case 'C': return CamposCupom;
+        case 'I': return CamposItem;
+        case 'T': return CamposTrailer;
         default: return {};
     }
 }
@@ -61,9 +77,13 @@ int MaiorRegistro() {
     return maior;
 }
 
-bool EhControle(char c) {
-    const auto codigo = static_cast<unsigned char>(c);
-    return codigo < 0x20 || codigo == 0x7F;
+bool EhControle(char c) { return codigoDeControle(static_cast<unsigned char>(c)); }
+
+QByteArray SemControles(const QByteArray& texto) { return trocarControles(texto, EhControle, ' '); }
+
+QString SemControles(const QString& texto) {
+    return trocarControles(
+        texto, [](QChar c) { return codigoDeControle(c.unicode()); }, u' ');
 }
 
 QByteArray RepetirCaractere(char c, int quantidade) {

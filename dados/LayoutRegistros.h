@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QString>
 #include <QtGlobal>
 
 #include <span>
@@ -9,16 +10,22 @@
 // from it, and the verifier reads each record back through it. The receiving side reads fields
 // by position, so a record has exactly the width its fields add up to.
 
-// What a field holds. Numbers, money and dates are written in decimal digits, zeros in front;
-// a negative number keeps its minus sign behind the zeros, and money is written as whole cents.
-enum class TipoCampo { Numero, Dinheiro, Texto, Data, Constante };
+// What a field holds, and so how the writer makes its bytes from the value it is given.
+enum class TipoCampo {
+    Numero,     // an integer in decimal; a negative one keeps its minus sign behind the zeros
+    Dinheiro,   // an amount as whole cents, cut toward zero, then written as a Numero
+    Texto,      // text as read, each control character (EhControle) made a blank
+    Digitos,    // the decimal digits of a text, every other character dropped
+    Data,       // a date and time in the field's pattern (`modelo`); zeros when there is none
+    Constante,  // the field's `modelo`, the same in every record; takes no value
+};
 
 // What a value of another width becomes in its field.
 enum class AjusteCampo {
     ZerosAEsquerda,   // zeros in front; a longer value keeps its first characters
     BrancosADireita,  // blanks behind; a longer value keeps its first characters
     // Zeros in front; a longer value is refused, since a number without its last digits would
-    // reach the receiver as a value ten or more times smaller.
+    // reach the receiver as a value ten or more times smaller. Only numbers and money refuse.
     Recusar,
 };
 
@@ -35,12 +42,13 @@ struct CampoRegistro {
     constexpr int fim() const { return posicao + largura - 1; }
     // Whether the verifier wants decimal digits there.
     constexpr bool numerico() const {
-        return tipo == TipoCampo::Numero || tipo == TipoCampo::Dinheiro || tipo == TipoCampo::Data;
+        return tipo == TipoCampo::Numero || tipo == TipoCampo::Dinheiro || tipo == TipoCampo::Digitos ||
+               tipo == TipoCampo::Data;
     }
     // Whether the number's decimal text, sign included, fits the field.
     bool Cabe(qint64 valor) const;
     // The text at the field's width: padded as its fitting says, cut to its first characters
-    // when longer (a field that refuses is asked Cabe first).
+    // when longer (the writer refuses a number too wide for a field that refuses before this).
     QByteArray Ajustar(const QByteArray& texto) const;
     // A constant field's bytes.
     QByteArray Constante() const { return Ajustar(modelo); }
@@ -53,8 +61,9 @@ inline constexpr CampoRegistro CampoTipoHeader{
     'H', 1, 1, TipoCampo::Constante, AjusteCampo::BrancosADireita, "tipo do registro", "H"};
 inline constexpr CampoRegistro CampoDataGeracao{
     'H', 2, 12, TipoCampo::Data, AjusteCampo::ZerosAEsquerda, "data e hora da geração", "ddMMyyyyhhmm"};
-// The head office's CNPJ, its digits alone.
-inline constexpr CampoRegistro CampoCnpj{'H', 14, 14, TipoCampo::Numero, AjusteCampo::ZerosAEsquerda, "CNPJ"};
+// The head office's CNPJ as the settings hold it, punctuation and all: its digits alone go out,
+// and a longer one keeps its first 14.
+inline constexpr CampoRegistro CampoCnpj{'H', 14, 14, TipoCampo::Digitos, AjusteCampo::ZerosAEsquerda, "CNPJ"};
 inline constexpr CampoRegistro CampoRazaoSocialMatriz{
     'H', 28, 35, TipoCampo::Texto, AjusteCampo::BrancosADireita, "razão social"};
 inline constexpr CampoRegistro CampoVersaoLayout{
@@ -63,7 +72,8 @@ inline constexpr CampoRegistro CampoVersaoLayout{
 // --- C: one per coupon ---
 inline constexpr CampoRegistro CampoTipoCupom{
     'C', 1, 1, TipoCampo::Constante, AjusteCampo::BrancosADireita, "tipo do registro", "C"};
-// The branch's Quelvar code; 0000 for a branch that has none.
+// The branch's Quelvar code; 0000 for a branch that has none. Its width is also the longest code
+// the settings window takes and the one the coupon query pads to.
 inline constexpr CampoRegistro CampoCodigoFilial{
     'C', 2, 4, TipoCampo::Texto, AjusteCampo::ZerosAEsquerda, "código da filial"};
 // S with prescription, N without.
@@ -101,6 +111,17 @@ inline constexpr CampoRegistro CampoTotalItens{'T', 8, 13, TipoCampo::Dinheiro, 
 inline constexpr CampoRegistro CampoCupons{'T', 21, 6, TipoCampo::Numero, AjusteCampo::Recusar, "quantidade de cupons"};
 inline constexpr CampoRegistro CampoTotalCupons{'T', 27, 13, TipoCampo::Dinheiro, AjusteCampo::Recusar, "total"};
 
+// The fields of each record, in their order.
+inline constexpr CampoRegistro CamposHeader[] = {CampoTipoHeader, CampoDataGeracao, CampoCnpj, CampoRazaoSocialMatriz,
+                                                 CampoVersaoLayout};
+inline constexpr CampoRegistro CamposCupom[] = {CampoTipoCupom,       CampoCodigoFilial, CampoReceita,   CampoChapa,
+                                                CampoDocumentoFiscal, CampoDataVenda,    CampoTotalCupom};
+inline constexpr CampoRegistro CamposItem[] = {CampoTipoItem,      CampoClasse,    CampoProduto,
+                                               CampoBarras,        CampoDescricao, CampoQuantidade,
+                                               CampoValorUnitario, CampoCrm,       CampoReservadoItem};
+inline constexpr CampoRegistro CamposTrailer[] = {CampoTipoTrailer, CampoItens, CampoTotalItens, CampoCupons,
+                                                  CampoTotalCupons};
+
 // What follows every record in the file.
 inline constexpr char kFimDeRegistro[] = "\r\n";
 
@@ -115,6 +136,10 @@ int MaiorRegistro();
 // A byte no record may hold, since it would split the line or shift the fields read by
 // position: the C0 controls and DEL.
 bool EhControle(char c);
+// The text with a blank in place of each such character; the text itself, not copied, when it
+// has none. The report of a run shows the ERP's texts the same way as the file has them.
+QByteArray SemControles(const QByteArray& texto);
+QString SemControles(const QString& texto);
 
 // A width of zero or less gives the empty text.
 QByteArray PreencherEsquerda(const QByteArray& texto, int largura, char pad);

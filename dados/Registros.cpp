@@ -5,35 +5,31 @@
 #include "plataforma/Texto.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <iterator>
+#include <variant>
 
 namespace {
 
-// ERP text may hold line breaks, tabs and other controls; one of them inside a record would
-// split it or shift the fields the receiver reads by position. Each becomes a blank, so a
-// record stays one line of its width. Looked for first, so the usual clean field is not copied
-// (writing into a shared text would).
-QByteArray semControles(const QByteArray& texto) {
-    if (std::none_of(texto.cbegin(), texto.cend(), EhControle)) return texto;
-    QByteArray limpo = texto;
-    std::replace_if(limpo.begin(), limpo.end(), EhControle, ' ');
-    return limpo;
-}
+// The value a record is given for one of its fields; the field's kind says which one it takes.
+// Texts and dates stay where the caller has them: copying each into the list cost the writer
+// about a tenth of its time.
+using Valor = std::variant<const QByteArray*, qint64, Money, const QDateTime*>;
 
-QByteArray texto(const CampoRegistro& campo, const QByteArray& valor) { return campo.Ajustar(semControles(valor)); }
+Valor valorDe(const QByteArray& texto) { return &texto; }
+Valor valorDe(const QDateTime& momento) { return &momento; }
+Valor valorDe(qint64 numero) { return numero; }
+Valor valorDe(Money dinheiro) { return dinheiro; }
 
 // Cutting a number would keep its first digits and send a value ten or more times smaller, which
-// the receiver cannot tell from a true one: the run stops instead.
+// the receiver cannot tell from a true one: a field that refuses stops the run instead.
 QByteArray numero(const CampoRegistro& campo, qint64 valor, const QString& unidade = QString()) {
-    if (!campo.Cabe(valor))
+    if (campo.ajuste == AjusteCampo::Recusar && !campo.Cabe(valor))
         throw ErroCampoNumerico(QStringLiteral("O valor %1%2 não cabe no campo \"%3\" do registro %4 (%5 dígitos).")
                                     .arg(valor)
                                     .arg(unidade, QString::fromUtf8(campo.nome), QChar::fromLatin1(campo.registro))
                                     .arg(campo.largura));
     return campo.Ajustar(QByteArray::number(valor));
-}
-
-QByteArray centavos(const CampoRegistro& campo, Money valor) {
-    return numero(campo, valor.centavos(), QStringLiteral(" centavos"));
 }
 
 // A date field always keeps its width; a date that cannot be written gives zeros.
@@ -42,62 +38,63 @@ QByteArray data(const CampoRegistro& campo, const QDateTime& momento) {
                                            : QByteArray());
 }
 
-// An empty or blank class is sent as "O" (other); otherwise the first character as read, so a
-// class read with a leading blank gives that blank.
-QByteArray classe(const QByteArray& valor) {
-    return Aparar(valor).isEmpty() ? QByteArrayLiteral("O") : texto(CampoClasse, valor);
+// The field's bytes, made from its value as its kind says. A value of another type than the
+// kind's throws std::bad_variant_access, on the first record of that type any run writes.
+QByteArray formatar(const CampoRegistro& campo, const Valor& valor) {
+    switch (campo.tipo) {
+        case TipoCampo::Numero: return numero(campo, std::get<qint64>(valor));
+        case TipoCampo::Dinheiro: return numero(campo, std::get<Money>(valor).centavos(), QStringLiteral(" centavos"));
+        case TipoCampo::Texto: return campo.Ajustar(SemControles(*std::get<const QByteArray*>(valor)));
+        case TipoCampo::Digitos:
+            return campo.Ajustar(SomenteNumeros(QString::fromLatin1(*std::get<const QByteArray*>(valor))).toLatin1());
+        case TipoCampo::Data: return data(campo, *std::get<const QDateTime*>(valor));
+        case TipoCampo::Constante: break;
+    }
+    return campo.Constante();
 }
 
-// A record of the given type, begun with its type letter.
-QByteArray novoRegistro(const CampoRegistro& tipo) {
+// A record takes one value for each field that is not a constant.
+template <std::size_t N>
+constexpr std::size_t valoresDoRegistro(const CampoRegistro (&campos)[N]) {
+    return std::count_if(campos, campos + N,
+                         [](const CampoRegistro& campo) { return campo.tipo != TipoCampo::Constante; });
+}
+
+// The record whose fields are `campos`, in their order: each constant as declared, each other
+// field from the next of `valores`. A value too many or too few does not compile.
+template <const auto& campos, typename... Valores>
+QByteArray montar(const Valores&... valores) {
+    static_assert(sizeof...(Valores) == valoresDoRegistro(campos), "one value for each field but the constants");
+    const Valor lista[] = {valorDe(valores)...};
+    const Valor* proximo = lista;
     QByteArray r;
-    r.reserve(LarguraRegistro(tipo.registro));
-    r += tipo.Constante();
+    r.reserve(campos[std::size(campos) - 1].fim());
+    for (const CampoRegistro& campo : campos)
+        r += campo.tipo == TipoCampo::Constante ? campo.Constante() : formatar(campo, *proximo++);
     return r;
 }
+
+// An empty or blank class is sent as "O" (other); otherwise the class as read, whose first
+// character the field keeps, so a class read with a leading blank gives that blank.
+QByteArray classe(const QByteArray& valor) { return Aparar(valor).isEmpty() ? QByteArrayLiteral("O") : valor; }
 
 }  // namespace
 
 QByteArray RegistroHeader(const QByteArray& cnpj, const QByteArray& nome, const QDateTime& momento) {
-    QByteArray r = novoRegistro(CampoTipoHeader);
-    r += data(CampoDataGeracao, momento);
-    r += texto(CampoCnpj, SomenteNumeros(QString::fromLatin1(cnpj)).toLatin1());
-    r += texto(CampoRazaoSocialMatriz, nome);
-    r += CampoVersaoLayout.Constante();
-    return r;
+    return montar<CamposHeader>(momento, cnpj, nome);
 }
 
 QByteArray RegistroCupom(const QByteArray& codigoFilial, bool comReceita, const QByteArray& chapa,
                          qint64 documentoFiscal, const QDateTime& datahora, Money total) {
-    QByteArray r = novoRegistro(CampoTipoCupom);
-    r += texto(CampoCodigoFilial, codigoFilial);
-    r += CampoReceita.Ajustar(Iif<QByteArray>(comReceita, "S", "N"));
-    r += texto(CampoChapa, chapa);
-    r += numero(CampoDocumentoFiscal, documentoFiscal);
-    r += data(CampoDataVenda, datahora);
-    r += centavos(CampoTotalCupom, total);
-    return r;
+    return montar<CamposCupom>(codigoFilial, Iif<QByteArray>(comReceita, "S", "N"), chapa, documentoFiscal, datahora,
+                               total);
 }
 
 QByteArray RegistroItem(const QByteArray& classeProduto, qint64 produto, const QByteArray& barras,
                         const QByteArray& descricao, qint64 quantidade, Money valorUnitario, const QByteArray& crm) {
-    QByteArray r = novoRegistro(CampoTipoItem);
-    r += classe(classeProduto);
-    r += numero(CampoProduto, produto);
-    r += texto(CampoBarras, barras);
-    r += texto(CampoDescricao, descricao);
-    r += numero(CampoQuantidade, quantidade);
-    r += centavos(CampoValorUnitario, valorUnitario);
-    r += texto(CampoCrm, crm);
-    r += CampoReservadoItem.Constante();
-    return r;
+    return montar<CamposItem>(classe(classeProduto), produto, barras, descricao, quantidade, valorUnitario, crm);
 }
 
 QByteArray RegistroTrailer(qint64 itens, qint64 cupons, Money totalItens, Money totalCupons) {
-    QByteArray r = novoRegistro(CampoTipoTrailer);
-    r += numero(CampoItens, itens);
-    r += centavos(CampoTotalItens, totalItens);
-    r += numero(CampoCupons, cupons);
-    r += centavos(CampoTotalCupons, totalCupons);
-    return r;
+    return montar<CamposTrailer>(itens, totalItens, cupons, totalCupons);
 }

@@ -6,10 +6,11 @@
 #include <QByteArray>
 #include <QDateTime>
 
-// The export file's records, built field by field from the layout table (LayoutRegistros.h).
-// Every result has exactly its record's width, no line terminator. A text longer than its field
-// is cut, and a control character in it becomes a blank; a number longer than its field raises
-// Erro naming the field, the value and the width.
+// The export file's records, built field by field from the layout table (LayoutRegistros.h):
+// each field's kind and fitting there say how its value is written. Every result has exactly its
+// record's width, no line terminator. A text longer than its field is cut, and a control
+// character in it becomes a blank; a number longer than a field that refuses it raises
+// ErroCampoNumerico naming the field, the value and the width.
 
 // A number wider than its field.
 class ErroCampoNumerico : public Erro {

@@ -485,4 +485,34 @@ TEST(Controles, EveryTextFieldTurnsControlsIntoBlanks) {
     EXPECT_EQ(i.size(), 120);
 }
 
+// The file's records, the verifier and the run's report agree on which characters are controls:
+// a byte of the file and the text it came from go through one rule, so the report shows what the
+// file holds and the verifier flags what the writer would have blanked.
+TEST(Controles, BytesAndTextsBlankTheSameCharacters) {
+    struct Caso {
+        const char* nome;
+        QByteArray sujo;
+        QByteArray limpo;
+    };
+    const Caso casos[] = {
+        {"line break, tab, DEL", "A\r\nB\tC\x7F", "A  B C "},
+        {"NUL and the last control", QByteArray("\0\x1F", 2), "  "},
+        {"blank and tilde stay", " ~", " ~"},
+        {"bytes above DEL stay", "\x80\x81\x9F\xA0\xE9\xFF", "\x80\x81\x9F\xA0\xE9\xFF"},
+        {"empty", "", ""},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        EXPECT_EQ(SemControles(c.sujo), c.limpo) << mostrar(SemControles(c.sujo));
+        EXPECT_EQ(SemControles(QString::fromLatin1(c.sujo)), QString::fromLatin1(c.limpo));
+        // The verifier flags in a file just the bytes the writer blanks.
+        for (qsizetype i = 0; i < c.sujo.size(); ++i) EXPECT_EQ(EhControle(c.sujo[i]), c.sujo[i] != c.limpo[i]) << i;
+    }
+    // A clean text, the usual one, comes back as it is, not copied.
+    const QByteArray bytes = "DIPIRONA 500MG";
+    const QString texto = QStringLiteral("José da Conceição");
+    EXPECT_EQ(SemControles(bytes).constData(), bytes.constData());
+    EXPECT_EQ(SemControles(texto).constData(), texto.constData());
+}
+
 }  // namespace
