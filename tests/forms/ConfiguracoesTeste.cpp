@@ -860,14 +860,14 @@ TEST_F(ConfiguracoesTeste, FiliaisForaDaListaSemCodigoAparecemEPodemReceberUm) {
         QString codigos;
         QString confirmacao;
     } casos[] = {
-        {"left alone", [](Janela&) {}, "1=,2=,5=", "Nada foi alterado."},
+        {"left alone", [](Janela&) {}, QStringLiteral("1=,2=,5="), QStringLiteral("Nada foi alterado.")},
         {"a code for the deleted branch",
          [](Janela& j) {
              ASSERT_NE(j.editarCelula(4, 2), nullptr);
              j.digitar("77");
              j.tecla(Qt::Key_Return);
          },
-         "1=,2=,4=77,5=", "1 código de filial salvo."},
+         QStringLiteral("1=,2=,4=77,5="), QStringLiteral("1 código de filial salvo.")},
         {"typed and cleared on the office",
          [](Janela& j) {
              ASSERT_NE(j.editarCelula(3, 2), nullptr);
@@ -876,31 +876,34 @@ TEST_F(ConfiguracoesTeste, FiliaisForaDaListaSemCodigoAparecemEPodemReceberUm) {
              j.grade()->setCurrentIndex(j.filiais()->index(3, 2));
              j.tecla(Qt::Key_Delete);
          },
-         "1=,2=,5=", "Nada foi alterado."},
+         QStringLiteral("1=,2=,5="), QStringLiteral("Nada foi alterado.")},
     };
     for (const auto& caso : casos) {
         SCOPED_TRACE(caso.caso);
         Dialogos::Mostradas().clear();
-        banco().executar("DROP TABLE IF EXISTS quelvar_config_filial");
-        escreverArquivo("[CONFIG]\r\nDiretorio=/tmp/saida/\r\nCNPJMatriz=12345678000195\r\nNomeMatriz=Farmácia\r\n");
+        banco().executar(QStringLiteral("DROP TABLE IF EXISTS quelvar_config_filial"));
+        escreverArquivo(QStringLiteral(
+            "[CONFIG]\r\nDiretorio=/tmp/saida/\r\nCNPJMatriz=12345678000195\r\nNomeMatriz=Farmácia\r\n"));
         Janela j;
         ASSERT_EQ(j.filiais()->rowCount(), 5);
         const struct {
             int linha;
             QString nome, motivo;
-        } fora[] = {{3, "3 - ESCRITORIO (escritório)", "escritório"}, {4, "4 - LOJA FECHADA (apagada)", "apagada"}};
+        } fora[] = {{3, QStringLiteral("3 - ESCRITORIO (escritório)"), QStringLiteral("escritório")},
+                    {4, QStringLiteral("4 - LOJA FECHADA (apagada)"), QStringLiteral("apagada")}};
         for (const auto& f : fora) {
             EXPECT_EQ(j.celula(f.linha, 0), f.nome);
-            EXPECT_EQ(j.celula(f.linha, 2), "");
-            EXPECT_EQ(j.filiais()->index(f.linha, 2).data(TCdsConfig::PapelNoArquivo).toString(), "0000");
+            EXPECT_EQ(j.celula(f.linha, 2), QString());
+            EXPECT_EQ(j.filiais()->index(f.linha, 2).data(TCdsConfig::PapelNoArquivo).toString(),
+                      QStringLiteral("0000"));
             const QString dica = j.filiais()->index(f.linha, 0).data(Qt::ToolTipRole).toString();
-            EXPECT_TRUE(dica.contains(f.motivo) && dica.contains("0000")) << dica.toStdString();
+            EXPECT_TRUE(dica.contains(f.motivo) && dica.contains(QLatin1String("0000"))) << dica.toStdString();
             EXPECT_NE(j.filiais()->index(f.linha, 0).data(Qt::ForegroundRole),
                       j.filiais()->index(0, 0).data(Qt::ForegroundRole));
         }
         caso.mudar(j);
         j.tecla(Qt::Key_F3);
-        EXPECT_TRUE(avisos().isEmpty()) << avisos().join('|').toStdString();
+        EXPECT_TRUE(avisos().isEmpty()) << avisos().join(QLatin1Char('|')).toStdString();
         EXPECT_FALSE(j.janela.isVisible());
         EXPECT_EQ(codigos(), caso.codigos);
         EXPECT_EQ(confirmacao(), caso.confirmacao);

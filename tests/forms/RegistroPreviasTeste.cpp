@@ -27,10 +27,10 @@ TabelaDados cupons() {
         linhas.append(QVariantList{QString::number(i), QStringLiteral("BENEFICIÁRIO %1").arg(i), QStringLiteral("0001"),
                                    i, QDateTime(QDate(2024, 5, 1), QTime(8, 0)).addSecs(i), QStringLiteral("2.50")});
     }
-    return TabelaDados({QStringLiteral("chapa_cliente"), QStringLiteral("nome_beneficiario"),
-                        QStringLiteral("codigo_quelvar"), QStringLiteral("numero_documento_fiscal"),
-                        QStringLiteral("datahora"), QStringLiteral("total_cupom")},
-                       linhas);
+    return TabelaDados(
+        {QStringLiteral("chapa_cliente"), QStringLiteral("nome_beneficiario"), QStringLiteral("codigo_quelvar"),
+         QStringLiteral("numero_documento_fiscal"), QStringLiteral("datahora"), QStringLiteral("total_cupom")},
+        linhas);
 }
 
 GerenciadorJanelas* gerenciador = nullptr;
