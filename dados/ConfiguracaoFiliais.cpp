@@ -29,9 +29,9 @@ const QString ForaDaLista = QStringLiteral(" (filial.escritorio = \"S\" or filia
 
 const QString SqlFiliaisForaDaLista = QStringLiteral(
     " select filial.filial_id, concat(filial.filial_id, \" - \", filial.nome) as nome_filial, filial.cgc, "
-    " quelvar_config_filial.codigo_quelvar, filial.escritorio "
-    " from filial join quelvar_config_filial on filial.filial_id = quelvar_config_filial.filial_id "
-    " where quelvar_config_filial.codigo_quelvar <> \"\" and %1 order by filial.filial_id ");
+    " coalesce(quelvar_config_filial.codigo_quelvar, \"\") as codigo_quelvar, filial.escritorio "
+    " from filial left join quelvar_config_filial on filial.filial_id = quelvar_config_filial.filial_id "
+    " where %1 order by filial.filial_id ");
 
 const QString SqlFiliaisEnviadasForaDaLista = QStringLiteral(
     " select concat(filial.filial_id, \" - \", filial.nome) as nome_filial, filial.escritorio, "

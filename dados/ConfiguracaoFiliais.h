@@ -9,7 +9,7 @@
 // branches its grid lists. Database errors pass on as ErroBanco.
 
 // One branch of the grid: a listed one (neither an office nor deleted), or one the list leaves
-// out that still has a code, since its sales carry that code.
+// out, since its sales still carry its code (0000 when it has none).
 struct FilialQuelvar {
     int filial_id = 0;
     QString nome_filial;  // "<id> - <name>"
@@ -22,8 +22,7 @@ struct FilialQuelvar {
 // which joins the codes.
 QString SqlCriarConfigFilial();
 void CriarTabelaConfigFilial();
-// The listed branches in the server's order, then the branches outside the list that have a
-// code, by id.
+// The listed branches in the server's order, then the branches outside the list, by id.
 QList<FilialQuelvar> ConsultarFiliais();
 // One replace statement per branch, each standing alone (no transaction): a failure leaves the
 // branches before it stored and does not try the rest.

@@ -7,7 +7,9 @@
 #include <QEvent>
 #include <QScreen>
 #include <QStyleOptionTitleBar>
+#include <QTimer>
 #include <QWindow>
+#include <chrono>
 #include <functional>
 
 namespace {
@@ -44,6 +46,59 @@ public:
 
 private:
     std::function<void()> m_acao;
+};
+
+// The parts of a window's frame: title bar and borders.
+QMargins Margens(const QWidget* janela) {
+    const QRect moldura = janela->frameGeometry();
+    const QRect cliente = janela->geometry();
+    return QMargins(cliente.left() - moldura.left(), cliente.top() - moldura.top(), moldura.right() - cliente.right(),
+                    moldura.bottom() - cliente.bottom());
+}
+
+// Puts a window's frame on a place of the cascade, and keeps it there while the window system
+// frames it. The frame's parts are known only once a window is framed, and they change when a
+// maximised window is made normal (a window manager draws no borders around a maximised one),
+// with no event to tell: a window placed with the parts it had then grows past the screen's edge
+// once framed anew. So for a while after the placement the frame is looked at again. A window
+// whose own area is where it was put, but whose frame has other parts, is placed anew; one moved
+// or resized by the user is left where the user put it.
+class Encaixe : public QObject {
+public:
+    Encaixe(QWidget* janela, const QRect& moldura) : QObject(janela), m_janela(janela), m_moldura(moldura) {
+        setObjectName(Nome);
+        encaixar();
+        auto* relogio = new QTimer(this);
+        relogio->setInterval(Intervalo);
+        connect(relogio, &QTimer::timeout, this, [this, relogio] {
+            if (m_janela->geometry() == m_pedido && Margens(m_janela) != m_margens) encaixar();
+            if (++m_vezes == Vezes) relogio->stop();
+        });
+        relogio->start();
+    }
+
+    // A window's place in an earlier cascade gives way to its place in a new one.
+    static void Substituir(QWidget* janela, const QRect& moldura) {
+        delete janela->findChild<QObject*>(Nome, Qt::FindDirectChildrenOnly);
+        new Encaixe(janela, moldura);
+    }
+
+private:
+    void encaixar() {
+        m_margens = Margens(m_janela);
+        m_pedido = m_moldura - m_margens;
+        m_janela->setGeometry(m_pedido);
+    }
+
+    inline static const QString Nome = QStringLiteral("EncaixeNaCascata");
+    // Two seconds, well past what a window manager takes to frame a window.
+    static constexpr std::chrono::milliseconds Intervalo{50};
+    static constexpr int Vezes = 40;
+    QWidget* m_janela;
+    QRect m_moldura;
+    QRect m_pedido;
+    QMargins m_margens;
+    int m_vezes = 0;
 };
 
 }  // namespace
@@ -90,18 +145,12 @@ void RegistroPrevias::Cascatear() {
     // The frame's parts are known once a window has been shown with one (none, or a thin border,
     // without a window manager); the step is the title bar of the window open longest, or the
     // style's when the frame tells less.
-    const auto margens = [](const QWidget* janela) {
-        const QRect moldura = janela->frameGeometry();
-        const QRect cliente = janela->geometry();
-        return QMargins(cliente.left() - moldura.left(), cliente.top() - moldura.top(),
-                        moldura.right() - cliente.right(), moldura.bottom() - cliente.bottom());
-    };
-    const int passo = qMax(margens(abertas.first()).top(), AlturaDoTitulo(abertas.first()));
+    const int passo = qMax(Margens(abertas.first()).top(), AlturaDoTitulo(abertas.first()));
     const int ultima = int(abertas.size()) - 1;
     for (int i = 0; i <= ultima; ++i) {
         TFPreviewRelatorio* janela = abertas[i];
         janela->showNormal();
         const int fim = (i - ultima) * passo;
-        janela->setGeometry(area.adjusted(i * passo, i * passo, fim, fim) - margens(janela));
+        Encaixe::Substituir(janela, area.adjusted(i * passo, i * passo, fim, fim));
     }
 }

@@ -259,11 +259,16 @@ QVariant TCdsConfig::data(const QModelIndex& indice, int papel) const {
     if (papel == PapelNoArquivo && indice.column() == ColCodigo) return CodigoNoArquivo(linha.codigo_quelvar);
     if (papel == Qt::BackgroundRole && indice.column() == ColCodigo) return CorFundoCodigo;
     if (papel == Qt::ForegroundRole && fora) return CorForaDaLista;
-    if (papel == Qt::ToolTipRole && fora)
+    if (papel == Qt::ToolTipRole && fora) {
+        if (linha.codigo_quelvar.isEmpty())
+            return QStringLiteral(
+                       "Filial fora da lista (%1), sem código: as vendas dela vão no arquivo com o código %2.")
+                .arg(linha.foraDaLista, CodigoNoArquivo(linha.codigo_quelvar));
         return QStringLiteral(
                    "Filial fora da lista (%1), mas com código: as vendas dela vão no arquivo com "
                    "este código.")
             .arg(linha.foraDaLista);
+    }
     return {};
 }
 

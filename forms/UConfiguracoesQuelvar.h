@@ -36,7 +36,7 @@ public:
     void Acrescentar(const Linha& linha);
     const QList<Linha>& Linhas() const { return m_linhas; }
     // The listed branches, and those outside the list whose code was changed: a branch the list
-    // leaves out keeps its stored code unless the user fixes it here.
+    // leaves out keeps its stored code, or its lack of a row, unless the user fixes it here.
     QList<Linha> LinhasAGravar() const;
     // How many codes differ from the ones read.
     int CodigosAlterados() const;

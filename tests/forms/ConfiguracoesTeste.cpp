@@ -195,11 +195,15 @@ TEST_F(ConfiguracoesTeste, AoAbrirCriaATabelaELeArquivoEFiliaisListadas) {
     EXPECT_EQ(j.caminho()->text(), "/dados/saida/");
     EXPECT_EQ(QApplication::focusWidget(), j.cnpj());
 
-    ASSERT_EQ(j.filiais()->rowCount(), 3);
+    // The listed branches first; after them the office and the deleted branch, marked.
+    ASSERT_EQ(j.filiais()->rowCount(), 5);
     ASSERT_EQ(j.filiais()->columnCount(), 3);
-    const QStringList esperadas[] = {
-        {"1 - MATRIZ", "12345678000195", ""}, {"2 - LOJA CENTRO", "12345678000276", ""}, {"5 - LOJA SÃO JOSÉ", "", ""}};
-    for (int linha = 0; linha < 3; ++linha)
+    const QStringList esperadas[] = {{"1 - MATRIZ", "12345678000195", ""},
+                                     {"2 - LOJA CENTRO", "12345678000276", ""},
+                                     {"5 - LOJA SÃO JOSÉ", "", ""},
+                                     {"3 - ESCRITORIO (escritório)", "12345678000357", ""},
+                                     {"4 - LOJA FECHADA (apagada)", "12345678000438", ""}};
+    for (int linha = 0; linha < 5; ++linha)
         for (int coluna = 0; coluna < 3; ++coluna)
             EXPECT_EQ(j.celula(linha, coluna), esperadas[linha][coluna]) << linha << "," << coluna;
     EXPECT_EQ(j.grade()->currentIndex().row(), 0);
@@ -460,12 +464,14 @@ TEST_F(ConfiguracoesTeste, CancelarNaoGravaNada) {
 
 TEST_F(ConfiguracoesTeste, GradeNaoAcrescentaNemApagaLinhas) {
     Janela j;
+    const int linhas = j.filiais()->rowCount();
+    ASSERT_EQ(linhas, 5);
     j.grade()->setFocus();
-    j.grade()->setCurrentIndex(j.filiais()->index(2, 2));
+    j.grade()->setCurrentIndex(j.filiais()->index(linhas - 1, 2));
     for (auto [k, m] : {std::pair{Qt::Key_Insert, Qt::NoModifier}, std::pair{Qt::Key_Down, Qt::NoModifier},
                         std::pair{Qt::Key_Delete, Qt::ControlModifier}}) {
         j.tecla(k, m);
-        EXPECT_EQ(j.filiais()->rowCount(), 3) << k;
+        EXPECT_EQ(j.filiais()->rowCount(), linhas) << k;
     }
     EXPECT_FALSE(j.filiais()->insertRows(3, 1));
     EXPECT_FALSE(j.filiais()->removeRows(0, 1));
@@ -685,7 +691,7 @@ TEST_F(ConfiguracoesTeste, CodigosRepetidosNoArquivoSaoRecusadosAoSalvar) {
         banco().executar("INSERT INTO quelvar_config_filial VALUES (3, '0055')");
         Janela j;
         j.preencherValidos();
-        ASSERT_EQ(j.filiais()->rowCount(), 4);
+        ASSERT_EQ(j.filiais()->rowCount(), 5);
         const QString codigos[] = {caso.matriz, caso.centro, caso.saoJose};
         for (int linha = 0; linha < 3; ++linha) j.filiais()->setData(j.filiais()->index(linha, 2), codigos[linha]);
         j.nome()->setFocus();
@@ -821,9 +827,8 @@ TEST_F(ConfiguracoesTeste, RazaoSocialLongaMostraAContagemEAvisaAntesDeSalvar) {
     }
 }
 
-// Offices and deleted branches are not listed, but their sales carry their stored codes: those
-// with a code are shown after the list, marked, and a code fixed there is stored; the others keep
-// theirs untouched.
+// Offices and deleted branches are not listed, but their sales carry their stored codes: they are
+// shown after the list, marked, and a code fixed there is stored; the others keep theirs untouched.
 TEST_F(ConfiguracoesTeste, FiliaisForaDaListaComCodigoAparecemMarcadas) {
     banco().executar(CriarTabelaCodigos);
     banco().executar("INSERT INTO quelvar_config_filial VALUES (3, '0055'), (4, 'APAGADA'), (2, '')");
@@ -843,6 +848,66 @@ TEST_F(ConfiguracoesTeste, FiliaisForaDaListaComCodigoAparecemMarcadas) {
     j.tecla(Qt::Key_F3);
     EXPECT_TRUE(avisos().isEmpty()) << avisos().join('|').toStdString();
     EXPECT_EQ(codigos(), "1=,2=,3=0056,4=APAGADA,5=");
+}
+
+// An office or deleted branch without a code goes out as 0000 and is shown all the same, so it can
+// be given one. Left alone it gets no row and no word in the confirmation; a code typed and then
+// cleared is no change either.
+TEST_F(ConfiguracoesTeste, FiliaisForaDaListaSemCodigoAparecemEPodemReceberUm) {
+    const struct {
+        const char* caso;
+        std::function<void(Janela&)> mudar;
+        QString codigos;
+        QString confirmacao;
+    } casos[] = {
+        {"left alone", [](Janela&) {}, QStringLiteral("1=,2=,5="), QStringLiteral("Nada foi alterado.")},
+        {"a code for the deleted branch",
+         [](Janela& j) {
+             ASSERT_NE(j.editarCelula(4, 2), nullptr);
+             j.digitar("77");
+             j.tecla(Qt::Key_Return);
+         },
+         QStringLiteral("1=,2=,4=77,5="), QStringLiteral("1 código de filial salvo.")},
+        {"typed and cleared on the office",
+         [](Janela& j) {
+             ASSERT_NE(j.editarCelula(3, 2), nullptr);
+             j.digitar("12");
+             j.tecla(Qt::Key_Return);
+             j.grade()->setCurrentIndex(j.filiais()->index(3, 2));
+             j.tecla(Qt::Key_Delete);
+         },
+         QStringLiteral("1=,2=,5="), QStringLiteral("Nada foi alterado.")},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.caso);
+        Dialogos::Mostradas().clear();
+        banco().executar(QStringLiteral("DROP TABLE IF EXISTS quelvar_config_filial"));
+        escreverArquivo(QStringLiteral(
+            "[CONFIG]\r\nDiretorio=/tmp/saida/\r\nCNPJMatriz=12345678000195\r\nNomeMatriz=Farmácia\r\n"));
+        Janela j;
+        ASSERT_EQ(j.filiais()->rowCount(), 5);
+        const struct {
+            int linha;
+            QString nome, motivo;
+        } fora[] = {{3, QStringLiteral("3 - ESCRITORIO (escritório)"), QStringLiteral("escritório")},
+                    {4, QStringLiteral("4 - LOJA FECHADA (apagada)"), QStringLiteral("apagada")}};
+        for (const auto& f : fora) {
+            EXPECT_EQ(j.celula(f.linha, 0), f.nome);
+            EXPECT_EQ(j.celula(f.linha, 2), QString());
+            EXPECT_EQ(j.filiais()->index(f.linha, 2).data(TCdsConfig::PapelNoArquivo).toString(),
+                      QStringLiteral("0000"));
+            const QString dica = j.filiais()->index(f.linha, 0).data(Qt::ToolTipRole).toString();
+            EXPECT_TRUE(dica.contains(f.motivo) && dica.contains(QLatin1String("0000"))) << dica.toStdString();
+            EXPECT_NE(j.filiais()->index(f.linha, 0).data(Qt::ForegroundRole),
+                      j.filiais()->index(0, 0).data(Qt::ForegroundRole));
+        }
+        caso.mudar(j);
+        j.tecla(Qt::Key_F3);
+        EXPECT_TRUE(avisos().isEmpty()) << avisos().join(QLatin1Char('|')).toStdString();
+        EXPECT_FALSE(j.janela.isVisible());
+        EXPECT_EQ(codigos(), caso.codigos);
+        EXPECT_EQ(confirmacao(), caso.confirmacao);
+    }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The real program under Xvfb, driven with xdotool: key presses and clicks enter through the X
 // server (XTEST), the way a clerk's keyboard reaches the program, message boxes included.
 #include "BancoTeste.h"
+#include "GerenciadorJanelas.h"
 #include "ImpressaoQt.h"
 
 #include <gtest/gtest.h>
@@ -55,29 +56,6 @@ private:
     QProcess m_processo;
     QString m_display;
     QString m_erro;
-};
-
-// A window manager on that display, as on a clerk's desktop: it frames, places and maximises
-// the windows, reading their wanted state when it takes them in.
-class GerenciadorJanelas {
-public:
-    explicit GerenciadorJanelas(const QString& display) {
-        QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
-        ambiente.insert(QStringLiteral("DISPLAY"), display);
-        m_processo.setProcessEnvironment(ambiente);
-        m_processo.start(QStringLiteral("openbox"), {"--sm-disable"});
-        m_processo.waitForStarted(5000);
-        // Until it has taken the screen, a window mapped would go unmanaged.
-        QThread::msleep(700);
-    }
-    ~GerenciadorJanelas() {
-        m_processo.terminate();
-        m_processo.waitForFinished(5000);
-    }
-    bool rodando() const { return m_processo.state() == QProcess::Running; }
-
-private:
-    QProcess m_processo;
 };
 
 class TecladoReal : public ::testing::Test {
