@@ -3,6 +3,7 @@
 #include "dados/ConfiguracaoExportacao.h"
 #include "dados/HistoricoGeracoes.h"
 #include "forms/Dialogos.h"
+#include "plataforma/ContagemProgresso.h"
 #include "plataforma/Erro.h"
 #include "plataforma/relatorio/Pintor.h"
 
@@ -23,13 +24,11 @@
 #include <QScrollBar>
 #include <QShortcut>
 #include <QStyle>
-#include <QThread>
-#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 
 #include <algorithm>
-#include <atomic>
+#include <functional>
 #include <optional>
 
 namespace {
@@ -48,6 +47,27 @@ FormatoExportacao formatoDoNome(const QString& caminho) {
     const TipoExportacao* tipo = TipoDaExtensao(QFileInfo(caminho).suffix(), Qt::CaseInsensitive);
     return tipo ? tipo->formato : FormatoExportacao::Pdf;
 }
+
+// An export's side of the window that shows it: the pages done go to `mostrar`, from the export's
+// thread, each time their percentage moves (a page at a time would flood the window with events in
+// a big month), and the window's cancel stops the export at its next page.
+class AndamentoParaJanela : public AndamentoExportacao {
+public:
+    AndamentoParaJanela(std::stop_token parada, std::function<void(int, int)> mostrar)
+        : m_parada(std::move(parada)), m_mostrar(std::move(mostrar)) {}
+
+    bool parar(int feitas, int total) override {
+        if (total != m_contagem.Maximo()) m_contagem.DefinirMaximo(total);
+        m_contagem.DefinirPosicao(feitas);
+        if (m_contagem.Mostrar()) m_mostrar(feitas, total);
+        return m_parada.stop_requested();
+    }
+
+private:
+    std::stop_token m_parada;
+    std::function<void(int, int)> m_mostrar;
+    ContagemProgresso m_contagem;
+};
 
 }  // namespace
 
@@ -81,25 +101,6 @@ public:
 private:
     QLabel* m_texto;
     QProgressBar* m_barra;
-};
-
-// An export running on a thread of its own. That thread writes the pages done and, once it ends,
-// the outcome; the window reads the pages as they go and the outcome after the thread ended.
-struct TFPreviewRelatorio::Exportacao : AndamentoExportacao {
-    FormatoExportacao formato;
-    QString caminho;
-    std::atomic<int> feitas{0};
-    std::atomic<int> total{0};
-    std::atomic<bool> cancelar{false};
-    bool cancelada = false;
-    QString erro;
-    std::unique_ptr<QThread> thread;
-
-    bool parar(int paginasFeitas, int paginas) override {
-        feitas = paginasFeitas;
-        total = paginas;
-        return cancelar;
-    }
 };
 
 // The page being shown, on a grey margin, with the search hits marked under the text.
@@ -331,13 +332,8 @@ void TFPreviewRelatorio::montarAtalhos() {
     naJanela(QKeySequence(Qt::Key_Escape), [this] { fecharOuVoltar(); });
 }
 
-TFPreviewRelatorio::~TFPreviewRelatorio() {
-    if (m_exportacao) {
-        m_exportacao->cancelar = true;
-        m_exportacao->thread->wait();
-    }
-    if (m_indexacao) m_indexacao->wait();
-}
+// The tasks wait for their work as they go.
+TFPreviewRelatorio::~TFPreviewRelatorio() { m_exportacao.Cancelar(); }
 
 void TFPreviewRelatorio::definirPaginas(std::shared_ptr<const RelatorioPreparado> relatorio,
                                         const OpcoesPrevia& opcoes) {
@@ -430,24 +426,19 @@ bool TFPreviewRelatorio::procurando() const { return !m_indice && !m_procurado.t
 // The report's texts as its pages show them, gathered on a thread of their own: a big month's
 // take longer than a key may keep the window waiting.
 void TFPreviewRelatorio::indexar() {
-    if (m_indice || m_indexacao || !m_relatorio) return;
-    auto feito = std::make_shared<std::shared_ptr<const IndiceBusca>>();
-    m_indiceFeito = feito;
-    m_indexacao.reset(QThread::create([feito, relatorio = m_relatorio] {
-        try {
-            *feito = std::make_shared<const IndiceBusca>(relatorio);
-        } catch (const std::exception&) {
-            // Left empty: the search then finds nothing rather than ending the program.
-        }
-    }));
-    connect(m_indexacao.get(), &QThread::finished, this, &TFPreviewRelatorio::indiceFeito);
-    m_indexacao->start();
+    if (m_indice || m_indexacao.emCurso() || !m_relatorio) return;
+    m_indexacao = TarefaSegundoPlano::Iniciar(
+        this, [relatorio = m_relatorio](std::stop_token) { return std::make_shared<const IndiceBusca>(relatorio); },
+        [this](ResultadoTarefa<std::shared_ptr<const IndiceBusca>> resultado) { indiceFeito(std::move(resultado)); });
 }
 
-void TFPreviewRelatorio::indiceFeito() {
-    m_indexacao->wait();
-    m_indexacao.reset();
-    std::shared_ptr<const IndiceBusca> indice = std::move(*m_indiceFeito);
+void TFPreviewRelatorio::indiceFeito(ResultadoTarefa<std::shared_ptr<const IndiceBusca>> resultado) {
+    std::shared_ptr<const IndiceBusca> indice;
+    try {
+        indice = std::move(resultado).obter();
+    } catch (const std::exception&) {
+        // Left empty: the search then finds nothing rather than ending the program.
+    }
     if (indice && indice->relatorio() == m_relatorio.get())
         m_indice = std::move(indice);
     else if (indice)
@@ -563,55 +554,51 @@ void TFPreviewRelatorio::ExportarEmQualquerFormato() {
 }
 
 void TFPreviewRelatorio::iniciarExportacao(FormatoExportacao formato, const QString& caminho) {
-    m_exportacao = std::make_unique<Exportacao>();
-    Exportacao* exportacao = m_exportacao.get();
-    exportacao->formato = formato;
-    exportacao->caminho = caminho;
-    exportacao->total = totalPaginas();
-    exportacao->thread.reset(QThread::create([exportacao, relatorio = m_relatorio] {
-        try {
-            ExportarRelatorio(*relatorio, exportacao->formato, exportacao->caminho, exportacao);
-        } catch (const ExportacaoCancelada&) {
-            exportacao->cancelada = true;
-        } catch (const Erro& erro) {
-            exportacao->erro = erro.texto();
-        } catch (const std::exception& erro) {
-            exportacao->erro = QString::fromUtf8(erro.what());
-        }
-    }));
-    connect(exportacao->thread.get(), &QThread::finished, this, &TFPreviewRelatorio::exportacaoTerminada);
     for (QAction* a : m_acoesExportar) a->setEnabled(false);
 
     auto* andamento = new DialogoAndamento(this, tituloExportacao(formato));
     m_andamento = andamento;
-    connect(andamento, &QDialog::rejected, this, [exportacao] { exportacao->cancelar = true; });
-    auto* tique = new QTimer(andamento);
-    connect(tique, &QTimer::timeout, this, &TFPreviewRelatorio::mostrarAndamento);
-    tique->start(100);
-    mostrarAndamento();
+    connect(andamento, &QDialog::rejected, this, [this] { m_exportacao.Cancelar(); });
+    mostrarAndamento(0, totalPaginas());
     andamento->open();
-    exportacao->thread->start();
+    m_exportacao = TarefaSegundoPlano::Iniciar(
+        this,
+        [this, relatorio = m_relatorio, formato, caminho](std::stop_token parada) {
+            AndamentoParaJanela paginas(std::move(parada), [this](int feitas, int total) {
+                QMetaObject::invokeMethod(
+                    this, [this, feitas, total] { mostrarAndamento(feitas, total); }, Qt::QueuedConnection);
+            });
+            ExportarRelatorio(*relatorio, formato, caminho, &paginas);
+        },
+        [this, formato, caminho](ResultadoTarefa<void> resultado) {
+            exportacaoTerminada(formato, caminho, std::move(resultado));
+        });
 }
 
-void TFPreviewRelatorio::mostrarAndamento() {
-    if (m_andamento && m_exportacao) m_andamento->mostrar(m_exportacao->feitas, m_exportacao->total);
+void TFPreviewRelatorio::mostrarAndamento(int feitas, int total) {
+    if (m_andamento) m_andamento->mostrar(feitas, total);
 }
 
-void TFPreviewRelatorio::exportacaoTerminada() {
-    const std::unique_ptr<Exportacao> exportacao = std::move(m_exportacao);
-    exportacao->thread->wait();
+void TFPreviewRelatorio::exportacaoTerminada(FormatoExportacao formato, const QString& caminho,
+                                             ResultadoTarefa<void> resultado) {
     if (m_andamento) {
         m_andamento->accept();
         m_andamento->deleteLater();
     }
     for (QAction* a : m_acoesExportar) a->setEnabled(true);
-    if (exportacao->cancelada) return;
-    if (!exportacao->erro.isEmpty()) {
-        MostrarErro(this, exportacao->erro);
+    try {
+        std::move(resultado).obter();
+    } catch (const ExportacaoCancelada&) {
+        return;
+    } catch (const Erro& erro) {
+        MostrarErro(this, erro.texto());
+        return;
+    } catch (const std::exception& erro) {
+        MostrarErro(this, QString::fromUtf8(erro.what()));
         return;
     }
-    const QString nativo = QDir::toNativeSeparators(exportacao->caminho);
+    const QString nativo = QDir::toNativeSeparators(caminho);
     Dialogos::MostrarComPasta(this, QStringLiteral("Relatório exportado para o arquivo:\n%1").arg(nativo),
-                              tituloExportacao(exportacao->formato), Dialogos::Icone::Informacao, QString(),
-                              QFileInfo(exportacao->caminho).absolutePath());
+                              tituloExportacao(formato), Dialogos::Icone::Informacao, QString(),
+                              QFileInfo(caminho).absolutePath());
 }

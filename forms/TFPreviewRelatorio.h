@@ -1,5 +1,6 @@
 #pragma once
 
+#include "plataforma/TarefaSegundoPlano.h"
 #include "plataforma/relatorio/Busca.h"
 #include "plataforma/relatorio/Exportacao.h"
 #include "plataforma/relatorio/ModeloRelatorio.h"
@@ -13,7 +14,6 @@ class QAction;
 class QLabel;
 class QLineEdit;
 class QScrollArea;
-class QThread;
 class QToolBar;
 class QToolButton;
 class DialogoAndamento;
@@ -58,11 +58,10 @@ public:
     void Exportar(FormatoExportacao formato);
     // The same with a chooser of every kind (Ctrl+S); the name's extension picks the kind.
     void ExportarEmQualquerFormato();
-    bool exportando() const { return m_exportacao != nullptr; }
+    bool exportando() const { return m_exportacao.emCurso(); }
 
 private:
     enum class ModoZoom { Fixo, PaginaInteira, LarguraPagina };
-    struct Exportacao;
 
     void definirPaginas(std::shared_ptr<const RelatorioPreparado> relatorio, const OpcoesPrevia& opcoes);
     void montarBarra();
@@ -77,12 +76,12 @@ private:
     void resizeEvent(QResizeEvent* evento) override;
 
     void indexar();
-    void indiceFeito();
+    void indiceFeito(ResultadoTarefa<std::shared_ptr<const IndiceBusca>> resultado);
 
     QString escolherArquivo(const QString& titulo, const QString& nome, const QString& filtros);
     void iniciarExportacao(FormatoExportacao formato, const QString& caminho);
-    void mostrarAndamento();
-    void exportacaoTerminada();
+    void mostrarAndamento(int feitas, int total);
+    void exportacaoTerminada(FormatoExportacao formato, const QString& caminho, ResultadoTarefa<void> resultado);
 
     std::shared_ptr<const RelatorioPreparado> m_relatorio;
     int m_pagina = 0;
@@ -91,13 +90,12 @@ private:
 
     // The search: the report's texts once gathered, the thread gathering them, the hits.
     std::shared_ptr<const IndiceBusca> m_indice;
-    std::unique_ptr<QThread> m_indexacao;
-    std::shared_ptr<std::shared_ptr<const IndiceBusca>> m_indiceFeito;  // filled by that thread
+    TarefaSegundoPlano m_indexacao;
     QString m_procurado;
     QList<IndiceBusca::Achado> m_achados;
     int m_achado = -1;
 
-    std::unique_ptr<Exportacao> m_exportacao;
+    TarefaSegundoPlano m_exportacao;
     QPointer<DialogoAndamento> m_andamento;
 
     QToolBar* m_barra = nullptr;

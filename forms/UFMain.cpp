@@ -1,5 +1,6 @@
 #include "forms/UFMain.h"
 
+#include "dados/CancelamentoGeracao.h"
 #include "dados/ConfiguracaoExportacao.h"
 #include "dados/RelatoriosCupons.h"
 #include "dados/UDados.h"
@@ -26,7 +27,6 @@
 #include <QRadioButton>
 #include <QScopeGuard>
 #include <QScreen>
-#include <QThread>
 
 static void IniciarRecursos() { Q_INIT_RESOURCE(forms); }
 
@@ -79,15 +79,12 @@ TFMain::TFMain(QWidget* parent)
     CriarControles();
     relPromed = std::make_unique<Relatorio>(ModeloRelPromed());
     relProfarma = std::make_unique<Relatorio>(ModeloRelProfarma());
-    m_progresso = ProgressoBarra(oProgress, lblEtapa);
     new PreviaDeTeclas(this, [this](int tecla) { FormKeyDown(tecla); });
 
     if (const QScreen* tela = screen()) move(tela->availableGeometry().center() - rect().center());
 }
 
-TFMain::~TFMain() {
-    if (m_tarefa) m_tarefa->wait();
-}
+TFMain::~TFMain() = default;
 
 namespace {
 
@@ -362,12 +359,7 @@ void TFMain::GerarArquivos() {
         // ValidarCampos made sure the current row is the company typed.
         .nomeEmpresa = m_linhaAtual < 0 ? QString() : m_empresas[m_linhaAtual].nome,
     };
-    m_resultado = {};
-    m_paginasProntas = {};
-    m_erro = nullptr;
-    m_cancelamento = std::make_unique<CancelamentoGeracao>();
     m_gerando = true;
-    m_executando = true;
     TravarEscolhas(true);
     // The run opens a connection of its own before its first step.
     lblEtapa->setText(QStringLiteral("Conectando ao banco de dados…"));
@@ -376,85 +368,83 @@ void TFMain::GerarArquivos() {
     pnlProgress->show();
     btnCancelarGeracao->setFocus();
 
-    m_tarefa = QThread::create([this, pedido = m_pedido, cancelamento = m_cancelamento.get(),
-                                modelos = std::array{relProfarma->modelo(), relPromed->modelo()}] {
-        try {
-            m_resultado = ExecutarGeracao(pedido, &m_progresso, cancelamento);
+    m_tarefa = TarefaSegundoPlano::Iniciar(
+        this,
+        [pedido = m_pedido, progresso = ProgressoBarra(oProgress, lblEtapa),
+         modelos = std::array{relProfarma->modelo(), relPromed->modelo()}](std::stop_token parada) mutable {
+            // The task's cancel reaches the statement the server is running, not only the run's
+            // next step.
+            CancelamentoGeracao cancelamento;
+            const std::stop_callback cancelar(parada, [&cancelamento] { cancelamento.Cancelar(); });
+            GeracaoConcluida concluida{ExecutarGeracao(pedido, &progresso, &cancelamento), {}};
             // The reports' pages are prepared here as well: a big month's would keep the window
             // from answering for a while after the files are written.
-            for (ExecucaoGeracao& execucao : m_resultado.execucoes) {
+            for (ExecucaoGeracao& execucao : concluida.resultado.execucoes) {
                 if (!execucao.mostrarRelatorio) continue;
-                m_progresso.DefinirEtapa(QStringLiteral("Preparando os relatórios…"));
-                m_paginasProntas[execucao.comReceita] = PrepararPaginasCupons(modelos[execucao.comReceita], pedido.de,
-                                                                              pedido.ate, std::move(execucao.cupons));
+                progresso.DefinirEtapa(QStringLiteral("Preparando os relatórios…"));
+                concluida.paginas[execucao.comReceita] = PrepararPaginasCupons(modelos[execucao.comReceita], pedido.de,
+                                                                               pedido.ate, std::move(execucao.cupons));
             }
-        } catch (...) {
-            m_erro = std::current_exception();
-        }
-    });
-    connect(m_tarefa, &QThread::finished, this, &TFMain::ConcluirGeracao);
-    connect(m_tarefa, &QThread::finished, m_tarefa, &QObject::deleteLater);
-    m_tarefa->start();
+            return concluida;
+        },
+        [this](ResultadoTarefa<GeracaoConcluida> resultado) { ConcluirGeracao(std::move(resultado)); });
 }
 
 // Asks the run to stop and returns at once: the run ends on its thread and ConcluirGeracao tells
 // how. One request per generation; the button and Esc ask again in vain.
 void TFMain::btnCancelarGeracaoClick() {
-    if (!m_gerando || !m_cancelamento || m_cancelamento->Cancelado()) return;
-    m_cancelamento->Cancelar();
+    if (!m_gerando || m_tarefa.Cancelado()) return;
+    m_tarefa.Cancelar();
     lblEtapa->setText(QStringLiteral("Cancelando…"));
     btnCancelarGeracao->setEnabled(false);
 }
 
 // The generation's end, on the window's thread: its summary and reports, then the settings;
 // after an error, the error alone; after a cancel, the word that it was cancelled.
-void TFMain::ConcluirGeracao() {
+void TFMain::ConcluirGeracao(ResultadoTarefa<GeracaoConcluida> resultado) {
     // The run is over: its gauge and its Cancelar must not stay on screen beside the box that
     // tells how it ended.
-    m_executando = false;
     pnlProgress->hide();
     const auto terminar = qScopeGuard([this] {
         TravarEscolhas(false);
-        m_cancelamento.reset();
         m_gerando = false;
         if (m_fecharAoTerminar) QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
     });
-    Protegido(this, [this] {
-        if (m_erro) {
-            try {
-                std::rethrow_exception(m_erro);
-            } catch (const ErroCancelado& cancelada) {
-                // A cancel asked for by closing ends in the close itself.
-                if (!m_fecharAoTerminar) Mensagem(this, cancelada.texto(), 2);
-                return;
-            } catch (const ErroValoresForaDoCampo& recusada) {
-                MostrarErro(this, recusada.texto(), recusada.valores().join(QStringLiteral("\r\n")));
-                return;
-            }
+    Protegido(this, [&] {
+        GeracaoConcluida geracao;
+        try {
+            geracao = std::move(resultado).obter();
+        } catch (const ErroCancelado& cancelada) {
+            // A cancel asked for by closing ends in the close itself.
+            if (!m_fecharAoTerminar) Mensagem(this, cancelada.texto(), 2);
+            return;
+        } catch (const ErroValoresForaDoCampo& recusada) {
+            MostrarErro(this, recusada.texto(), recusada.valores().join(QStringLiteral("\r\n")));
+            return;
         }
-        MostrarGeracao();
+        MostrarGeracao(geracao);
         SalvarConfiguracoes();
     });
 }
 
-void TFMain::MostrarGeracao() {
+void TFMain::MostrarGeracao(GeracaoConcluida& geracao) {
+    const ResultadoGeracao& resultado = geracao.resultado;
     bool mostrarPromed = false;
     bool mostrarProfarma = false;
-    for (const ExecucaoGeracao& execucao : std::as_const(m_resultado.execucoes)) {
+    for (const ExecucaoGeracao& execucao : resultado.execucoes) {
         if (!execucao.mostrarRelatorio) continue;
         Relatorio& relatorio = execucao.comReceita ? *relPromed : *relProfarma;
         DefinirPeriodo(relatorio.modelo(), m_pedido.de, m_pedido.ate);
-        relatorio.Adotar(std::move(m_paginasProntas[execucao.comReceita]));
+        relatorio.Adotar(std::move(geracao.paginas[execucao.comReceita]));
         (execucao.comReceita ? mostrarPromed : mostrarProfarma) = true;
     }
     // A file that went out with codes the clerk must fix says so where it is read, not only in
     // the details.
-    const QStringList avisos = AvisosGeracao(m_resultado);
-    const QString texto =
-        avisos.isEmpty() ? m_resultado.mensagem : m_resultado.mensagem + "\r\n\r\n" + avisos.join("\r\n");
+    const QStringList avisos = AvisosGeracao(resultado);
+    const QString texto = avisos.isEmpty() ? resultado.mensagem : resultado.mensagem + "\r\n\r\n" + avisos.join("\r\n");
     Dialogos::MostrarComPasta(this, texto, "Sucesso",
                               avisos.isEmpty() ? Dialogos::Icone::Informacao : Dialogos::Icone::Aviso,
-                              DetalhesGeracao(m_resultado), m_pedido.diretorio);
+                              DetalhesGeracao(resultado), m_pedido.diretorio);
     // Asked to close meanwhile: the files are told of, the previews would only be closed again.
     if (m_fecharAoTerminar) return;
     if (mostrarPromed) m_previas.Mostrar(*relPromed);
@@ -484,13 +474,12 @@ void TFMain::closeEvent(QCloseEvent* event) {
     if (m_gerando) {
         event->ignore();
         if (m_fecharAoTerminar) return;
-        const bool cancelando = m_cancelamento && m_cancelamento->Cancelado();
-        if (m_executando && !cancelando &&
+        if (m_tarefa.emCurso() && !m_tarefa.Cancelado() &&
             !Dialogos::Confirmar(this, QStringLiteral("Uma geração está em andamento. Cancelar e fechar?"),
                                  windowTitle()))
             return;
         m_fecharAoTerminar = true;
-        if (m_executando) btnCancelarGeracaoClick();
+        if (m_tarefa.emCurso()) btnCancelarGeracaoClick();
         return;
     }
     QWidget::closeEvent(event);

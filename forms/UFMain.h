@@ -1,17 +1,16 @@
 #pragma once
 
-#include "dados/CancelamentoGeracao.h"
 #include "dados/ConsultasErp.h"
 #include "dados/Geracao.h"
 #include "dados/IProgresso.h"
 #include "dados/ServicoGeracao.h"
 #include "forms/RegistroPrevias.h"
 #include "plataforma/ContagemProgresso.h"
+#include "plataforma/TarefaSegundoPlano.h"
 
 #include <QPointer>
 #include <QWidget>
 #include <array>
-#include <exception>
 #include <memory>
 
 class CampoData;
@@ -24,7 +23,6 @@ class QProgressBar;
 class QPushButton;
 class QRadioButton;
 struct RelatorioPreparado;
-class QThread;
 class Relatorio;
 
 // The program's main window: company, sales kind, date kind and period; generates the export
@@ -45,6 +43,13 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // What the generation's thread hands back: the run's result and the pages of each report the
+    // window will show, prepared there (by comReceita: PROFARM, PROMED).
+    struct GeracaoConcluida {
+        ResultadoGeracao resultado;
+        std::array<std::shared_ptr<const RelatorioPreparado>, 2> paginas;
+    };
+
     void CriarControles();
     void FormShow();
     void FormKeyDown(int tecla);
@@ -58,8 +63,8 @@ private:
 
     bool ValidarCampos();
     void GerarArquivos();
-    void ConcluirGeracao();
-    void MostrarGeracao();
+    void ConcluirGeracao(ResultadoTarefa<GeracaoConcluida> resultado);
+    void MostrarGeracao(GeracaoConcluida& geracao);
     void CarregarConfiguracoes();
     void MostrarConexao(bool conectado);
     void ReconectarSePreciso();
@@ -118,7 +123,6 @@ private:
     QLabel* lblEtapa = nullptr;
     QProgressBar* oProgress = nullptr;
     QPushButton* btnCancelarGeracao = nullptr;
-    ProgressoBarra m_progresso{nullptr, nullptr};
 
     // The company list; the current row is the one last found through EditEmpresa or picked in
     // cmbEmpresa (-1 when the list is empty).
@@ -130,17 +134,12 @@ private:
     QString m_nomeMatriz;
     // The generation under way: its request, read from the controls and the settings files when
     // it started (its thread works on a copy; the summary, the reports and the choices saved at
-    // its end read this one), its thread, and how it ended.
+    // its end read this one), and its thread, whose cancel stops the run. Destroying the window
+    // waits for it.
     PedidoGeracao m_pedido;
-    // The cancel of the generation under way, or of the last one; a new one for each.
-    std::unique_ptr<CancelamentoGeracao> m_cancelamento;
-    QPointer<QThread> m_tarefa;
-    ResultadoGeracao m_resultado;
-    std::exception_ptr m_erro;
+    TarefaSegundoPlano m_tarefa;
     std::unique_ptr<Relatorio> relPromed;
     std::unique_ptr<Relatorio> relProfarma;
-    // The reports' pages, prepared on the generation's thread (by comReceita: PROFARM, PROMED).
-    std::array<std::shared_ptr<const RelatorioPreparado>, 2> m_paginasProntas;
     // After the reports: its windows go first.
     RegistroPrevias m_previas;
 
@@ -150,6 +149,5 @@ private:
     bool m_mostrado = false;
     bool m_preparado = false;         // the show sequence ran to its end
     bool m_gerando = false;           // from the start of a generation to the end of its summary
-    bool m_executando = false;        // from the start of a generation to the end of its run
     bool m_fecharAoTerminar = false;  // a close asked for during a generation
 };
