@@ -77,7 +77,7 @@ QList<FilialQuelvar> ConsultarFiliais() {
 }
 
 void GravarCodigosFiliais(const QList<FilialQuelvar>& filiais) {
-    TSqlMount comando(smReplace, QStringLiteral("quelvar_config_filial"));
+    TSqlMount comando(SQLMountType::Replace, QStringLiteral("quelvar_config_filial"));
     for (const FilialQuelvar& filial : filiais) {
         comando.Clear();
         comando.AddInteger(QStringLiteral("filial_id"), filial.filial_id);

@@ -96,11 +96,8 @@ public:
     static int ExecutarSqlMount(const QSqlDatabase& conexao, TSqlMount& mount, bool levantar);
 };
 
-// Statement kinds of TSqlMount; any other value is invalid.
-using SQLMountType = quint8;
-constexpr SQLMountType smUpdate = 0;
-constexpr SQLMountType smInsert = 1;
-constexpr SQLMountType smReplace = 2;
+// Statement kinds of TSqlMount. The byte may hold any other value, which GetSQL refuses.
+enum class SQLMountType : quint8 { Update, Insert, Replace };
 
 // Builds one insert, replace or update statement whose values travel as named parameters.
 class TSqlMount {
