@@ -375,7 +375,7 @@ PreparoAntecipado::PreparoAntecipado(const QSqlDatabase& conexao) : m_conexao(co
 PreparoAntecipado::~PreparoAntecipado() = default;
 
 void PreparoAntecipado::Enviar(const PedidoGeracao& pedido, bool comReceita) {
-    TDao::ExecutarSql(m_conexao, QStringLiteral("drop temporary table if exists tmp_itens_exportacao"), true);
+    TDao::ExecutarSql(m_conexao, QStringLiteral("drop temporary table if exists tmp_itens_exportacao"));
     m_comando = std::make_unique<ComandoEnviado>(
         m_conexao, SqlPrepararItens(pedido.porLancamento, comReceita, pedido.de, pedido.ate, pedido.empresa).toUtf8());
 }
@@ -446,10 +446,10 @@ ExecucaoGeracao GerarArquivo(const QSqlDatabase& conexao, const PedidoGeracao& p
     });
     // The coupon query joins the branch codes, whose table the settings window makes; a run
     // before the window was ever opened makes it the same way.
-    vigiar([&] { return TDao::ExecutarSql(conexao, SqlCriarConfigFilial(), true); });
+    vigiar([&] { return TDao::ExecutarSql(conexao, SqlCriarConfigFilial()); });
     const int cupons = vigiar([&] {
-        TDao::ExecutarSql(conexao, QStringLiteral("drop temporary table if exists tmp_cupons_exportacao"), true);
-        return TDao::ExecutarSql(conexao, sqlCriarCupons(), true);
+        TDao::ExecutarSql(conexao, QStringLiteral("drop temporary table if exists tmp_cupons_exportacao"));
+        return TDao::ExecutarSql(conexao, sqlCriarCupons());
     });
     if (cupons == 0) {
         liberarConexao();
