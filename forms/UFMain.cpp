@@ -337,7 +337,8 @@ void TFMain::btnGerarClick() {
     if (!m_preparado) {
         Mensagem(this,
                  QString::fromUtf8("A janela não foi preparada por completo quando foi aberta (veja o erro mostrado "
-                                   "então). Feche o programa e abra-o novamente para gerar os arquivos."));
+                                   "então). Feche o programa e abra-o novamente para gerar os arquivos."),
+                 Dialogos::Icone::Aviso);
         return;
     }
     if (!ValidarCampos()) return;
@@ -425,7 +426,7 @@ void TFMain::ConcluirGeracao() {
                 std::rethrow_exception(m_erro);
             } catch (const ErroCancelado& cancelada) {
                 // A cancel asked for by closing ends in the close itself.
-                if (!m_fecharAoTerminar) Mensagem(this, cancelada.texto(), 2);
+                if (!m_fecharAoTerminar) Mensagem(this, cancelada.texto(), Dialogos::Icone::Informacao);
                 return;
             } catch (const ErroValoresForaDoCampo& recusada) {
                 MostrarErro(this, recusada.texto(), recusada.valores().join(QStringLiteral("\r\n")));
