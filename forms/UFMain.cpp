@@ -258,7 +258,8 @@ void TFMain::FormShow() {
 
 void TFMain::CarregarConfiguracoes() {
     m_diretorio = ConfiguracaoExportacao::LerDiretorio();
-    (ConfiguracaoExportacao::LerTipoData() == 1 ? rdDataVencimento : rdDataLancamento)->setChecked(true);
+    (ConfiguracaoExportacao::LerTipoData() == TipoData::Vencimento ? rdDataVencimento : rdDataLancamento)
+        ->setChecked(true);
     QRadioButton* const vendas[] = {rdComReceita, rdSemReceita, rdAmbos};
     const int escolhida = ConfiguracaoExportacao::LerVendas();
     vendas[escolhida >= 0 && escolhida < 3 ? escolhida : 0]->setChecked(true);
@@ -272,7 +273,7 @@ void TFMain::CarregarConfiguracoes() {
 // The generation's own choices, whatever the controls were made to show meanwhile.
 void TFMain::SalvarConfiguracoes() {
     ConfiguracaoExportacao::GravarEmpresa(m_pedido.empresa);
-    ConfiguracaoExportacao::GravarTipoData(m_pedido.porLancamento ? 0 : 1);
+    ConfiguracaoExportacao::GravarTipoData(m_pedido.tipoData);
     ConfiguracaoExportacao::GravarVendas(int(m_pedido.vendas));
 }
 
@@ -353,7 +354,7 @@ void TFMain::GerarArquivos() {
         .empresa = ValorEmpresa(),
         .vendas = rdAmbos->isChecked() ? TipoVendas::Ambos
                                        : (rdComReceita->isChecked() ? TipoVendas::ComReceita : TipoVendas::SemReceita),
-        .porLancamento = rdDataLancamento->isChecked(),
+        .tipoData = rdDataLancamento->isChecked() ? TipoData::Lancamento : TipoData::Vencimento,
         .de = EditDe->date(),
         .ate = EditAte->date(),
         .diretorio = m_diretorio,
