@@ -32,8 +32,17 @@ namespace {
 const QByteArray kCriarTabela = "create temporary table tmp_itens_exportacao";
 
 PedidoGeracao pedidoDe(const QString& pasta) {
-    return {45911, TipoVendas::Ambos, true,   QDate(2024, 1, 1), QDate(2024, 1, 31), pasta,
-            false, "12345678000195",  "Bench"};
+    return {
+        .empresa = 45911,
+        .vendas = TipoVendas::Ambos,
+        .tipoData = TipoData::Lancamento,
+        .de = QDate(2024, 1, 1),
+        .ate = QDate(2024, 1, 31),
+        .diretorio = pasta,
+        .guardarCupons = false,
+        .cnpjMatriz = QStringLiteral("12345678000195"),
+        .nomeMatriz = QStringLiteral("Bench"),
+    };
 }
 
 struct Medidas {

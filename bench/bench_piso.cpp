@@ -37,7 +37,7 @@ int main(int argc, char** argv) {
         relogio.start();
         qint64 linhas = 0;
         for (const bool comReceita : {false, true}) {
-            PrepararItens(conexao, true, comReceita, de, ate, empresa);
+            PrepararItens(conexao, TipoData::Lancamento, comReceita, de, ate, empresa);
             LeituraContinua tabela(conexao, "select * from tmp_itens_exportacao");
             while (tabela.proxima()) ++linhas;
         }

@@ -71,15 +71,17 @@ int main(int argc, char** argv) {
     Relatorio relatorio(ModeloRelPromed());
     try {
         TDadosExportacao::Conectar();
-        const PedidoGeracao pedido{args[2].toInt(),
-                                   TipoVendas::ComReceita,
-                                   true,
-                                   de,
-                                   ate,
-                                   args[5],
-                                   true,
-                                   ConfiguracaoExportacao::LerCNPJMatriz(),
-                                   ConfiguracaoExportacao::LerNomeMatriz()};
+        const PedidoGeracao pedido{
+            .empresa = args[2].toInt(),
+            .vendas = TipoVendas::ComReceita,
+            .tipoData = TipoData::Lancamento,
+            .de = de,
+            .ate = ate,
+            .diretorio = args[5],
+            .guardarCupons = true,
+            .cnpjMatriz = ConfiguracaoExportacao::LerCNPJMatriz(),
+            .nomeMatriz = ConfiguracaoExportacao::LerNomeMatriz(),
+        };
         const ExecucaoGeracao execucao =
             TDadosExportacao::GerarArquivo(TDadosExportacao::GetConexao(), pedido, true, nullptr);
         PrepararRelatorio(relatorio, de, ate, execucao.cupons);

@@ -224,15 +224,17 @@ int main(int argc, char** argv) {
     const auto escolhido = [&](const char* formato) { return formatos.contains(QLatin1String(formato)); };
     try {
         TDadosExportacao::Conectar();
-        const PedidoGeracao pedido{args[2].toInt(),
-                                   TipoVendas::ComReceita,
-                                   true,
-                                   de,
-                                   ate,
-                                   g_saida,
-                                   true,
-                                   ConfiguracaoExportacao::LerCNPJMatriz(),
-                                   ConfiguracaoExportacao::LerNomeMatriz()};
+        const PedidoGeracao pedido{
+            .empresa = args[2].toInt(),
+            .vendas = TipoVendas::ComReceita,
+            .tipoData = TipoData::Lancamento,
+            .de = de,
+            .ate = ate,
+            .diretorio = g_saida,
+            .guardarCupons = true,
+            .cnpjMatriz = ConfiguracaoExportacao::LerCNPJMatriz(),
+            .nomeMatriz = ConfiguracaoExportacao::LerNomeMatriz(),
+        };
         TabelaDados cupons = ExecutarGeracao(pedido, nullptr).execucoes.first().cupons;
 
         Relatorio relatorio(ModeloRelPromed());

@@ -108,16 +108,18 @@ int gerar(const Pedido& pedido) {
         }
         cancelamento.Conferir();
         // The settings are read once: what was checked is what the run writes.
-        PedidoGeracao geracao{*pedido.empresa,
-                              pedido.vendas,
-                              *pedido.porLancamento,
-                              *pedido.de,
-                              *pedido.ate,
-                              ConfiguracaoExportacao::LerDiretorio(),
-                              pedido.relatorio.has_value(),
-                              ConfiguracaoExportacao::LerCNPJMatriz(),
-                              ConfiguracaoExportacao::LerNomeMatriz(),
-                              *pedido.tempoLimite};
+        PedidoGeracao geracao{
+            .empresa = *pedido.empresa,
+            .vendas = pedido.vendas,
+            .tipoData = *pedido.tipoData,
+            .de = *pedido.de,
+            .ate = *pedido.ate,
+            .diretorio = ConfiguracaoExportacao::LerDiretorio(),
+            .guardarCupons = pedido.relatorio.has_value(),
+            .cnpjMatriz = ConfiguracaoExportacao::LerCNPJMatriz(),
+            .nomeMatriz = ConfiguracaoExportacao::LerNomeMatriz(),
+            .tempoLimiteSegundos = *pedido.tempoLimite,
+        };
         const std::optional<Empresa> empresa = empresaListada(geracao.empresa);
         const QString motivo = recusa(geracao.cnpjMatriz, geracao.diretorio, empresa);
         if (!motivo.isEmpty()) {

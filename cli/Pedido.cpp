@@ -164,8 +164,9 @@ Pedido LerPedido(const QStringList& argumentos) {
             {{"com", TipoVendas::ComReceita}, {"sem", TipoVendas::SemReceita}, {"ambos", TipoVendas::Ambos}});
     }
     if (leitor.isSet(tipoData)) {
-        pedido.porLancamento = escolha<bool>(QStringLiteral("data"), leitor.value(tipoData),
-                                             {{"lancamento", true}, {"vencimento", false}});
+        pedido.tipoData =
+            escolha<TipoData>(QStringLiteral("data"), leitor.value(tipoData),
+                              {{"lancamento", TipoData::Lancamento}, {"vencimento", TipoData::Vencimento}});
     }
     if (leitor.isSet(de)) pedido.de = data(QStringLiteral("de"), leitor.value(de));
     if (leitor.isSet(ate)) pedido.ate = data(QStringLiteral("ate"), leitor.value(ate));
@@ -190,7 +191,7 @@ QString RecusaPeriodo(const Pedido& pedido) { return RecusaPeriodo(*pedido.de, *
 
 Pedido ComPadroes(Pedido pedido, QDate hoje) {
     if (!pedido.empresa) pedido.empresa = ConfiguracaoExportacao::LerEmpresa();
-    if (!pedido.porLancamento) pedido.porLancamento = ConfiguracaoExportacao::LerTipoData() != 1;
+    if (!pedido.tipoData) pedido.tipoData = ConfiguracaoExportacao::LerTipoData();
     if (!pedido.tempoLimite) pedido.tempoLimite = ConfiguracaoExportacao::LerTempoLimiteSegundos();
     const auto [inicio, fim] = PeriodoMesAnterior(hoje);
     if (!pedido.de) pedido.de = inicio;

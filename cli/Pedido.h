@@ -18,7 +18,7 @@ struct Pedido {
     QStringList arquivos;  // verificar: the files to check; comparar: the older and the newer
     std::optional<int> empresa;
     TipoVendas vendas = TipoVendas::ComReceita;
-    std::optional<bool> porLancamento;
+    std::optional<TipoData> tipoData;
     std::optional<QDate> de;
     std::optional<QDate> ate;
     QString pasta;

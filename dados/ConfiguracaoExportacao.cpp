@@ -22,7 +22,9 @@ QString LerDiretorio() { return lerTexto(QStringLiteral("Diretorio")); }
 QString LerCNPJMatriz() { return lerTexto(QStringLiteral("CNPJMatriz")); }
 QString LerNomeMatriz() { return lerTexto(QStringLiteral("NomeMatriz")); }
 int LerEmpresa() { return lerInteiro(QStringLiteral("Empresa"), EmpresaPadrao); }
-int LerTipoData() { return lerInteiro(QStringLiteral("TipoData"), 0); }
+TipoData LerTipoData() {
+    return lerInteiro(QStringLiteral("TipoData"), 0) == 1 ? TipoData::Vencimento : TipoData::Lancamento;
+}
 int LerVendas() { return lerInteiro(QStringLiteral("Vendas"), 0); }
 int LerTempoLimiteSegundos() {
     const int segundos = lerInteiro(QStringLiteral("TempoLimiteSegundos"), TempoLimitePadrao);
@@ -43,7 +45,7 @@ void GravarDiretorio(const QString& valor) { gravarTexto(QStringLiteral("Diretor
 void GravarCNPJMatriz(const QString& valor) { gravarTexto(QStringLiteral("CNPJMatriz"), valor); }
 void GravarNomeMatriz(const QString& valor) { gravarTexto(QStringLiteral("NomeMatriz"), valor); }
 void GravarEmpresa(int valor) { gravarInteiro(QStringLiteral("Empresa"), valor); }
-void GravarTipoData(int valor) { gravarInteiro(QStringLiteral("TipoData"), valor); }
+void GravarTipoData(TipoData tipo) { gravarInteiro(QStringLiteral("TipoData"), tipo == TipoData::Vencimento ? 1 : 0); }
 void GravarVendas(int valor) { gravarInteiro(QStringLiteral("Vendas"), valor); }
 void GravarTls(const OpcoesTls& tls) {
     gravarInteiro(QStringLiteral("TLS"), tls.ligado ? 1 : 0);

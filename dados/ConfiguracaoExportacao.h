@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dados/TipoData.h"
 #include "dao/ClienteMariaDb.h"
 
 #include <QString>
@@ -21,7 +22,7 @@ QString LerDiretorio();   // "" when absent
 QString LerCNPJMatriz();  // "" when absent
 QString LerNomeMatriz();  // "" when absent
 int LerEmpresa();         // 45911 when absent or not a whole number
-int LerTipoData();        // 0 when absent; 1 = due date, 0 = entry date
+TipoData LerTipoData();   // the key holds 1 for Vencimento; any other value, or none, is Lancamento
 int LerVendas();          // 0 when absent; 0 = with prescription, 1 = without, 2 = both
 // TempoLimiteSegundos: 600 when absent, not a whole number or below 1; at most a day.
 int LerTempoLimiteSegundos();
@@ -33,7 +34,7 @@ void GravarDiretorio(const QString& valor);
 void GravarCNPJMatriz(const QString& valor);
 void GravarNomeMatriz(const QString& valor);
 void GravarEmpresa(int valor);
-void GravarTipoData(int valor);
+void GravarTipoData(TipoData tipo);
 void GravarVendas(int valor);
 void GravarTls(const OpcoesTls& tls);
 

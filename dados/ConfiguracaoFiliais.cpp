@@ -54,10 +54,10 @@ QString SqlCriarConfigFilial() {
         "  PRIMARY KEY (`filial_id`) ) \r\n");
 }
 
-void CriarTabelaConfigFilial() { TDao::ExecutarSql(ConexaoCompartilhada::Conexao(), SqlCriarConfigFilial(), true); }
+void CriarTabelaConfigFilial() { TDao::ExecutarSql(ConexaoCompartilhada::Conexao(), SqlCriarConfigFilial()); }
 
 QList<FilialQuelvar> ConsultarFiliais() {
-    const auto consulta = TDao::AbrirConsulta(ConexaoCompartilhada::Conexao(), SqlFiliais, true);
+    const auto consulta = TDao::AbrirConsulta(ConexaoCompartilhada::Conexao(), SqlFiliais);
     QList<FilialQuelvar> filiais;
     while (consulta->next()) {
         filiais.append({consulta->value(QStringLiteral("filial_id")).toInt(),
@@ -65,8 +65,7 @@ QList<FilialQuelvar> ConsultarFiliais() {
                         consulta->value(QStringLiteral("cgc")).toString(),
                         consulta->value(QStringLiteral("codigo_quelvar")).toString()});
     }
-    const auto fora =
-        TDao::AbrirConsulta(ConexaoCompartilhada::Conexao(), SqlFiliaisForaDaLista.arg(ForaDaLista), true);
+    const auto fora = TDao::AbrirConsulta(ConexaoCompartilhada::Conexao(), SqlFiliaisForaDaLista.arg(ForaDaLista));
     while (fora->next()) {
         filiais.append({fora->value(QStringLiteral("filial_id")).toInt(),
                         fora->value(QStringLiteral("nome_filial")).toString(),
@@ -77,14 +76,14 @@ QList<FilialQuelvar> ConsultarFiliais() {
 }
 
 void GravarCodigosFiliais(const QList<FilialQuelvar>& filiais) {
-    TSqlMount comando(smReplace, QStringLiteral("quelvar_config_filial"));
+    TSqlMount comando(SQLMountType::Replace, QStringLiteral("quelvar_config_filial"));
     for (const FilialQuelvar& filial : filiais) {
         comando.Clear();
         comando.AddInteger(QStringLiteral("filial_id"), filial.filial_id);
         // The column takes no NULL: a code cleared in the grid is the empty text.
         comando.AddString(QStringLiteral("codigo_quelvar"),
                           filial.codigo_quelvar.isNull() ? QStringLiteral("") : filial.codigo_quelvar);
-        TDao::ExecutarSqlMount(ConexaoCompartilhada::Conexao(), comando, true);
+        TDao::ExecutarSqlMount(ConexaoCompartilhada::Conexao(), comando);
     }
 }
 
@@ -121,7 +120,7 @@ QStringList FiliaisForaDaLista(const QSqlDatabase& conexao, const QList<int>& fi
     QStringList ids;
     for (int filial : filiais) ids << QString::number(filial);
     const auto consulta =
-        TDao::AbrirConsulta(conexao, SqlFiliaisEnviadasForaDaLista.arg(ids.join(QLatin1Char(',')), ForaDaLista), true);
+        TDao::AbrirConsulta(conexao, SqlFiliaisEnviadasForaDaLista.arg(ids.join(QLatin1Char(',')), ForaDaLista));
     QStringList nomes;
     while (consulta->next()) {
         nomes << QStringLiteral("%1 (%2, código %3)")

@@ -375,9 +375,9 @@ PreparoAntecipado::PreparoAntecipado(const QSqlDatabase& conexao) : m_conexao(co
 PreparoAntecipado::~PreparoAntecipado() = default;
 
 void PreparoAntecipado::Enviar(const PedidoGeracao& pedido, bool comReceita) {
-    TDao::ExecutarSql(m_conexao, QStringLiteral("drop temporary table if exists tmp_itens_exportacao"), true);
+    TDao::ExecutarSql(m_conexao, QStringLiteral("drop temporary table if exists tmp_itens_exportacao"));
     m_comando = std::make_unique<ComandoEnviado>(
-        m_conexao, SqlPrepararItens(pedido.porLancamento, comReceita, pedido.de, pedido.ate, pedido.empresa).toUtf8());
+        m_conexao, SqlPrepararItens(pedido.tipoData, comReceita, pedido.de, pedido.ate, pedido.empresa).toUtf8());
 }
 
 int PreparoAntecipado::Aguardar() {
@@ -393,7 +393,7 @@ QSqlQuery NovaConsulta(const QSqlDatabase& conexao) {
 
 QString SqlCupons() { return TextoDasLinhas(kCupons); }
 
-QString SqlPrepararItens(bool porLancamento, bool comReceita, QDate inicio, QDate fim, int empresa) {
+QString SqlPrepararItens(TipoData tipoData, bool comReceita, QDate inicio, QDate fim, int empresa) {
     const QString receita = comReceita ? QStringLiteral("  JOIN") : QStringLiteral("  LEFT JOIN");
     QString sql = TextoDasLinhas(kCriarTabela);
     sql += receita + QStringLiteral(
@@ -403,18 +403,18 @@ QString SqlPrepararItens(bool porLancamento, bool comReceita, QDate inicio, QDat
     sql += QStringLiteral(
         " where  \r\n   receber.amort < 100   and receber.valortotal > 0.00   and receber.apagado = \"N\" \r\n");
     if (!comReceita) sql += QStringLiteral(" and venda_receita.movment_id is null ");
-    sql += porLancamento ? QStringLiteral("   and receber.datahora between \"")
-                         : QStringLiteral("   and receber.vencimento between \"");
+    sql += tipoData == TipoData::Lancamento ? QStringLiteral("   and receber.datahora between \"")
+                                            : QStringLiteral("   and receber.vencimento between \"");
     sql += inicio.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 00:00:00\" and \"");
     sql += fim.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 23:59:59\"");
     sql += QStringLiteral(" and receber.empresa_id = ") + QString::number(empresa);
     return sql;
 }
 
-int PrepararItens(const QSqlDatabase& conexao, bool porLancamento, bool comReceita, QDate inicio, QDate fim,
+int PrepararItens(const QSqlDatabase& conexao, TipoData tipoData, bool comReceita, QDate inicio, QDate fim,
                   int empresa) {
-    TDao::ExecutarSql(conexao, QStringLiteral("drop temporary table if exists tmp_itens_exportacao"), true);
-    return TDao::ExecutarSql(conexao, SqlPrepararItens(porLancamento, comReceita, inicio, fim, empresa), true);
+    TDao::ExecutarSql(conexao, QStringLiteral("drop temporary table if exists tmp_itens_exportacao"));
+    return TDao::ExecutarSql(conexao, SqlPrepararItens(tipoData, comReceita, inicio, fim, empresa));
 }
 
 ExecucaoGeracao GerarArquivo(const QSqlDatabase& conexao, const PedidoGeracao& pedido, bool comReceita,
@@ -440,16 +440,15 @@ ExecucaoGeracao GerarArquivo(const QSqlDatabase& conexao, const PedidoGeracao& p
     PreparoAntecipado* antecipado =
         encadeamento.preparo && encadeamento.preparo->Enviado() ? encadeamento.preparo : nullptr;
     const int linhas = vigiar([&] {
-        return antecipado
-                   ? antecipado->Aguardar()
-                   : PrepararItens(conexao, pedido.porLancamento, comReceita, pedido.de, pedido.ate, pedido.empresa);
+        return antecipado ? antecipado->Aguardar()
+                          : PrepararItens(conexao, pedido.tipoData, comReceita, pedido.de, pedido.ate, pedido.empresa);
     });
     // The coupon query joins the branch codes, whose table the settings window makes; a run
     // before the window was ever opened makes it the same way.
-    vigiar([&] { return TDao::ExecutarSql(conexao, SqlCriarConfigFilial(), true); });
+    vigiar([&] { return TDao::ExecutarSql(conexao, SqlCriarConfigFilial()); });
     const int cupons = vigiar([&] {
-        TDao::ExecutarSql(conexao, QStringLiteral("drop temporary table if exists tmp_cupons_exportacao"), true);
-        return TDao::ExecutarSql(conexao, sqlCriarCupons(), true);
+        TDao::ExecutarSql(conexao, QStringLiteral("drop temporary table if exists tmp_cupons_exportacao"));
+        return TDao::ExecutarSql(conexao, sqlCriarCupons());
     });
     if (cupons == 0) {
         liberarConexao();

@@ -70,9 +70,9 @@ ExecucaoGeracao GerarArquivo(const QSqlDatabase& conexao, const PedidoGeracao& p
                              IProgresso* progresso, CancelamentoGeracao* cancelamento = nullptr,
                              const EncadeamentoExecucao& encadeamento = {});
 // The statement that builds tmp_itens_exportacao.
-QString SqlPrepararItens(bool porLancamento, bool comReceita, QDate inicio, QDate fim, int empresa);
+QString SqlPrepararItens(TipoData tipoData, bool comReceita, QDate inicio, QDate fim, int empresa);
 // Builds tmp_itens_exportacao on `conexao`; the number of lines the server put into it.
-int PrepararItens(const QSqlDatabase& conexao, bool porLancamento, bool comReceita, QDate inicio, QDate fim,
+int PrepararItens(const QSqlDatabase& conexao, TipoData tipoData, bool comReceita, QDate inicio, QDate fim,
                   int empresa);
 // One row per coupon of tmp_itens_exportacao, with its branch's Quelvar code.
 QString SqlCupons();

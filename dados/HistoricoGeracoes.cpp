@@ -64,7 +64,8 @@ QByteArray LinhaDoHistorico(const EntradaHistorico& e) {
         {QStringLiteral("empresa"), e.empresa},
         {QStringLiteral("nome_empresa"), e.nomeEmpresa},
         {QStringLiteral("vendas"), NomeDoTipo(e.comReceita)},
-        {QStringLiteral("data"), e.porLancamento ? QStringLiteral("lançamento") : QStringLiteral("vencimento")},
+        {QStringLiteral("data"),
+         e.tipoData == TipoData::Lancamento ? QStringLiteral("lançamento") : QStringLiteral("vencimento")},
         {QStringLiteral("de"), e.de.toString(kFormatoData)},
         {QStringLiteral("ate"), e.ate.toString(kFormatoData)},
         {QStringLiteral("arquivo"), e.arquivo},
@@ -98,7 +99,8 @@ std::optional<EntradaHistorico> lerLinha(const QByteArray& linha) {
     e.empresa = o.value(QStringLiteral("empresa")).toInt();
     e.nomeEmpresa = o.value(QStringLiteral("nome_empresa")).toString();
     e.comReceita = o.value(QStringLiteral("vendas")).toString() == NomeDoTipo(true);
-    e.porLancamento = o.value(QStringLiteral("data")).toString() != QStringLiteral("vencimento");
+    e.tipoData = o.value(QStringLiteral("data")).toString() == QStringLiteral("vencimento") ? TipoData::Vencimento
+                                                                                            : TipoData::Lancamento;
     e.de = QDate::fromString(o.value(QStringLiteral("de")).toString(), kFormatoData);
     e.ate = QDate::fromString(o.value(QStringLiteral("ate")).toString(), kFormatoData);
     e.cupons = o.value(QStringLiteral("cupons")).toInteger();

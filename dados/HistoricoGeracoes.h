@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dados/TipoData.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QList>
@@ -32,7 +34,7 @@ struct EntradaHistorico {
     int empresa = 0;
     QString nomeEmpresa;
     bool comReceita = false;
-    bool porLancamento = true;  // the period filters the entry date, else the due date
+    TipoData tipoData = TipoData::Lancamento;
     QDate de;
     QDate ate;
     QString arquivo;  // the export file's name, in the output folder

@@ -56,7 +56,7 @@ EntradaHistorico entradaDe(const PedidoGeracao& pedido, const ExecucaoGeracao& e
     e.empresa = pedido.empresa;
     e.nomeEmpresa = pedido.nomeEmpresa;
     e.comReceita = execucao.comReceita;
-    e.porLancamento = pedido.porLancamento;
+    e.tipoData = pedido.tipoData;
     e.de = pedido.de;
     e.ate = pedido.ate;
     e.arquivo = QFileInfo(execucao.arquivo).fileName();

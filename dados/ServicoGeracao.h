@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dados/IProgresso.h"
+#include "dados/TipoData.h"
 #include "plataforma/Money.h"
 #include "plataforma/relatorio/TabelaDados.h"
 
@@ -23,7 +24,7 @@ enum class TipoVendas { ComReceita, SemReceita, Ambos };
 struct PedidoGeracao {
     int empresa = 0;
     TipoVendas vendas = TipoVendas::ComReceita;
-    bool porLancamento = true;  // the period filters the entry date, else the due date
+    TipoData tipoData = TipoData::Lancamento;
     QDate de;
     QDate ate;
     QString diretorio;  // where the files go

@@ -41,7 +41,7 @@ QString campoTexto(const QSqlQuery& consulta, const QString& nome) {
 // The central server's connection data, as the local database names it in config_central.
 // Whatever has been taken from the row stays taken when a later step fails.
 void lerCentral(const QSqlDatabase& conexao, QString& endereco, QString& banco, QString& usuario, QString& senha) {
-    const std::unique_ptr<QSqlQuery> consulta = TDao::AbrirConsulta(conexao, SqlCentral, true);
+    const std::unique_ptr<QSqlQuery> consulta = TDao::AbrirConsulta(conexao, SqlCentral);
     if (!consulta->next()) return;
     endereco = campoTexto(*consulta, QStringLiteral("ip_central"));
     banco = campoTexto(*consulta, QStringLiteral("banco_dados"));

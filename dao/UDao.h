@@ -88,19 +88,17 @@ public:
 
     // The raise flag: on, a database error passes as ErroBanco with the server's text (a select
     // whose answer was cut: RespostaInterrompida); off, the fallback result (default value, -1,
-    // no query).
+    // no query). The program always wants the error, so its calls leave the flag out.
     static QVariant ConsultarValor(const QSqlDatabase& conexao, const QString& sql, const QVariant& padrao,
-                                   bool levantar);
-    static int ExecutarSql(const QSqlDatabase& conexao, const QString& sql, bool levantar);
-    static std::unique_ptr<QSqlQuery> AbrirConsulta(const QSqlDatabase& conexao, const QString& sql, bool levantar);
-    static int ExecutarSqlMount(const QSqlDatabase& conexao, TSqlMount& mount, bool levantar);
+                                   bool levantar = true);
+    static int ExecutarSql(const QSqlDatabase& conexao, const QString& sql, bool levantar = true);
+    static std::unique_ptr<QSqlQuery> AbrirConsulta(const QSqlDatabase& conexao, const QString& sql,
+                                                    bool levantar = true);
+    static int ExecutarSqlMount(const QSqlDatabase& conexao, TSqlMount& mount, bool levantar = true);
 };
 
-// Statement kinds of TSqlMount; any other value is invalid.
-using SQLMountType = quint8;
-constexpr SQLMountType smUpdate = 0;
-constexpr SQLMountType smInsert = 1;
-constexpr SQLMountType smReplace = 2;
+// Statement kinds of TSqlMount. The byte may hold any other value, which GetSQL refuses.
+enum class SQLMountType : quint8 { Update, Insert, Replace };
 
 // Builds one insert, replace or update statement whose values travel as named parameters.
 class TSqlMount {

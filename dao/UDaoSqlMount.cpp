@@ -29,8 +29,11 @@ void TSqlMount::Clear() {
 
 QStringList TSqlMount::GetSQL() const {
     if (Fields.isEmpty()) throw Erro(QStringLiteral("Nao ha campos para gerar a instrucao sql."));
-    if (MountType == smInsert || MountType == smReplace) return BuildInsert();
-    if (MountType == smUpdate) return BuildUpdate();
+    switch (MountType) {
+        case SQLMountType::Insert:
+        case SQLMountType::Replace: return BuildInsert();
+        case SQLMountType::Update: return BuildUpdate();
+    }
     throw Erro(QStringLiteral("SQLMountType inválido."));
 }
 
@@ -60,7 +63,8 @@ QStringList TSqlMount::BuildUpdate() const {
 }
 
 QStringList TSqlMount::BuildInsert() const {
-    const QString verbo = MountType == smInsert ? QStringLiteral("insert into ") : QStringLiteral("replace into ");
+    const QString verbo =
+        MountType == SQLMountType::Insert ? QStringLiteral("insert into ") : QStringLiteral("replace into ");
     QStringList linhas{verbo + TableName + QStringLiteral(" ( ")};
     for (qsizetype i = 0; i < Fields.size(); ++i) linhas << virgula(i) + Fields.at(i);
     linhas << QStringLiteral(" ) ") << QStringLiteral(" values ( ");

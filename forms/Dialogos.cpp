@@ -165,16 +165,21 @@ void Dialogos::ProximoAbrirPasta() { ++simulacao().abrirPasta; }
 
 const QStringList& Dialogos::PastasAbertas() { return simulacao().pastasAbertas; }
 
-void Mensagem(QWidget* pai, const QString& texto, int tipo, const QString& titulo) {
-    const auto legenda = [&](const QString& padrao) { return Iif(titulo.isEmpty(), padrao, titulo); };
-    switch (tipo) {
-        case 0: Dialogos::Mostrar(pai, texto, legenda(QStringLiteral("Atenção")), Dialogos::Icone::Aviso); break;
-        case 1: Dialogos::Mostrar(pai, texto, legenda(QStringLiteral("Erro")), Dialogos::Icone::Erro); break;
-        case 2:
-            Dialogos::Mostrar(pai, texto, legenda(QStringLiteral("Informação")), Dialogos::Icone::Informacao);
-            break;
-        default: Dialogos::Mostrar(pai, texto, titulo, Dialogos::Icone::Nenhum); break;
+void Mensagem(QWidget* pai, const QString& texto, Dialogos::Icone icone, const QString& titulo) {
+    QString padrao;
+    switch (icone) {
+        case Dialogos::Icone::Aviso: padrao = QStringLiteral("Atenção"); break;
+        case Dialogos::Icone::Erro: padrao = QStringLiteral("Erro"); break;
+        case Dialogos::Icone::Informacao: padrao = QStringLiteral("Informação"); break;
+        case Dialogos::Icone::Nenhum:
+        case Dialogos::Icone::Pergunta: break;
     }
+    Dialogos::Mostrar(pai, texto, Iif(titulo.isEmpty(), padrao, titulo), icone);
+}
+
+void Mensagem(QWidget* pai, const QString& texto, int tipo, const QString& titulo) {
+    constexpr Dialogos::Icone PorTipo[] = {Dialogos::Icone::Aviso, Dialogos::Icone::Erro, Dialogos::Icone::Informacao};
+    Mensagem(pai, texto, tipo >= 0 && tipo < 3 ? PorTipo[tipo] : Dialogos::Icone::Nenhum, titulo);
 }
 
 void MostrarErro(QWidget* pai, const QString& texto, const QString& detalhes) {

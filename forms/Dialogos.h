@@ -69,9 +69,11 @@ public:
     static const QStringList& PastasAbertas();
 };
 
-// The windows' message helper: kind 0 "Atenção" + warning, 1 "Erro" + error, 2 "Informação" +
-// information (a non-empty caption replaces the default); any other kind shows the caption as
-// given, with no icon.
+// The windows' message box. Aviso, Erro and Informacao come with the captions "Atenção", "Erro"
+// and "Informação", which a non-empty `titulo` replaces; any other icon shows `titulo` as given.
+void Mensagem(QWidget* pai, const QString& texto, Dialogos::Icone icone, const QString& titulo = QString());
+// The same with the kind as a number, as both windows' field checks call it: 0 Aviso, 1 Erro,
+// 2 Informacao, any other Nenhum.
 void Mensagem(QWidget* pai, const QString& texto, int tipo = 0, const QString& titulo = QString());
 
 // The general error display: the error's text (with a full stop appended when its last character

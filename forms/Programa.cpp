@@ -11,7 +11,8 @@
 
 int ExecutarPrograma() {
     DatasEmPortuguesNosSeletoresDeArquivo();
-    if (const QString aviso = AvisoSistemaZuvLegivel(); !aviso.isEmpty()) Mensagem(nullptr, aviso, 0);
+    if (const QString aviso = AvisoSistemaZuvLegivel(); !aviso.isEmpty())
+        Mensagem(nullptr, aviso, Dialogos::Icone::Aviso);
     try {
         TDadosExportacao::Conectar();
     } catch (const Erro& erro) {

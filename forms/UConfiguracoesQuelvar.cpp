@@ -170,7 +170,7 @@ public:
         QMetaObject::invokeMethod(
             this,
             [this, celula = QPersistentModelIndex(indice), motivo = RecusaCodigo(texto)] {
-                Mensagem(window(), motivo, 0);
+                Mensagem(window(), motivo, Dialogos::Icone::Aviso);
                 if (!celula.isValid()) return;
                 setFocus();
                 setCurrentIndex(celula);
@@ -545,7 +545,7 @@ void TFConfiguracoesQuelvar::btnSalvarClick() {
     const QString salvo = DescricaoDoSalvo();
     SalvarArquivoConfiguracao();
     SalvarFiliais();
-    Mensagem(this, salvo, 2);
+    Mensagem(this, salvo, Dialogos::Icone::Informacao);
     accept();
     AplicarTls();
 }

@@ -255,7 +255,8 @@ void TFMain::FormShow() {
 
 void TFMain::CarregarConfiguracoes() {
     m_diretorio = ConfiguracaoExportacao::LerDiretorio();
-    (ConfiguracaoExportacao::LerTipoData() == 1 ? rdDataVencimento : rdDataLancamento)->setChecked(true);
+    (ConfiguracaoExportacao::LerTipoData() == TipoData::Vencimento ? rdDataVencimento : rdDataLancamento)
+        ->setChecked(true);
     QRadioButton* const vendas[] = {rdComReceita, rdSemReceita, rdAmbos};
     const int escolhida = ConfiguracaoExportacao::LerVendas();
     vendas[escolhida >= 0 && escolhida < 3 ? escolhida : 0]->setChecked(true);
@@ -269,7 +270,7 @@ void TFMain::CarregarConfiguracoes() {
 // The generation's own choices, whatever the controls were made to show meanwhile.
 void TFMain::SalvarConfiguracoes() {
     ConfiguracaoExportacao::GravarEmpresa(m_pedido.empresa);
-    ConfiguracaoExportacao::GravarTipoData(m_pedido.porLancamento ? 0 : 1);
+    ConfiguracaoExportacao::GravarTipoData(m_pedido.tipoData);
     ConfiguracaoExportacao::GravarVendas(int(m_pedido.vendas));
 }
 
@@ -334,7 +335,8 @@ void TFMain::btnGerarClick() {
     if (!m_preparado) {
         Mensagem(this,
                  QString::fromUtf8("A janela não foi preparada por completo quando foi aberta (veja o erro mostrado "
-                                   "então). Feche o programa e abra-o novamente para gerar os arquivos."));
+                                   "então). Feche o programa e abra-o novamente para gerar os arquivos."),
+                 Dialogos::Icone::Aviso);
         return;
     }
     if (!ValidarCampos()) return;
@@ -349,7 +351,7 @@ void TFMain::GerarArquivos() {
         .empresa = ValorEmpresa(),
         .vendas = rdAmbos->isChecked() ? TipoVendas::Ambos
                                        : (rdComReceita->isChecked() ? TipoVendas::ComReceita : TipoVendas::SemReceita),
-        .porLancamento = rdDataLancamento->isChecked(),
+        .tipoData = rdDataLancamento->isChecked() ? TipoData::Lancamento : TipoData::Vencimento,
         .de = EditDe->date(),
         .ate = EditAte->date(),
         .diretorio = m_diretorio,
@@ -416,7 +418,7 @@ void TFMain::ConcluirGeracao(ResultadoTarefa<GeracaoConcluida> resultado) {
             geracao = std::move(resultado).obter();
         } catch (const ErroCancelado& cancelada) {
             // A cancel asked for by closing ends in the close itself.
-            if (!m_fecharAoTerminar) Mensagem(this, cancelada.texto(), 2);
+            if (!m_fecharAoTerminar) Mensagem(this, cancelada.texto(), Dialogos::Icone::Informacao);
             return;
         } catch (const ErroValoresForaDoCampo& recusada) {
             MostrarErro(this, recusada.texto(), recusada.valores().join(QStringLiteral("\r\n")));

@@ -44,7 +44,17 @@ QByteArray ler(const QString& caminho) {
 }
 
 PedidoGeracao pedidoDe(const QString& pasta, TipoVendas vendas) {
-    return {45911, vendas, true, QDate(2024, 1, 1), QDate(2024, 1, 31), pasta, false, "12345678000195", "Demo"};
+    return {
+        .empresa = 45911,
+        .vendas = vendas,
+        .tipoData = TipoData::Lancamento,
+        .de = QDate(2024, 1, 1),
+        .ate = QDate(2024, 1, 31),
+        .diretorio = pasta,
+        .guardarCupons = false,
+        .cnpjMatriz = "12345678000195",
+        .nomeMatriz = "Demo",
+    };
 }
 
 // A folder holding both files of an earlier generation.

@@ -179,13 +179,14 @@ TEST(ConexaoSegura, GenerationAndSettingsOverTls) {
     EXPECT_EQ(p.correto.banco->valor(QStringLiteral("select codigo_quelvar from quelvar_config_filial")), "0042");
 
     QTemporaryDir saida;
-    PedidoGeracao pedido;
-    pedido.empresa = 45911;
-    pedido.de = QDate(2024, 3, 1);
-    pedido.ate = QDate(2024, 3, 31);
-    pedido.diretorio = saida.path();
-    pedido.cnpjMatriz = QStringLiteral("12345678000190");
-    pedido.nomeMatriz = QStringLiteral("Matriz");
+    const PedidoGeracao pedido{
+        .empresa = 45911,
+        .de = QDate(2024, 3, 1),
+        .ate = QDate(2024, 3, 31),
+        .diretorio = saida.path(),
+        .cnpjMatriz = QStringLiteral("12345678000190"),
+        .nomeMatriz = QStringLiteral("Matriz"),
+    };
     const ResultadoGeracao resultado = ExecutarGeracao(pedido, nullptr);
     ASSERT_EQ(resultado.execucoes.size(), 1);
     EXPECT_EQ(resultado.execucoes[0].quantidadeCupons, 1);

@@ -24,7 +24,7 @@ TEST(ConfiguracaoExportacao, SemArquivoValemOsPadroes) {
     EXPECT_EQ(cfg::LerCNPJMatriz(), "");
     EXPECT_EQ(cfg::LerNomeMatriz(), "");
     EXPECT_EQ(cfg::LerEmpresa(), 45911);
-    EXPECT_EQ(cfg::LerTipoData(), 0);
+    EXPECT_EQ(cfg::LerTipoData(), TipoData::Lancamento);
     // An empty section is no different.
     pasta.escreverArquivo(Arquivo, "[CONFIG]\r\n");
     EXPECT_EQ(cfg::LerEmpresa(), 45911);
@@ -59,12 +59,12 @@ TEST(ConfiguracaoExportacao, GravaELe) {
     cfg::GravarCNPJMatriz("12345678000199");
     cfg::GravarNomeMatriz(QString::fromUtf8("FARMÁCIA SÃO JOÃO LTDA"));
     cfg::GravarEmpresa(-7);
-    cfg::GravarTipoData(1);
+    cfg::GravarTipoData(TipoData::Vencimento);
     EXPECT_EQ(cfg::LerDiretorio(), "C:\\Quelvar\\saida\\");
     EXPECT_EQ(cfg::LerCNPJMatriz(), "12345678000199");
     EXPECT_EQ(cfg::LerNomeMatriz(), QString::fromUtf8("FARMÁCIA SÃO JOÃO LTDA"));
     EXPECT_EQ(cfg::LerEmpresa(), -7);
-    EXPECT_EQ(cfg::LerTipoData(), 1);
+    EXPECT_EQ(cfg::LerTipoData(), TipoData::Vencimento);
 
     const QByteArray bytes = pasta.lerArquivo(Arquivo);
     EXPECT_TRUE(bytes.contains("[CONFIG]\r\n"));
@@ -75,6 +75,9 @@ TEST(ConfiguracaoExportacao, GravaELe) {
     cfg::GravarEmpresa(45000);
     EXPECT_EQ(cfg::LerEmpresa(), 45000);
     EXPECT_EQ(cfg::LerNomeMatriz(), QString::fromUtf8("FARMÁCIA SÃO JOÃO LTDA"));
+    cfg::GravarTipoData(TipoData::Lancamento);
+    EXPECT_TRUE(pasta.lerArquivo(Arquivo).contains("TipoData=0\r\n"));
+    EXPECT_EQ(cfg::LerTipoData(), TipoData::Lancamento);
 }
 
 TEST(ConfiguracaoExportacao, GravarUmaChaveNaoMexeNasOutras) {
@@ -84,12 +87,12 @@ TEST(ConfiguracaoExportacao, GravarUmaChaveNaoMexeNasOutras) {
         "NomeMatriz=MATRIZ\r\n";
     pasta.escreverArquivo(Arquivo, cabeca + "[OUTRA]\r\nEmpresa=1\r\n");
     cfg::GravarEmpresa(123);
-    cfg::GravarTipoData(1);
+    cfg::GravarTipoData(TipoData::Vencimento);
     const QByteArray depois = pasta.lerArquivo(Arquivo);
     EXPECT_TRUE(depois.startsWith(cabeca)) << depois.toStdString();
     EXPECT_TRUE(depois.contains("[OUTRA]\r\nEmpresa=1\r\n"));
     EXPECT_EQ(cfg::LerEmpresa(), 123);
-    EXPECT_EQ(cfg::LerTipoData(), 1);
+    EXPECT_EQ(cfg::LerTipoData(), TipoData::Vencimento);
     EXPECT_EQ(cfg::LerDiretorio(), "D:\\saida");
 }
 
@@ -98,13 +101,16 @@ TEST(ConfiguracaoExportacao, ValoresLidosDoArquivo) {
     const struct {
         QByteArray linha;
         int empresa;
-        int tipoData;
+        TipoData tipoData;
     } casos[] = {
-        {"Empresa=abc\r\nTipoData=x", 45911, 0},
-        {"Empresa=0x1F\r\nTipoData=2", 31, 2},
-        {"Empresa=$1F\r\nTipoData=0", 31, 0},
-        {"empresa=-12\r\ntipodata=1", -12, 1},
-        {"Empresa=\r\n", 45911, 0},
+        {"Empresa=abc\r\nTipoData=x", 45911, TipoData::Lancamento},
+        {"Empresa=0x1F\r\nTipoData=2", 31, TipoData::Lancamento},
+        {"Empresa=$1F\r\nTipoData=0", 31, TipoData::Lancamento},
+        {"empresa=-12\r\ntipodata=1", -12, TipoData::Vencimento},
+        {"Empresa=\r\n", 45911, TipoData::Lancamento},
+        // The key is read as a whole number like the others.
+        {"Empresa=1\r\nTipoData=0x1", 1, TipoData::Vencimento},
+        {"Empresa=1\r\nTipoData=$1", 1, TipoData::Vencimento},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.linha.toStdString());

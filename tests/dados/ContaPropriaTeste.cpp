@@ -96,9 +96,16 @@ void trabalhoDoPrograma(const QString& saida) {
     TDadosExportacao::Conectar();
     EXPECT_EQ(TDadosExportacao::ConsultarEmpresas().size(), 1);
     EXPECT_EQ(TDadosExportacao::DescricaoFilial(1), u"1 - Loja Centro (11.111.111/0001-11)"_qs);
-    PedidoGeracao pedido{45911, TipoVendas::Ambos, true, kDia, kDia, saida};
-    pedido.cnpjMatriz = u"12345678000195"_qs;
-    pedido.nomeMatriz = u"Farmácia"_qs;
+    PedidoGeracao pedido{
+        .empresa = 45911,
+        .vendas = TipoVendas::Ambos,
+        .tipoData = TipoData::Lancamento,
+        .de = kDia,
+        .ate = kDia,
+        .diretorio = saida,
+        .cnpjMatriz = u"12345678000195"_qs,
+        .nomeMatriz = u"Farmácia"_qs,
+    };
     const ResultadoGeracao primeira = ExecutarGeracao(pedido, nullptr);
     ASSERT_EQ(primeira.execucoes.size(), 2);
     EXPECT_TRUE(primeira.execucoes[1].filiaisSemCodigo.contains(u"1 - Loja Centro"_qs));

@@ -35,19 +35,21 @@ int registrosDoTipo(const QByteArray& arquivo, char tipo) {
 void compararTodasAsExecucoes(const QString& banco, int minimoDeCupons) {
     usar(banco);
     QTemporaryDir pasta;
-    for (const bool porLancamento : {true, false}) {
+    for (const TipoData tipoData : {TipoData::Lancamento, TipoData::Vencimento}) {
         for (const bool comReceita : {false, true}) {
-            SCOPED_TRACE(std::string(porLancamento ? "entry date" : "due date") +
+            SCOPED_TRACE(std::string(tipoData == TipoData::Lancamento ? "entry date" : "due date") +
                          (comReceita ? ", with" : ", without"));
-            const PedidoGeracao pedido{45911,
-                                       TipoVendas::ComReceita,
-                                       porLancamento,
-                                       QDate(2024, 1, 1),
-                                       QDate(2024, 3, 31),
-                                       pasta.path(),
-                                       true,
-                                       "1",
-                                       "Demo"};
+            const PedidoGeracao pedido{
+                .empresa = 45911,
+                .vendas = TipoVendas::ComReceita,
+                .tipoData = tipoData,
+                .de = QDate(2024, 1, 1),
+                .ate = QDate(2024, 3, 31),
+                .diretorio = pasta.path(),
+                .guardarCupons = true,
+                .cnpjMatriz = "1",
+                .nomeMatriz = "Demo",
+            };
             const TabelaDados cupons =
                 TDadosExportacao::GerarArquivo(TDadosExportacao::GetConexao(), pedido, comReceita, nullptr).cupons;
             QFile f(
@@ -101,7 +103,16 @@ TEST(EquivalenciaFilialZero, SaleZeroOfBranchZeroWrittenOnceUnderItsOwnCoupon) {
     // Its item stands under its own coupon alone.
     QTemporaryDir pasta;
     const PedidoGeracao pedido{
-        45911, TipoVendas::SemReceita, true, QDate(2024, 1, 1), QDate(2024, 1, 31), pasta.path(), false, "1", "Demo"};
+        .empresa = 45911,
+        .vendas = TipoVendas::SemReceita,
+        .tipoData = TipoData::Lancamento,
+        .de = QDate(2024, 1, 1),
+        .ate = QDate(2024, 1, 31),
+        .diretorio = pasta.path(),
+        .guardarCupons = false,
+        .cnpjMatriz = "1",
+        .nomeMatriz = "Demo",
+    };
     TDadosExportacao::GerarArquivo(TDadosExportacao::GetConexao(), pedido, false, nullptr);
     QFile f(pasta.filePath("PROFARM - SEM RECEITA_012024.TXT"));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));

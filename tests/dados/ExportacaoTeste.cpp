@@ -69,7 +69,17 @@ const QString kNome = QStringLiteral("Farmácia Quelvar Matriz");
 
 PedidoGeracao pedidoDe(const QString& pasta, TipoVendas vendas, bool porLancamento, QDate inicio, QDate fim,
                        int empresa = 10) {
-    return {empresa, vendas, porLancamento, inicio, fim, pasta, true, kCnpj, kNome};
+    return {
+        .empresa = empresa,
+        .vendas = vendas,
+        .tipoData = porLancamento ? TipoData::Lancamento : TipoData::Vencimento,
+        .de = inicio,
+        .ate = fim,
+        .diretorio = pasta,
+        .guardarCupons = true,
+        .cnpjMatriz = kCnpj,
+        .nomeMatriz = kNome,
+    };
 }
 
 // A run on the shared connection with a gauge of its own; `cupons` are its coupon rows.

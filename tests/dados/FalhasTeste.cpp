@@ -40,8 +40,17 @@ QByteArray ler(const QString& caminho) {
 }
 
 QString gerar(const QString& pasta) {
-    const PedidoGeracao pedido{45911, TipoVendas::SemReceita, true,  QDate(2024, 1, 1), QDate(2024, 1, 31), pasta,
-                               false, "12345678000195",       "Demo"};
+    const PedidoGeracao pedido{
+        .empresa = 45911,
+        .vendas = TipoVendas::SemReceita,
+        .tipoData = TipoData::Lancamento,
+        .de = QDate(2024, 1, 1),
+        .ate = QDate(2024, 1, 31),
+        .diretorio = pasta,
+        .guardarCupons = false,
+        .cnpjMatriz = "12345678000195",
+        .nomeMatriz = "Demo",
+    };
     return TDadosExportacao::GerarArquivo(TDadosExportacao::GetConexao(), pedido, false, nullptr).mensagem;
 }
 
@@ -141,8 +150,17 @@ TEST(Reconexao, RefusedServerIsAnErrorThatSaysSo) {
 TEST(Encadeamento, SecondStatementSentBeforeTheFirstFileIsFinished) {
     TDadosExportacao::GarantirConexao();
     QTemporaryDir pasta;
-    const PedidoGeracao pedido{45911, TipoVendas::Ambos, true,  QDate(2024, 1, 1), QDate(2024, 1, 31), pasta.path(),
-                               false, "12345678000195",  "Demo"};
+    const PedidoGeracao pedido{
+        .empresa = 45911,
+        .vendas = TipoVendas::Ambos,
+        .tipoData = TipoData::Lancamento,
+        .de = QDate(2024, 1, 1),
+        .ate = QDate(2024, 1, 31),
+        .diretorio = pasta.path(),
+        .guardarCupons = false,
+        .cnpjMatriz = "12345678000195",
+        .nomeMatriz = "Demo",
+    };
     QByteArray noDisco;
     bool entregue = false;
     EncadeamentoExecucao encadeamento;

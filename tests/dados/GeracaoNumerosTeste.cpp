@@ -94,15 +94,17 @@ TEST(NumeroQueNaoCabe, RunEndsAndTheOlderFileStays) {
         }
         try {
             const Mudanca mudanca(c);
-            const PedidoGeracao pedido{10,
-                                       c.comReceita ? TipoVendas::ComReceita : TipoVendas::SemReceita,
-                                       true,
-                                       QDate(2024, 3, 1),
-                                       QDate(2024, 3, 31),
-                                       pasta.path(),
-                                       false,
-                                       ConfiguracaoExportacao::LerCNPJMatriz(),
-                                       ConfiguracaoExportacao::LerNomeMatriz()};
+            const PedidoGeracao pedido{
+                .empresa = 10,
+                .vendas = c.comReceita ? TipoVendas::ComReceita : TipoVendas::SemReceita,
+                .tipoData = TipoData::Lancamento,
+                .de = QDate(2024, 3, 1),
+                .ate = QDate(2024, 3, 31),
+                .diretorio = pasta.path(),
+                .guardarCupons = false,
+                .cnpjMatriz = ConfiguracaoExportacao::LerCNPJMatriz(),
+                .nomeMatriz = ConfiguracaoExportacao::LerNomeMatriz(),
+            };
             const QString mensagem =
                 TDadosExportacao::GerarArquivo(TDadosExportacao::GetConexao(), pedido, c.comReceita, nullptr).mensagem;
             ADD_FAILURE() << "no error: " << mensagem.toStdString();

@@ -57,10 +57,18 @@ void venda(int empresa, QDate dia, int numlanc, const char* valor, bool receita,
 }
 
 PedidoGeracao pedidoDe(const QString& pasta, TipoVendas vendas, QDate mes, int empresa = 45911) {
-    PedidoGeracao p{empresa, vendas,           true,         mes, mes.addMonths(1).addDays(-1), pasta,
-                    false,   "12345678000195", "Demo Matriz"};
-    p.nomeEmpresa = empresa == 45911 ? QStringLiteral("Drogaria Teste") : QStringLiteral("Farmácia Sete");
-    return p;
+    return {
+        .empresa = empresa,
+        .vendas = vendas,
+        .tipoData = TipoData::Lancamento,
+        .de = mes,
+        .ate = mes.addMonths(1).addDays(-1),
+        .diretorio = pasta,
+        .guardarCupons = false,
+        .cnpjMatriz = "12345678000195",
+        .nomeMatriz = "Demo Matriz",
+        .nomeEmpresa = empresa == 45911 ? QStringLiteral("Drogaria Teste") : QStringLiteral("Farmácia Sete"),
+    };
 }
 
 QString mesArquivo(QDate mes) { return mes.toString(QStringLiteral("MMyyyy")); }
@@ -117,7 +125,7 @@ TEST(Historico, TwoRunsWithASaleAddedBetweenKeepTheOlderFileAndTellTheDifference
     EXPECT_EQ(e.empresa, 45911);
     EXPECT_EQ(e.nomeEmpresa, "Drogaria Teste");
     EXPECT_TRUE(e.comReceita);
-    EXPECT_TRUE(e.porLancamento);
+    EXPECT_EQ(e.tipoData, TipoData::Lancamento);
     EXPECT_EQ(e.de, QDate(2024, 1, 1));
     EXPECT_EQ(e.ate, QDate(2024, 1, 31));
     EXPECT_EQ(e.cupons, 2);
@@ -344,6 +352,30 @@ TEST(Historico, ACrashWhileAppendingLosesNoEarlierEntry) {
     ASSERT_EQ(entradas.size(), 2);
     EXPECT_EQ(LinhaDoHistorico(entradas[0]), inteiro);
     EXPECT_FALSE(entradas[1].substituido.isEmpty());
+}
+
+// The record says the date kind in words, and reads back the kind that was written.
+TEST(Historico, TheDateKindIsKeptInWords) {
+    const struct {
+        TipoData tipoData;
+        QByteArray campo;
+    } casos[] = {
+        {TipoData::Lancamento, QStringLiteral("\"data\":\"lançamento\"").toUtf8()},
+        {TipoData::Vencimento, "\"data\":\"vencimento\""},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.campo.toStdString());
+        QTemporaryDir pasta;
+        EntradaHistorico entrada;
+        entrada.momento = QDateTime(QDate(2024, 7, 31), QTime(10, 0));
+        entrada.arquivo = kPromed.arg(QStringLiteral("072024"));
+        entrada.tipoData = c.tipoData;
+        EXPECT_TRUE(LinhaDoHistorico(entrada).contains(c.campo));
+        AcrescentarAoHistorico(pasta.path(), {entrada});
+        const QList<EntradaHistorico> lidas = LerHistorico(pasta.path());
+        ASSERT_EQ(lidas.size(), 1);
+        EXPECT_EQ(lidas[0].tipoData, c.tipoData);
+    }
 }
 
 // A lock left on a shared folder by a run on another computer is not taken over: the refusal

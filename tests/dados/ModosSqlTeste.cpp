@@ -53,23 +53,26 @@ protected:
 TEST_P(ModoDoServidor, SameFilesAsTheHandMadeOnes) {
     struct Arquivo {
         const char* esperado;
-        bool porLancamento;
+        TipoData tipoData;
         bool comReceita;
     };
-    const Arquivo arquivos[] = {
-        {"sem_lancamento.TXT", true, false}, {"com_lancamento.TXT", true, true}, {"sem_vencimento.TXT", false, false}};
+    const Arquivo arquivos[] = {{"sem_lancamento.TXT", TipoData::Lancamento, false},
+                                {"com_lancamento.TXT", TipoData::Lancamento, true},
+                                {"sem_vencimento.TXT", TipoData::Vencimento, false}};
     for (const Arquivo& a : arquivos) {
         SCOPED_TRACE(a.esperado);
         QTemporaryDir pasta;
-        const PedidoGeracao pedido{10,
-                                   TipoVendas::ComReceita,
-                                   a.porLancamento,
-                                   QDate(2024, 3, 1),
-                                   QDate(2024, 3, 31),
-                                   pasta.path(),
-                                   false,
-                                   kCnpj,
-                                   kNome};
+        const PedidoGeracao pedido{
+            .empresa = 10,
+            .vendas = TipoVendas::ComReceita,
+            .tipoData = a.tipoData,
+            .de = QDate(2024, 3, 1),
+            .ate = QDate(2024, 3, 31),
+            .diretorio = pasta.path(),
+            .guardarCupons = false,
+            .cnpjMatriz = kCnpj,
+            .nomeMatriz = kNome,
+        };
         TDadosExportacao::GerarArquivo(TDadosExportacao::GetConexao(), pedido, a.comReceita, nullptr);
         const QByteArray arquivo =
             ler(pasta.filePath(a.comReceita ? "PROMED - COM RECEITA_032024.TXT" : "PROFARM - SEM RECEITA_032024.TXT"));

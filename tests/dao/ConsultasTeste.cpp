@@ -1,4 +1,4 @@
-// ConsultarValor, ExecutarSql and AbrirConsulta with both raise flags.
+// ConsultarValor, ExecutarSql and AbrirConsulta with both raise flags, and the four helpers without it.
 #include "BancoTeste.h"
 #include "ProxyFalhas.h"
 #include "dao/UDao.h"
@@ -124,6 +124,31 @@ TEST_F(Consultas, AbrirConsultaComErro) {
         ADD_FAILURE() << "no error";
     } catch (const ErroBanco& e) {
         EXPECT_EQ(e.texto(), esperado);
+    }
+}
+
+// The program's calls leave the raise flag out: an error must reach them.
+TEST_F(Consultas, SemOIndicadorOErroPassa) {
+    TSqlMount mount(SQLMountType::Insert, QStringLiteral("tabela_que_nao_existe"));
+    mount.AddInteger(QStringLiteral("a"), 1);
+    const struct {
+        const char* nome;
+        std::function<void()> chamar;
+    } casos[] = {
+        {"ConsultarValor", [&] { TDao::ConsultarValor(banco.conexao(), Faltosa, 42); }},
+        {"ExecutarSql",
+         [&] { TDao::ExecutarSql(banco.conexao(), QStringLiteral("update tabela_que_nao_existe set x = 1")); }},
+        {"AbrirConsulta", [&] { TDao::AbrirConsulta(banco.conexao(), Faltosa); }},
+        {"ExecutarSqlMount", [&] { TDao::ExecutarSqlMount(banco.conexao(), mount); }},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        try {
+            c.chamar();
+            ADD_FAILURE() << "no error";
+        } catch (const ErroBanco& e) {
+            EXPECT_TRUE(e.texto().contains(QLatin1String("tabela_que_nao_existe"))) << e.texto().toStdString();
+        }
     }
 }
 

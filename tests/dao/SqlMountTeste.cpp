@@ -23,10 +23,10 @@ TEST(SqlMount, LinhasDeCadaTipo) {
         QString where;
         QStringList linhas;
     } casos[] = {
-        {smUpdate, "", {" update t set ", "a = :a", ",b = :b", ""}},
-        {smUpdate, "where a = 1", {" update t set ", "a = :a", ",b = :b", "where a = 1"}},
-        {smInsert, "ignorado", {"insert into t ( ", "a", ",b", " ) ", " values ( ", ":a", ",:b", " ) "}},
-        {smReplace, "", {"replace into t ( ", "a", ",b", " ) ", " values ( ", ":a", ",:b", " ) "}},
+        {SQLMountType::Update, "", {" update t set ", "a = :a", ",b = :b", ""}},
+        {SQLMountType::Update, "where a = 1", {" update t set ", "a = :a", ",b = :b", "where a = 1"}},
+        {SQLMountType::Insert, "ignorado", {"insert into t ( ", "a", ",b", " ) ", " values ( ", ":a", ",:b", " ) "}},
+        {SQLMountType::Replace, "", {"replace into t ( ", "a", ",b", " ) ", " values ( ", ":a", ",:b", " ) "}},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.linhas.join('|').toStdString());
@@ -39,7 +39,7 @@ TEST(SqlMount, LinhasDeCadaTipo) {
 }
 
 TEST(SqlMount, LinhasDoCodigoDeFilial) {
-    TSqlMount m(smReplace, "quelvar_config_filial");
+    TSqlMount m(SQLMountType::Replace, "quelvar_config_filial");
     m.AddInteger("filial_id", 5);
     m.AddString("codigo_quelvar", "Q5");
     EXPECT_EQ(TextoDasLinhas(m.GetSQL()),
@@ -48,7 +48,7 @@ TEST(SqlMount, LinhasDoCodigoDeFilial) {
 }
 
 TEST(SqlMount, ExpressaoNoLugarDoMarcador) {
-    for (const SQLMountType tipo : {smUpdate, smInsert, smReplace}) {
+    for (const SQLMountType tipo : {SQLMountType::Update, SQLMountType::Insert, SQLMountType::Replace}) {
         TSqlMount m(tipo, "t");
         m.AddInteger("a", 1);
         m.AddString("b", "x");
@@ -63,25 +63,26 @@ TEST(SqlMount, ExpressaoNoLugarDoMarcador) {
         EXPECT_TRUE(texto.contains(":c"));
         EXPECT_EQ(m.GetParams().size(), 3);
     }
-    TSqlMount u(smUpdate, "t");
+    TSqlMount u(SQLMountType::Update, "t");
     u.AddInteger("a", 1);
     u.Expressions = {{"a", "a + 1"}};
     EXPECT_EQ(u.GetSQL(), QStringList({" update t set ", "a = a + 1", ""}));
 }
 
 TEST(SqlMount, ErrosDoGetSQL) {
-    for (const SQLMountType tipo : {smUpdate, smInsert, smReplace, SQLMountType(3), SQLMountType(255)}) {
+    for (const SQLMountType tipo :
+         {SQLMountType::Update, SQLMountType::Insert, SQLMountType::Replace, SQLMountType(3), SQLMountType(255)}) {
         TSqlMount m(tipo, "t");
         EXPECT_EQ(mensagemDe(m), "Nao ha campos para gerar a instrucao sql.");
     }
-    TSqlMount invalido(3, "t");
+    TSqlMount invalido(SQLMountType(3), "t");
     invalido.AddInteger("a", 1);
     EXPECT_EQ(mensagemDe(invalido), QString::fromUtf8("SQLMountType inválido."));
     EXPECT_EQ(invalido.Fields, QStringList({"a"}));
 }
 
 TEST(SqlMount, ClearMantemTabelaTipoECondicao) {
-    TSqlMount m(smUpdate, "t");
+    TSqlMount m(SQLMountType::Update, "t");
     m.Where = "where x = 1";
     m.AddInteger("a", 1);
     m.AddString("b", "x");
@@ -96,7 +97,7 @@ TEST(SqlMount, ClearMantemTabelaTipoECondicao) {
 }
 
 TEST(SqlMount, GetParamsRefazALista) {
-    TSqlMount m(smInsert, "t");
+    TSqlMount m(SQLMountType::Insert, "t");
     m.AddInteger("a", 7);
     m.AddString("b", "sete");
     m.AddParam("a", QVariant(8), QMetaType::LongLong);  // repeated names are kept as they come
@@ -131,7 +132,7 @@ protected:
     }
 
     BancoTeste banco{false};
-    TSqlMount m{smReplace, "quelvar_config_filial"};
+    TSqlMount m{SQLMountType::Replace, "quelvar_config_filial"};
 };
 
 TEST_F(ExecutarSqlMount, ReplaceDeixaUmaLinhaPorFilial) {
@@ -146,7 +147,7 @@ TEST_F(ExecutarSqlMount, ReplaceDeixaUmaLinhaPorFilial) {
 
 TEST_F(ExecutarSqlMount, UpdateComCondicao) {
     banco.executar("insert into quelvar_config_filial values (1, 'a'), (2, 'b'), (3, 'c'), (4, 'd')");
-    TSqlMount u(smUpdate, "quelvar_config_filial");
+    TSqlMount u(SQLMountType::Update, "quelvar_config_filial");
     u.Where = "where filial_id < 4";
     u.AddString("codigo_quelvar", "novo");
     EXPECT_EQ(TDao::ExecutarSqlMount(banco.conexao(), u, true), 3);
@@ -157,7 +158,7 @@ TEST_F(ExecutarSqlMount, UpdateComCondicao) {
 // Only the parameters whose placeholder occurs are bound, by whole name: "cod" is not "cod_x".
 TEST_F(ExecutarSqlMount, ParametroSemMarcadorEIgnorado) {
     banco.executar("create table t (cod int, cod_x varchar(10))");
-    TSqlMount i(smInsert, "t");
+    TSqlMount i(SQLMountType::Insert, "t");
     i.AddInteger("cod", 1);
     i.AddString("cod_x", "x");
     i.Expressions = {{"cod", "40 + 2"}};
@@ -166,7 +167,7 @@ TEST_F(ExecutarSqlMount, ParametroSemMarcadorEIgnorado) {
 }
 
 TEST_F(ExecutarSqlMount, ErroDoServidor) {
-    TSqlMount i(smInsert, "tabela_que_nao_existe");
+    TSqlMount i(SQLMountType::Insert, "tabela_que_nao_existe");
     i.AddInteger("a", 1);
     EXPECT_EQ(TDao::ExecutarSqlMount(banco.conexao(), i, false), -1);
     try {
@@ -175,7 +176,7 @@ TEST_F(ExecutarSqlMount, ErroDoServidor) {
     } catch (const ErroBanco& e) {
         EXPECT_TRUE(e.texto().contains("tabela_que_nao_existe"));
     }
-    TSqlMount duplicado(smInsert, "quelvar_config_filial");
+    TSqlMount duplicado(SQLMountType::Insert, "quelvar_config_filial");
     duplicado.AddInteger("filial_id", 9);
     EXPECT_EQ(TDao::ExecutarSqlMount(banco.conexao(), duplicado, false), 1);
     EXPECT_EQ(TDao::ExecutarSqlMount(banco.conexao(), duplicado, false), -1);
@@ -183,7 +184,7 @@ TEST_F(ExecutarSqlMount, ErroDoServidor) {
 }
 
 TEST_F(ExecutarSqlMount, ErroDoConstrutorPassaQualquerQueSejaOIndicador) {
-    TSqlMount vazio(smReplace, "quelvar_config_filial");
+    TSqlMount vazio(SQLMountType::Replace, "quelvar_config_filial");
     for (const bool levantar : {false, true}) {
         try {
             TDao::ExecutarSqlMount(banco.conexao(), vazio, levantar);

@@ -40,11 +40,14 @@ TEST_F(DialogosTeste, MensagemEscolheTituloEIconePeloTipo) {
     for (const auto& caso : casos) {
         Dialogos::Mostradas().clear();
         Mensagem(nullptr, "texto", caso.tipo, caso.titulo);
-        ASSERT_EQ(Dialogos::Mostradas().size(), 1) << caso.tipo;
-        const Dialogos::Mensagem& m = Dialogos::Mostradas().first();
-        EXPECT_EQ(m.texto, "texto");
-        EXPECT_EQ(m.titulo, caso.tituloMostrado) << "tipo " << caso.tipo;
-        EXPECT_EQ(m.icone, caso.icone) << "tipo " << caso.tipo;
+        // Named by its icon, the kind shows the same box.
+        Mensagem(nullptr, QStringLiteral("texto"), caso.icone, caso.titulo);
+        ASSERT_EQ(Dialogos::Mostradas().size(), 2) << caso.tipo;
+        for (const Dialogos::Mensagem& m : Dialogos::Mostradas()) {
+            EXPECT_EQ(m.texto, "texto");
+            EXPECT_EQ(m.titulo, caso.tituloMostrado) << "tipo " << caso.tipo;
+            EXPECT_EQ(m.icone, caso.icone) << "tipo " << caso.tipo;
+        }
     }
 }
 
