@@ -7,6 +7,7 @@
 #include "forms/CampoData.h"
 #include "forms/Dialogos.h"
 #include "forms/PreviaDeTeclas.h"
+#include "forms/TFPreviewRelatorio.h"
 #include "forms/UConfiguracoesQuelvar.h"
 #include "forms/UFHistorico.h"
 #include "plataforma/Erro.h"
@@ -457,8 +458,8 @@ void TFMain::MostrarGeracao() {
                               DetalhesGeracao(m_resultado), m_pedido.diretorio);
     // Asked to close meanwhile: the files are told of, the previews would only be closed again.
     if (m_fecharAoTerminar) return;
-    if (mostrarPromed) m_previas.Mostrar(*relPromed);
-    if (mostrarProfarma) m_previas.Mostrar(*relProfarma);
+    if (mostrarPromed) m_previas.Mostrar(*relPromed, OpcoesPreviaCupons);
+    if (mostrarProfarma) m_previas.Mostrar(*relProfarma, OpcoesPreviaCupons);
 }
 
 void TFMain::btnFecharClick() { close(); }
