@@ -32,6 +32,14 @@ private:
     QStringList m_valores;
 };
 
+// The server stayed silent past the generation's limit (PedidoGeracao::tempoLimiteSegundos) and
+// the run was given up. The text says so and names the settings file's key for the limit; a front
+// end with a way of its own to set it tells of that itself.
+class ErroServidorSilencioso : public ErroBanco {
+public:
+    ErroServidorSilencioso(int segundos, const QString& descricao);
+};
+
 // The table of the next run, built by the server while the program finishes the run before:
 // "Ambos" sends the second run's statement once the first run has read its last row, and the
 // second run takes the answer. Dropped unanswered, the statement is stopped (ComandoEnviado).
