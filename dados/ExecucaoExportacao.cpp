@@ -392,12 +392,6 @@ int PreparoAntecipado::Aguardar() {
     return int(comando->aguardar());
 }
 
-QSqlQuery NovaConsulta(const QSqlDatabase& conexao) {
-    QSqlQuery consulta(conexao);
-    consulta.setNumericalPrecisionPolicy(QSql::HighPrecision);
-    return consulta;
-}
-
 QString SqlCupons() { return TextoDasLinhas(kCupons); }
 
 QString SqlPrepararItens(bool porLancamento, bool comReceita, QDate inicio, QDate fim, int empresa) {

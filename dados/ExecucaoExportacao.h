@@ -7,7 +7,6 @@
 
 #include <QDate>
 #include <QSqlDatabase>
-#include <QSqlQuery>
 #include <QString>
 #include <QStringList>
 
@@ -84,5 +83,3 @@ int PrepararItens(const QSqlDatabase& conexao, bool porLancamento, bool comRecei
                   int empresa);
 // One row per coupon of tmp_itens_exportacao, with its branch's Quelvar code.
 QString SqlCupons();
-// A query whose DECIMAL values arrive as their exact text.
-QSqlQuery NovaConsulta(const QSqlDatabase& conexao);
