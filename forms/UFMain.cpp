@@ -108,8 +108,9 @@ T* Novo(QWidget* pai, const char* nome, QRect caixa, Args&&... args) {
 QString RecusaData(const QString& qual, const CampoData& campo) {
     const QDate data = campo.date();
     if (!data.isValid()) return QStringLiteral("A data %1 %2 não existe.").arg(qual, campo.text());
-    if (data.year() < 1900)
-        return QStringLiteral("A data %1 %2 não é aceita: o ano deve estar entre 1900 e 9999.").arg(qual, campo.text());
+    if (!AnoAceito(data))
+        return QStringLiteral("A data %1 %2 não é aceita: o ano deve estar entre %3 e %4.")
+            .arg(qual, campo.text(), QString::number(AnoMinimo), QString::number(AnoMaximo));
     return {};
 }
 
