@@ -17,12 +17,12 @@ constexpr int TempoLimiteMaximo = 86400;
 
 QString Caminho();
 
-QString LerDiretorio();   // "" when absent
-QString LerCNPJMatriz();  // "" when absent
-QString LerNomeMatriz();  // "" when absent
-int LerEmpresa();         // 45911 when absent or not a whole number
-int LerTipoData();        // 0 when absent; 1 = due date, 0 = entry date
-int LerVendas();          // 0 when absent; 0 = with prescription, 1 = without, 2 = both
+QString LerDiretorio();
+QString LerCNPJMatriz();
+QString LerNomeMatriz();
+int LerEmpresa();   // 45911 when absent or not a whole number
+int LerTipoData();  // 0 when absent; 1 = due date, 0 = entry date
+int LerVendas();    // 0 when absent; 0 = with prescription, 1 = without, 2 = both
 // TempoLimiteSegundos: 600 when absent, not a whole number or below 1; at most a day.
 int LerTempoLimiteSegundos();
 // TLS towards the ERP's server: TLS (1 on; 0 or absent off), TLSCA, TLSVerificarNome (0 checks the

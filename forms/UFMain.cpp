@@ -147,7 +147,6 @@ void TFMain::CriarControles() {
     EditEmpresa->setValidator(new QIntValidator(0, std::numeric_limits<int>::max(), EditEmpresa));
     cmbEmpresa = Novo<QComboBox>(grpEmpresa, "cmbEmpresa", {70, 20, 248, 21});
 
-    // A radio group: three items in three columns.
     rdgFiltro = Novo<QGroupBox>(pnlFundo, "rdgFiltro", {5, 94, 324, 36}, " Vendas ");
     rdComReceita = Novo<QRadioButton>(rdgFiltro, "rdComReceita", {8, 14, 100, 17}, "Com Receita");
     rdSemReceita = Novo<QRadioButton>(rdgFiltro, "rdSemReceita", {113, 14, 100, 17}, "Sem Receita");

@@ -141,7 +141,8 @@ private:
     std::unique_ptr<Relatorio> relProfarma;
     // The reports' pages, prepared on the generation's thread (by comReceita: PROFARM, PROMED).
     std::array<std::shared_ptr<const RelatorioPreparado>, 2> m_paginasProntas;
-    // After the reports: its windows go first.
+    // Declared after the reports, so destroyed before them: the preview windows close while the
+    // reports they were opened for still exist.
     RegistroPrevias m_previas;
 
     // Where the focus was when a generation started, given back at its end.
