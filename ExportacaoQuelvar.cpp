@@ -1,6 +1,6 @@
 #include "forms/Programa.h"
 #include "plataforma/Bibliotecas.h"
-#include "plataforma/Pastas.h"
+#include "plataforma/NomePrograma.h"
 #include "plataforma/Processo.h"
 #include "plataforma/Traducoes.h"
 

@@ -91,7 +91,7 @@ int main(int argc, char** argv) {
     }
     Dialogos::Simular(true);
     RegistroPrevias previas;
-    TFPreviewRelatorio* janela = previas.Mostrar(relatorio);
+    TFPreviewRelatorio* janela = previas.Mostrar(relatorio, OpcoesPreviaCupons);
     if (!QTest::qWaitForWindowExposed(janela)) {
         std::fprintf(stderr, "the preview was not shown\n");
         return 3;

@@ -157,6 +157,12 @@ int gerar(const Pedido& pedido) {
         escrever(stderr, e.texto());
         for (const QString& valor : e.valores()) escrever(stderr, valor);
         return Falha;
+    } catch (const ErroServidorSilencioso& e) {
+        // The text names the settings file's key; the option is this program's own.
+        escrever(stderr, e.texto());
+        escrever(stderr,
+                 QStringLiteral("Na linha de comando, o tempo limite também pode ser dado com --tempo-limite."));
+        return Falha;
     } catch (const std::exception& e) {
         escrever(stderr, textoDe(e));
         return Falha;

@@ -80,9 +80,9 @@ int inteiro(const QString& opcao, const QString& valor) {
 QDate data(const QString& opcao, const QString& valor) {
     const QDate d = QDate::fromString(valor, QStringLiteral("yyyy-MM-dd"));
     if (!d.isValid()) throw ErroDeUso{QStringLiteral("--%1: data AAAA-MM-DD esperada, não \"%2\"").arg(opcao, valor)};
-    // The export names its files with a four-digit year and the ERP keeps no older dates.
-    if (d.year() < 1900 || d.year() > 9999)
-        throw ErroDeUso{QStringLiteral("--%1: o ano deve estar entre 1900 e 9999, não \"%2\"").arg(opcao, valor)};
+    if (!AnoAceito(d))
+        throw ErroDeUso{QStringLiteral("--%1: o ano deve estar entre %2 e %3, não \"%4\"")
+                            .arg(opcao, QString::number(AnoMinimo), QString::number(AnoMaximo), valor)};
     return d;
 }
 

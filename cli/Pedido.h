@@ -35,9 +35,8 @@ Pedido LerPedido(const QStringList& argumentos);
 // `hoje`.
 Pedido ComPadroes(Pedido pedido, QDate hoje);
 
-// Empty when the period of a completed pedido runs forward; otherwise why it is refused. The
-// main window lets such a period through (its runs find nothing); a scheduled run would only
-// report "não gerado", so here it is refused.
+// Empty when the period of a completed pedido runs forward; otherwise why it is refused, in the
+// words the main window refuses it with.
 QString RecusaPeriodo(const Pedido& pedido);
 
 struct ErroDeUso {

@@ -3,7 +3,7 @@
 #include "cli/Pedido.h"
 #include "plataforma/AvisosQt.h"
 #include "plataforma/Bibliotecas.h"
-#include "plataforma/Pastas.h"
+#include "plataforma/NomePrograma.h"
 #include "plataforma/Traducoes.h"
 
 #include <QGuiApplication>

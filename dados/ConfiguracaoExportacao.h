@@ -18,9 +18,9 @@ constexpr int TempoLimiteMaximo = 86400;
 
 QString Caminho();
 
-QString LerDiretorio();   // "" when absent
-QString LerCNPJMatriz();  // "" when absent
-QString LerNomeMatriz();  // "" when absent
+QString LerDiretorio();
+QString LerCNPJMatriz();
+QString LerNomeMatriz();
 int LerEmpresa();         // 45911 when absent or not a whole number
 TipoData LerTipoData();   // the key holds 1 for Vencimento; any other value, or none, is Lancamento
 int LerVendas();          // 0 when absent; 0 = with prescription, 1 = without, 2 = both

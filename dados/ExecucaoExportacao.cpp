@@ -188,11 +188,7 @@ auto executarNaGeracao(const QSqlDatabase& conexao, CancelamentoGeracao* cancela
     } catch (const ErroBanco& erro) {
         const int limite = TDao::LimiteLeitura(conexao);
         if (limite <= 0 || relogio.elapsed() < qint64(limite) * 1000) throw;
-        throw ErroBanco(QStringLiteral("O servidor de banco de dados ficou %1 segundos sem responder e a geração foi "
-                                       "interrompida. Se ele estiver apenas lento, aumente o tempo limite "
-                                       "(TempoLimiteSegundos em ExportacaoQuelvar.ini ou --tempo-limite na linha "
-                                       "de comando).\r\nDescrição do Erro: %2")
-                            .arg(QString::number(limite), erro.texto()));
+        throw ErroServidorSilencioso(limite, erro.texto());
     }
 }
 
@@ -358,6 +354,12 @@ QString plural(qint64 n, const char* um, const char* varios) {
 
 }  // namespace
 
+ErroServidorSilencioso::ErroServidorSilencioso(int segundos, const QString& descricao)
+    : ErroBanco(QStringLiteral("O servidor de banco de dados ficou %1 segundos sem responder e a geração foi "
+                               "interrompida. Se ele estiver apenas lento, aumente o tempo limite "
+                               "(TempoLimiteSegundos em ExportacaoQuelvar.ini).\r\nDescrição do Erro: %2")
+                    .arg(QString::number(segundos), descricao)) {}
+
 ErroValoresForaDoCampo::ErroValoresForaDoCampo(bool comReceita, int quantos, QStringList valores)
     : Erro(QStringLiteral("Arquivo \"%1\" não gerado: %2 no seu campo do arquivo. Corrija %3 no sistema e gere "
                           "de novo; nenhum arquivo foi alterado.")
@@ -383,12 +385,6 @@ void PreparoAntecipado::Enviar(const PedidoGeracao& pedido, bool comReceita) {
 int PreparoAntecipado::Aguardar() {
     const std::unique_ptr<ComandoEnviado> comando = std::move(m_comando);
     return int(comando->aguardar());
-}
-
-QSqlQuery NovaConsulta(const QSqlDatabase& conexao) {
-    QSqlQuery consulta(conexao);
-    consulta.setNumericalPrecisionPolicy(QSql::HighPrecision);
-    return consulta;
 }
 
 QString SqlCupons() { return TextoDasLinhas(kCupons); }

@@ -7,7 +7,6 @@
 
 #include <QDate>
 #include <QSqlDatabase>
-#include <QSqlQuery>
 #include <QString>
 #include <QStringList>
 
@@ -30,6 +29,14 @@ public:
 
 private:
     QStringList m_valores;
+};
+
+// The server stayed silent past the generation's limit (PedidoGeracao::tempoLimiteSegundos) and
+// the run was given up. The text says so and names the settings file's key for the limit; a front
+// end with a way of its own to set it tells of that itself.
+class ErroServidorSilencioso : public ErroBanco {
+public:
+    ErroServidorSilencioso(int segundos, const QString& descricao);
 };
 
 // The table of the next run, built by the server while the program finishes the run before:
@@ -76,5 +83,3 @@ int PrepararItens(const QSqlDatabase& conexao, TipoData tipoData, bool comReceit
                   int empresa);
 // One row per coupon of tmp_itens_exportacao, with its branch's Quelvar code.
 QString SqlCupons();
-// A query whose DECIMAL values arrive as their exact text.
-QSqlQuery NovaConsulta(const QSqlDatabase& conexao);

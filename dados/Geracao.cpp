@@ -28,6 +28,8 @@ QPair<QDate, QDate> PeriodoMesAnterior(QDate hoje) {
     return {inicio, inicio.addDays(inicio.daysInMonth() - 1)};
 }
 
+bool AnoAceito(QDate data) { return data.year() >= AnoMinimo && data.year() <= AnoMaximo; }
+
 QString RecusaConfiguracao(const QString& cnpjMatriz, const QString& diretorio) {
     if (EmBranco(cnpjMatriz)) return QStringLiteral(" Acesse \"%1\" e selecione o CNPJ da matriz.").arg(kAcesse);
     if (!cnpjDaMatrizValido(cnpjMatriz))

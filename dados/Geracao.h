@@ -17,6 +17,12 @@ QPair<QDate, QDate> PeriodoMesAnterior(QDate hoje);
 // platform's separator at its end.
 QString RecusaConfiguracao(const QString& cnpjMatriz, const QString& diretorio);
 
+// The years a period's dates may fall in: the files are named with a four-digit year, and the
+// ERP keeps no older dates.
+constexpr int AnoMinimo = 1900;
+constexpr int AnoMaximo = 9999;
+bool AnoAceito(QDate data);
+
 // Refuses a period whose end comes before its start; empty when the period is usable.
 QString RecusaPeriodo(QDate de, QDate ate);
 

@@ -86,8 +86,6 @@ QString NomeArquivoRelatorio(const QString& titulo, QDate de, QDate ate) {
 }
 
 void DefinirPeriodo(ModeloRelatorio& modelo, QDate de, QDate ate) {
-    modelo.previa.modal = false;
-    modelo.previa.botoes = BotaoPrevia::Exportar | BotaoPrevia::Zoom | BotaoPrevia::Localizar | BotaoPrevia::Navegar;
     modelo.variaveis.insert(QStringLiteral("periodo"), LiteralTexto(TextoPeriodo(de, ate)));
 }
 

@@ -20,8 +20,7 @@ QString TextoPeriodo(QDate de, QDate ate);
 // A file name needs no slashes: "Relatório PROMED - 01-05-2024 a 31-05-2024".
 QString NomeArquivoRelatorio(const QString& titulo, QDate de, QDate ate);
 
-// Sets the preview options (not modal; export, zoom, find and navigation) and the variable
-// `periodo` from the period.
+// Sets the variable `periodo` from the period.
 void DefinirPeriodo(ModeloRelatorio& modelo, QDate de, QDate ate);
 // The pages of the coupon rows on the template as DefinirPeriodo leaves it, on any thread: a
 // window prepares them beside its generation and hands them to its report (Relatorio::Adotar).

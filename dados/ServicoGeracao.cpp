@@ -221,9 +221,10 @@ ResultadoGeracao gerar(const PedidoGeracao& pedido, IProgresso* progresso, Cance
             throw;
         } catch (const ErroValoresForaDoCampo&) {
             throw;  // it says already that no file was changed, and carries its list
-        } catch (const Erro& e) {
+        } catch (Erro& e) {
             // The first run's file was ready: the user must not think it took the older one's place.
-            throw Erro(e.texto() + QStringLiteral("\r\n") + kNenhumAlterado);
+            e.acrescentarLinha(kNenhumAlterado);
+            throw;
         }
         resultado.mensagem = segunda + QStringLiteral("\r\n") + primeira;
         resultado.execucoes.last().mostrarRelatorio = pedido.guardarCupons;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dados/ConfiguracaoExportacao.h"
 #include "dados/IProgresso.h"
 #include "dados/TipoData.h"
 #include "plataforma/Money.h"
@@ -37,7 +38,7 @@ struct PedidoGeracao {
     QString nomeMatriz{};
     // How long the server may stay silent on the generation's connection before the run gives
     // up; a slow build of a big period's temporary table must fit in it.
-    int tempoLimiteSegundos = 600;
+    int tempoLimiteSegundos = ConfiguracaoExportacao::TempoLimitePadrao;
     // The company's name as the ERP lists it, for the history record.
     QString nomeEmpresa{};
 };

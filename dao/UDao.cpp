@@ -21,14 +21,21 @@ namespace {
 
 const QString SqlCentral = QStringLiteral("select * from config_central limit 1");
 
+// The ERP's own: the key it enciphers the stored passwords with, the stored password of a
+// settings file that has none, and the password taken when the stored one cannot be deciphered.
+// Kept out of the header, which most of the program includes.
+constexpr char ChaveSenha[] = "ZUQ";
+constexpr char SenhaPadrao[] = "7AC05E9B13F68D20B4E7";
+constexpr char SenhaReserva[] = "750381kuw";
+
 bool temPastaNoNome(const QString& nome) { return nome.contains(u'\\') || nome.contains(u'/') || nome.contains(u':'); }
 
 // A damaged stored password never stops a connection attempt: the ERP's fallback takes its place.
 QString senhaDecifrada(const QString& armazenada) {
     try {
-        return cp1252::decodificar(DecodificarSenha(cp1252::codificar(armazenada), TDao::ChaveSenha));
+        return cp1252::decodificar(DecodificarSenha(cp1252::codificar(armazenada), ChaveSenha));
     } catch (const std::exception&) {
-        return QString::fromLatin1(TDao::SenhaReserva);
+        return QString::fromLatin1(SenhaReserva);
     }
 }
 

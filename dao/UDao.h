@@ -28,9 +28,6 @@ public:
     TDao() = delete;
 
     static constexpr const char* ArquivoPadrao = ArquivoSistema;
-    static constexpr const char* SenhaPadrao = "7AC05E9B13F68D20B4E7";
-    static constexpr const char* SenhaReserva = "750381kuw";
-    static constexpr const char* ChaveSenha = "ZUQ";
 
     // Empty name: PastaConfiguracao() + "sistema_zuv.ini"; a bare name (no separator, no colon):
     // PastaConfiguracao() + name; anything else unchanged.

@@ -107,14 +107,14 @@ RegistroPrevias::~RegistroPrevias() {
     for (const Previa& previa : std::as_const(m_previas)) delete previa.janela.data();
 }
 
-TFPreviewRelatorio* RegistroPrevias::Mostrar(const Relatorio& relatorio) {
+TFPreviewRelatorio* RegistroPrevias::Mostrar(const Relatorio& relatorio, const OpcoesPrevia& opcoes) {
     std::shared_ptr<const RelatorioPreparado> preparado = relatorio.preparado();
     if (!preparado) throw Erro(QStringLiteral("O relatório \"%1\" não foi preparado.").arg(relatorio.modelo().titulo));
     QPointer<TFPreviewRelatorio> janela = this->janela(relatorio);
     m_previas.removeIf([&](const Previa& previa) { return previa.relatorio == &relatorio; });
     if (!janela) janela = new TFPreviewRelatorio();
     m_previas.append({&relatorio, janela});
-    janela->Mostrar(std::move(preparado), relatorio.modelo().previa);
+    janela->Mostrar(std::move(preparado), opcoes);
     Cascatear();
     return janela;
 }

@@ -19,6 +19,22 @@ class QToolButton;
 class DialogoAndamento;
 class FolhaPagina;
 
+// The command groups of the preview window.
+enum class BotaoPrevia { Exportar = 0x1, Zoom = 0x2, Localizar = 0x4, Navegar = 0x8 };
+Q_DECLARE_FLAGS(BotoesPrevia, BotaoPrevia)
+Q_DECLARE_OPERATORS_FOR_FLAGS(BotoesPrevia)
+
+struct OpcoesPrevia {
+    // A modal preview blocks the other windows of the program while it is open.
+    bool modal = true;
+    BotoesPrevia botoes = BotaoPrevia::Exportar | BotaoPrevia::Zoom | BotaoPrevia::Localizar | BotaoPrevia::Navegar;
+};
+
+// The coupon reports' previews leave the main window usable and offer export, zoom, search and
+// page navigation.
+inline constexpr OpcoesPrevia OpcoesPreviaCupons{
+    false, BotaoPrevia::Exportar | BotaoPrevia::Zoom | BotaoPrevia::Localizar | BotaoPrevia::Navegar};
+
 // The preview of a prepared report: one page at a time, zoom, full screen, text search, page
 // navigation and export. It shows pages only: no printing, no page setup, no editing.
 // A search and an export of a big month run off the window's thread, which stays free for keys.

@@ -647,8 +647,6 @@ OpcoesTls TFConfiguracoesQuelvar::TlsEscolhido() const {
 // action tries again with them.
 void TFConfiguracoesQuelvar::AplicarTls() { ConexaoCompartilhada::AplicarTls(TlsEscolhido()); }
 
-// One statement per listed branch and no transaction: a failure leaves the branches before it
-// stored. The grid's current row is never moved, so it is where the user left it either way.
 void TFConfiguracoesQuelvar::SalvarFiliais() { GravarCodigosFiliais(cdsConfig->LinhasAGravar()); }
 
 // Qt's masked text drops unfilled positions altogether. The field's value keeps the 14 positions

@@ -8,6 +8,7 @@
 #include "forms/CampoData.h"
 #include "forms/Dialogos.h"
 #include "forms/PreviaDeTeclas.h"
+#include "forms/TFPreviewRelatorio.h"
 #include "forms/UConfiguracoesQuelvar.h"
 #include "forms/UFHistorico.h"
 #include "plataforma/Erro.h"
@@ -104,8 +105,9 @@ T* Novo(QWidget* pai, const char* nome, QRect caixa, Args&&... args) {
 QString RecusaData(const QString& qual, const CampoData& campo) {
     const QDate data = campo.date();
     if (!data.isValid()) return QStringLiteral("A data %1 %2 não existe.").arg(qual, campo.text());
-    if (data.year() < 1900)
-        return QStringLiteral("A data %1 %2 não é aceita: o ano deve estar entre 1900 e 9999.").arg(qual, campo.text());
+    if (!AnoAceito(data))
+        return QStringLiteral("A data %1 %2 não é aceita: o ano deve estar entre %3 e %4.")
+            .arg(qual, campo.text(), QString::number(AnoMinimo), QString::number(AnoMaximo));
     return {};
 }
 
@@ -142,7 +144,6 @@ void TFMain::CriarControles() {
     EditEmpresa->setValidator(new QIntValidator(0, std::numeric_limits<int>::max(), EditEmpresa));
     cmbEmpresa = Novo<QComboBox>(grpEmpresa, "cmbEmpresa", {70, 20, 248, 21});
 
-    // A radio group: three items in three columns.
     rdgFiltro = Novo<QGroupBox>(pnlFundo, "rdgFiltro", {5, 94, 324, 36}, " Vendas ");
     rdComReceita = Novo<QRadioButton>(rdgFiltro, "rdComReceita", {8, 14, 100, 17}, "Com Receita");
     rdSemReceita = Novo<QRadioButton>(rdgFiltro, "rdSemReceita", {113, 14, 100, 17}, "Sem Receita");
@@ -449,8 +450,8 @@ void TFMain::MostrarGeracao(GeracaoConcluida& geracao) {
                               DetalhesGeracao(resultado), m_pedido.diretorio);
     // Asked to close meanwhile: the files are told of, the previews would only be closed again.
     if (m_fecharAoTerminar) return;
-    if (mostrarPromed) m_previas.Mostrar(*relPromed);
-    if (mostrarProfarma) m_previas.Mostrar(*relProfarma);
+    if (mostrarPromed) m_previas.Mostrar(*relPromed, OpcoesPreviaCupons);
+    if (mostrarProfarma) m_previas.Mostrar(*relProfarma, OpcoesPreviaCupons);
 }
 
 void TFMain::btnFecharClick() { close(); }

@@ -140,7 +140,8 @@ private:
     TarefaSegundoPlano m_tarefa;
     std::unique_ptr<Relatorio> relPromed;
     std::unique_ptr<Relatorio> relProfarma;
-    // After the reports: its windows go first.
+    // Declared after the reports, so destroyed before them: the preview windows close while the
+    // reports they were opened for still exist.
     RegistroPrevias m_previas;
 
     // Where the focus was when a generation started, given back at its end.

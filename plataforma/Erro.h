@@ -11,6 +11,9 @@ public:
     explicit Erro(QString texto);
     const QString& texto() const noexcept { return m_texto; }
     const char* what() const noexcept override { return m_utf8.constData(); }
+    // A line more at the end of the text; caught and thrown on with `throw;`, the error keeps its
+    // kind for a handler further up.
+    void acrescentarLinha(const QString& linha);
 
 private:
     QString m_texto;

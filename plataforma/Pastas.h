@@ -6,8 +6,6 @@
 inline constexpr char ArquivoSistema[] = "sistema_zuv.ini";
 // The environment variable that names the settings folder (over the executable's folder).
 inline constexpr char VariavelPasta[] = "QUELVAR_PASTA";
-// The name both executables go by, so they share one user configuration folder.
-inline constexpr char NomePrograma[] = "ExportacaoQuelvar";
 
 // Where the two settings files (sistema_zuv.ini and ExportacaoQuelvar.ini) are looked for, first
 // found of: the folder a caller set (the command line's --pasta, tests), the folder QUELVAR_PASTA

@@ -10,8 +10,6 @@ QString SomenteNumeros(const QString& texto);
 QString Aparar(const QString& texto);
 QByteArray Aparar(const QByteArray& texto);
 
-// One of two values: the first when the condition holds. The record layout and the windows'
-// message captions both choose this way.
 template <typename T>
 T Iif(bool condicao, const T& seVerdadeiro, const T& seFalso) {
     return condicao ? seVerdadeiro : seFalso;

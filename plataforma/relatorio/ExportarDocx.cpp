@@ -1,6 +1,7 @@
 #include "plataforma/relatorio/Formatos.h"
 
 #include "plataforma/Erro.h"
+#include "plataforma/NomePrograma.h"
 #include "plataforma/relatorio/Grade.h"
 
 #include <QDateTime>
@@ -246,7 +247,7 @@ QByteArray propriedades(const RelatorioPreparado& relatorio) {
     xml.writeNamespace(xsi, QStringLiteral("xsi"));
     xml.writeStartElement(cp, QStringLiteral("coreProperties"));
     xml.writeTextElement(dc, QStringLiteral("title"), relatorio.titulo);
-    xml.writeTextElement(dc, QStringLiteral("creator"), QString::fromLatin1(kNomePrograma));
+    xml.writeTextElement(dc, QStringLiteral("creator"), QString::fromLatin1(NomePrograma));
     xml.writeStartElement(dcterms, QStringLiteral("created"));
     xml.writeAttribute(xsi, QStringLiteral("type"), QStringLiteral("dcterms:W3CDTF"));
     xml.writeCharacters(QDateTime::currentDateTimeUtc().toString(Qt::ISODate));

@@ -1,5 +1,6 @@
 #include "plataforma/relatorio/Formatos.h"
 
+#include "plataforma/NomePrograma.h"
 #include "plataforma/relatorio/Pintor.h"
 #include "plataforma/relatorio/Relatorio.h"
 
@@ -59,7 +60,7 @@ QByteArray autorEAssunto(const Cauda& pdf, const QString& titulo) {
     const QRegularExpressionMatch m = trailer.match(QString::fromLatin1(fim));
     if (!m.hasMatch()) return {};  // a writer that changed its layout: the document stays valid, only without them
 
-    const QByteArray programa(kNomePrograma);
+    const QByteArray programa(NomePrograma);
     QByteArray atualizacao;
     if (!fim.endsWith('\n')) atualizacao += '\n';
     const qint64 inicioInfo = pdf.tamanho() + atualizacao.size();
@@ -85,7 +86,7 @@ void GerarPdf(const RelatorioPreparado& relatorio, QIODevice& destino, ContagemP
     {
         QPdfWriter pdf(&cauda);
         pdf.setTitle(relatorio.titulo);
-        pdf.setCreator(QString::fromLatin1(kNomePrograma));
+        pdf.setCreator(QString::fromLatin1(NomePrograma));
         pdf.setPageSize(QPageSize(relatorio.papelMm, QPageSize::Millimeter));
         pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
         QPainter pintor(&pdf);

@@ -2,6 +2,7 @@
 
 #include "plataforma/Erro.h"
 #include "plataforma/Money.h"
+#include "plataforma/NomePrograma.h"
 #include "plataforma/relatorio/Expressao.h"
 #include "plataforma/relatorio/Grade.h"
 
@@ -169,8 +170,8 @@ public:
         const QByteArray titulo = relatorio.titulo.toUtf8();
         lxw_doc_properties propriedades{};
         propriedades.title = const_cast<char*>(titulo.constData());
-        propriedades.author = const_cast<char*>(kNomePrograma);
-        propriedades.company = const_cast<char*>(kNomePrograma);
+        propriedades.author = const_cast<char*>(NomePrograma);
+        propriedades.company = const_cast<char*>(NomePrograma);
         verificar(workbook_set_properties(m_livro, &propriedades));
 
         const Grade grade(relatorio);

@@ -32,6 +32,3 @@ void GerarXlsx(const RelatorioPreparado& relatorio, QIODevice& destino, Contagem
 void GerarPlanilhaDados(const RelatorioPreparado& relatorio, QIODevice& destino, ContagemPaginas& paginas);
 void GerarDocx(const RelatorioPreparado& relatorio, QIODevice& destino, ContagemPaginas& paginas);
 void GerarTexto(const RelatorioPreparado& relatorio, QIODevice& destino, ContagemPaginas& paginas);
-
-// Name written into the metadata of every exported document.
-inline constexpr char kNomePrograma[] = "ExportacaoQuelvar";

@@ -49,17 +49,6 @@ struct Banda {
     bool vazia() const { return altura <= 0 && objetos.isEmpty(); }
 };
 
-// The command groups of the preview window.
-enum class BotaoPrevia { Exportar = 0x1, Zoom = 0x2, Localizar = 0x4, Navegar = 0x8 };
-Q_DECLARE_FLAGS(BotoesPrevia, BotaoPrevia)
-Q_DECLARE_OPERATORS_FOR_FLAGS(BotoesPrevia)
-
-struct OpcoesPrevia {
-    // A modal preview blocks the other windows of the program while it is open.
-    bool modal = true;
-    BotoesPrevia botoes = BotaoPrevia::Exportar | BotaoPrevia::Zoom | BotaoPrevia::Localizar | BotaoPrevia::Navegar;
-};
-
 // A band report: the page header and the column header on every page, one data band per row of
 // the dataset, and the footer once after the last row (only when there are rows).
 struct ModeloRelatorio {
@@ -74,5 +63,4 @@ struct ModeloRelatorio {
     Banda rodape;
     // Variable name -> expression (a string literal such as 'Período: ...' shows its text).
     QMap<QString, QString> variaveis;
-    OpcoesPrevia previa;
 };

@@ -1,18 +1,9 @@
 #include "plataforma/relatorio/TabelaDados.h"
 
-#include "plataforma/Erro.h"
-
-#include <QSqlQuery>
-#include <QSqlRecord>
-
 #include <algorithm>
 #include <cstring>
 
-namespace {
-
-using Tipo = TabelaDados::Tipo;
-
-Tipo tipoDoValor(const QVariant& valor) {
+TabelaDados::Tipo TabelaDados::TipoDoValor(const QVariant& valor) {
     switch (valor.typeId()) {
         case QMetaType::Short:
         case QMetaType::UShort:
@@ -30,8 +21,6 @@ Tipo tipoDoValor(const QVariant& valor) {
     }
 }
 
-}  // namespace
-
 TabelaDados::TabelaDados(const QList<Coluna>& colunas) {
     for (const Coluna& c : colunas) {
         m_colunas << c.nome;
@@ -44,36 +33,13 @@ TabelaDados::TabelaDados(const QStringList& colunas, const QList<QVariantList>& 
     for (int c = 0; c < colunas.size(); ++c) {
         const auto primeiro = std::find_if(linhas.begin(), linhas.end(),
                                            [c](const QVariantList& l) { return c < l.size() && !l[c].isNull(); });
-        tipadas.append({colunas[c], primeiro == linhas.end() ? Tipo::Texto : tipoDoValor(primeiro->at(c))});
+        tipadas.append({colunas[c], primeiro == linhas.end() ? Tipo::Texto : TipoDoValor(primeiro->at(c))});
     }
     *this = TabelaDados(tipadas);
     for (const QVariantList& linha : linhas) {
         acrescentarLinha();
         for (int c = 0; c < std::min(int(linha.size()), int(colunas.size())); ++c) definir(c, linha[c]);
     }
-}
-
-TabelaDados TabelaDados::deConsulta(QSqlQuery& consulta) {
-    // Read past its start, a forward-only query would silently give an empty report.
-    if (consulta.isForwardOnly() && consulta.at() != QSql::BeforeFirstRow)
-        throw Erro(QStringLiteral("As linhas do relatório não podem ser relidas desde a primeira."));
-    const QSqlRecord registro = consulta.record();
-    QStringList nomes;
-    for (int i = 0; i < registro.count(); ++i) nomes << registro.fieldName(i);
-
-    // The types are known once the first row is read; until then the columns wait as texts.
-    TabelaDados tabela;
-    for (bool ha = consulta.first(); ha; ha = consulta.next()) {
-        if (tabela.m_colunas.isEmpty()) {
-            QList<Coluna> colunas;
-            for (int i = 0; i < nomes.size(); ++i) colunas.append({nomes[i], tipoDoValor(consulta.value(i))});
-            tabela = TabelaDados(colunas);
-        }
-        tabela.acrescentarLinha();
-        for (int i = 0; i < nomes.size(); ++i) tabela.definir(i, consulta.value(i));
-    }
-    if (tabela.m_colunas.isEmpty()) tabela = TabelaDados(nomes, {});
-    return tabela;
 }
 
 int TabelaDados::indiceColuna(const QString& nome) const {

@@ -11,8 +11,6 @@
 
 #include <vector>
 
-class QSqlQuery;
-
 // The rows a report is prepared from, kept apart from the query so that a later refill of the
 // query cannot change pages already prepared. A big period's report reads hundreds of thousands
 // of rows, so they are kept compactly: each cell in eight bytes (a whole number, an amount, a
@@ -33,9 +31,9 @@ public:
     // that is not null, and a decimal given as text stays text.
     TabelaDados(const QStringList& colunas, const QList<QVariantList>& linhas);
 
-    // Every row of the query, from the first; the query stays open, positioned on its last row.
-    // Raises Erro for a forward-only query that has already moved on.
-    static TabelaDados deConsulta(QSqlQuery& consulta);
+    // The type a column takes from a value as a query hands it out: a decimal given as text
+    // stays text.
+    static Tipo TipoDoValor(const QVariant& valor);
 
     const QStringList& colunas() const { return m_colunas; }
     Tipo tipo(int coluna) const { return m_tipos[size_t(coluna)]; }

@@ -137,7 +137,7 @@ QString PastaConfiguracaoTeste::caminho() const { return ComSeparadorFinal(m_dir
 
 void PastaConfiguracaoTeste::escreverSistemaZuv(const QString& banco, const QStringList& extraLinhas,
                                                 const QString& endereco) const {
-    const QByteArray senha = Codificar("E", ServidorTeste::senha().toLatin1(), TDao::ChaveSenha);
+    const QByteArray senha = Codificar("E", ServidorTeste::senha().toLatin1(), ChaveSenhaErp);
     QByteArray conteudo = "[ip]\r\nlocal=" + endereco.toLatin1() + "\r\ndatabase=" + banco.toLatin1() +
                           "\r\nusuario=root\r\nsenha=" + senha + "\r\n";
     for (const QString& l : extraLinhas) conteudo += l.toLatin1() + "\r\n";

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QDate>
 #include <QSqlDatabase>
 #include <QString>
@@ -51,6 +52,9 @@ private:
 // The smallest ERP a generation finds something in: company 45911, branch 1, one sale with
 // prescription entered (and due) at 10:00 on `dia`.
 QString ErpDeUmaVenda(QDate dia);
+
+// The key the ERP enciphers the passwords of sistema_zuv.ini with (Codificar).
+inline const QByteArray ChaveSenhaErp = QByteArrayLiteral("ZUQ");
 
 // A temporary folder made the settings folder (DefinirPastaConfiguracao) while the object lives,
 // with helpers to write the two settings files into it.

@@ -807,6 +807,7 @@ struct CasoSilencio {
     QStringList argumentos;
     QByteArray pedido;  // the statement whose answer is held; empty: nothing comes back at all
     QString erro;       // how stderr starts; "%1" is the relay's address
+    bool dicaDaOpcao;   // stderr also tells of --tempo-limite
 };
 
 // A server that stops answering ends the run, however long it stays silent, with exit 3 and the
@@ -819,19 +820,21 @@ TEST(TempoLimite, SilentServerEndsTheRunExit3) {
         "O servidor de banco de dados ficou 2 segundos sem responder e a geração "
         "foi interrompida.");
     const QString iniComLimite = kIniCompleto + "TempoLimiteSegundos=2\r\n";
+    const QString dica = QStringLiteral("Na linha de comando, o tempo limite também pode ser dado com --tempo-limite.");
     const CasoSilencio casos[] = {
         {"connecting",
          kIniCompleto,
          kMarco,
          {},
-         conexao + "O servidor de banco de dados em %1 não respondeu em 15 segundos. "},
-        {"the company list", kIniCompleto, kMarco, "from empresa", ""},
+         conexao + "O servidor de banco de dados em %1 não respondeu em 15 segundos. ",
+         false},
+        {"the company list", kIniCompleto, kMarco, "from empresa", "", false},
         {"temporary table, option", kIniCompleto, QStringList{"--tempo-limite", "2"} + kMarco,
-         "create temporary table tmp_itens_exportacao", geracao},
-        {"temporary table, settings file", iniComLimite, kMarco, "create temporary table tmp_itens_exportacao",
-         geracao},
+         "create temporary table tmp_itens_exportacao", geracao, true},
+        {"temporary table, settings file", iniComLimite, kMarco, "create temporary table tmp_itens_exportacao", geracao,
+         true},
         {"coupon query, option over the settings file", kIniCompleto + "TempoLimiteSegundos=900\r\n",
-         QStringList{"--tempo-limite", "2"} + kMarco, "sum(tmp.valortotal)", geracao},
+         QStringList{"--tempo-limite", "2"} + kMarco, "sum(tmp.valortotal)", geracao, true},
     };
     struct Execucao {
         std::unique_ptr<ProxyFalhas> rele;
@@ -863,6 +866,7 @@ TEST(TempoLimite, SilentServerEndsTheRunExit3) {
         EXPECT_EQ(s.codigo, 3) << s.erro.toStdString();
         EXPECT_EQ(s.saida, "");
         EXPECT_TRUE(s.erro.startsWith(QString(c.erro).replace("%1", e.rele->endereco()))) << s.erro.toStdString();
+        EXPECT_EQ(s.erro.contains(dica), c.dicaDaOpcao) << s.erro.toStdString();
         EXPECT_EQ(ler(e.ambiente->arquivo(kComMarco)), antigo);
         EXPECT_EQ(e.ambiente->arquivos(), semOutros({kComMarco}));
     }

@@ -76,7 +76,7 @@ struct Programa {
     QTemporaryDir saida;
 
     Programa(const BancoTeste& banco, const Conta& conta) {
-        const QByteArray senha = Codificar("E", kSenha.toLatin1(), TDao::ChaveSenha);
+        const QByteArray senha = Codificar("E", kSenha.toLatin1(), ChaveSenhaErp);
         configuracao.escreverArquivo(QString::fromLatin1(TDao::ArquivoPadrao),
                                      "[ip]\r\nlocal=" + ServidorTeste::endereco().toLatin1() +
                                          "\r\ndatabase=" + banco.nome().toLatin1() +

@@ -20,6 +20,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QScopeGuard>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 
 // Readable failure messages.

@@ -3,13 +3,13 @@
 #include "dados/ExecucaoExportacao.h"
 #include "dados/Registros.h"
 #include "dados/VerificacaoArquivo.h"
+#include "dao/UDao.h"
 #include "plataforma/Cp1252.h"
 #include "plataforma/relatorio/TabelaDados.h"
 
 #include <QBuffer>
 
 #include <gtest/gtest.h>
-#include <QSqlError>
 #include <QVariant>
 
 namespace {
@@ -35,7 +35,6 @@ QByteArray ArquivoPorCupom(const QSqlDatabase& conexao, const TabelaDados& cupon
     int itens = 0;
     int quantosCupons = 0;
     Money total;
-    QSqlQuery item = NovaConsulta(conexao);
     for (int linha = 0; linha < cupons.quantidadeLinhas(); ++linha) {
         const auto cupom = [&](const char* coluna) { return valor(cupons, linha, coluna); };
         const int filial = cupom("filial_id").toInt();
@@ -43,10 +42,8 @@ QByteArray ArquivoPorCupom(const QSqlDatabase& conexao, const TabelaDados& cupon
         const QString sql = QStringLiteral("select * from tmp_itens_exportacao where filial_id = %1 and numlanc = %2")
                                 .arg(filial)
                                 .arg(numlanc);
-        if (!item.exec(sql)) {
-            ADD_FAILURE() << item.lastError().text().toStdString();
-            return {};
-        }
+        const std::unique_ptr<QSqlQuery> consulta = TDao::AbrirConsulta(conexao, sql, true);
+        QSqlQuery& item = *consulta;
         if (!item.first()) continue;
         const Money totalCupom = Money::deVariant(cupom("total_cupom"));
         arquivo += RegistroCupom(cp1252::codificar(cupom("codigo_quelvar").toString()), comReceita,

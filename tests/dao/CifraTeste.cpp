@@ -11,7 +11,7 @@
 
 namespace {
 
-const QByteArray Chave = TDao::ChaveSenha;
+const QByteArray Chave = ChaveSenhaErp;
 
 QByteArray codigos(int de, int ate) {
     QByteArray t;
@@ -65,7 +65,7 @@ TEST(Cifra, DecifraFormasConhecidas) {
         {Chave, "01B2C362", "\xE7\xE3o"},
         {"K", "20D306CB08", "xyzw"},
         {"ABCDE", "20D911C804", "xyzw"},
-        {Chave, TDao::SenhaPadrao, QByteArray(" Jl\xAD\x90\xE5\xEC\xC1\x02", 9)},
+        {Chave, "7AC05E9B13F68D20B4E7", QByteArray(" Jl\xAD\x90\xE5\xEC\xC1\x02", 9)},  // the ERP's default
         {Chave, "10B", "A"},    // three characters: the third is a one-digit piece
         {Chave, "100BX", "A"},  // odd length of five or more: the last character is ignored
         {Chave, "100B18Z", "AB"},

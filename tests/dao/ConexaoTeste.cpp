@@ -23,7 +23,7 @@ Leitura ler(const QString& arquivo, const QString& secao, bool central) {
     return l;
 }
 
-QByteArray cifrada(const QByteArray& senha) { return Codificar("E", senha, TDao::ChaveSenha); }
+QByteArray cifrada(const QByteArray& senha) { return Codificar("E", senha, ChaveSenhaErp); }
 
 QString enderecoServidor() { return ServidorTeste::host() + ":" + QString::number(ServidorTeste::porta()); }
 

@@ -259,6 +259,9 @@ TEST_F(GeracaoEmCurso, TempoLimiteDasConfiguracoesValeParaAGeracao) {
     EXPECT_TRUE(Dialogos::Mostradas().first().texto.startsWith(
         QString::fromUtf8("O servidor de banco de dados ficou 1 segundos sem responder")))
         << Dialogos::Mostradas().first().texto.toStdString();
+    // The window's user sets the limit in the settings file; the command line's option is not his.
+    EXPECT_TRUE(Dialogos::Mostradas().first().texto.contains("TempoLimiteSegundos em ExportacaoQuelvar.ini"));
+    EXPECT_FALSE(Dialogos::Mostradas().first().texto.contains("--tempo-limite"));
     EXPECT_EQ(ler(Promed), Antigo);
     EXPECT_EQ(ler(Profarm), Antigo);
 }

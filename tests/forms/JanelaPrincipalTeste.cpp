@@ -11,6 +11,7 @@
 #include "forms/UFMain.h"
 
 #include <gtest/gtest.h>
+#include <QAction>
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QComboBox>
@@ -360,6 +361,17 @@ TEST_F(JanelaPrincipal, AmbosComCuponsNasDuasExecucoes) {
     const TFPreviewRelatorio* promed = previa("Relatório PROMED");
     const TFPreviewRelatorio* profarm = previa("Relatório PROFARM");
     ASSERT_TRUE(promed && profarm);
+    // Neither blocks the main window, and each offers export, zoom, search and page navigation.
+    for (const TFPreviewRelatorio* janela : {promed, profarm}) {
+        SCOPED_TRACE(janela->windowTitle().toStdString());
+        EXPECT_EQ(janela->windowModality(), Qt::NonModal);
+        QStringList visiveis;
+        for (const QAction* a : janela->findChildren<QAction*>()) {
+            if (a->isVisible()) visiveis << a->objectName() << a->text();
+        }
+        for (const char* comando : {"actExportar", "Aumentar", "Localizar", "Próxima"})
+            EXPECT_TRUE(visiveis.contains(QString::fromUtf8(comando))) << comando;
+    }
     const QRect primeira = promed->frameGeometry();
     const QRect segunda = profarm->frameGeometry();
     EXPECT_GE(segunda.top() - primeira.top(), 15) << "the second covers the first one's title";

@@ -55,7 +55,7 @@ protected:
 
     TFPreviewRelatorio* mostrar(int linhas) {
         PrepararRelatorio(relatorio, QDate(2024, 5, 1), QDate(2024, 5, 31), cupons(linhas));
-        TFPreviewRelatorio* janela = previas.Mostrar(relatorio);
+        TFPreviewRelatorio* janela = previas.Mostrar(relatorio, OpcoesPreviaCupons);
         EXPECT_TRUE(QTest::qWaitForWindowActive(janela));
         return janela;
     }
@@ -171,14 +171,14 @@ TEST_F(Previa, JanelaSaiJuntoComORegistro) {
         Relatorio outro(ModeloRelProfarma());
         RegistroPrevias registro;
         PrepararRelatorio(outro, QDate(2024, 5, 1), QDate(2024, 5, 31), cupons(3));
-        janela = registro.Mostrar(outro);
+        janela = registro.Mostrar(outro, OpcoesPreviaCupons);
     }
     EXPECT_TRUE(janela.isNull());
 }
 
 TEST_F(Previa, RelatorioNaoPreparadoEErro) {
     Relatorio vazio(ModeloRelProfarma());
-    EXPECT_THROW(previas.Mostrar(vazio), Erro);
+    EXPECT_THROW(previas.Mostrar(vazio, OpcoesPreviaCupons), Erro);
 }
 
 bool temCor(const QImage& imagem, QColor cor) {
@@ -583,9 +583,8 @@ TEST_F(Previa, OpcoesDaPreviaEscondemOsComandosAusentes) {
         {{false, BotaoPrevia::Exportar | BotaoPrevia::Localizar}, Qt::NonModal},
     };
     for (const Caso& c : casos) {
-        relatorio.modelo().previa = c.opcoes;
         relatorio.Preparar(cupons(3), "r");
-        TFPreviewRelatorio* janela = previas.Mostrar(relatorio);
+        TFPreviewRelatorio* janela = previas.Mostrar(relatorio, c.opcoes);
         EXPECT_EQ(janela->windowModality(), c.modalidade);
         EXPECT_EQ(acao(janela, "Aumentar")->isVisible(), c.opcoes.botoes.testFlag(BotaoPrevia::Zoom));
         EXPECT_EQ(acao(janela, "Localizar")->isVisible(), c.opcoes.botoes.testFlag(BotaoPrevia::Localizar));

@@ -46,16 +46,6 @@ TEST(RelatoriosCupons, PrepararMostraPeriodoValoresETotal) {
     EXPECT_EQ(TextosDasFaixas(pagina, T::Rodape), QList<QStringList>({{"Totalização", "30,75"}}));
 }
 
-TEST(RelatoriosCupons, PrepararDesligaOModalEOfereceSoOsComandosDaPrevia) {
-    for (ModeloRelatorio modelo : {ModeloRelPromed(), ModeloRelProfarma()}) {
-        Relatorio relatorio(modelo);
-        PrepararRelatorio(relatorio, kDe, kAte, tresCupons());
-        EXPECT_FALSE(relatorio.modelo().previa.modal);
-        EXPECT_EQ(relatorio.modelo().previa.botoes,
-                  BotaoPrevia::Exportar | BotaoPrevia::Zoom | BotaoPrevia::Localizar | BotaoPrevia::Navegar);
-    }
-}
-
 TEST(RelatoriosCupons, PrepararDeNovoDescartaAsPaginasAnterioresSemMexerNasJaEntregues) {
     Relatorio relatorio(ModeloRelProfarma());
     PrepararRelatorio(relatorio, kDe, kAte, CuponsNumerados(101));
