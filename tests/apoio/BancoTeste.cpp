@@ -1,5 +1,6 @@
 #include "BancoTeste.h"
 
+#include "dados/ConexaoCompartilhada.h"
 #include "dao/DriverMariaDb.h"
 #include "dao/UDao.h"
 #include "plataforma/Pastas.h"
@@ -173,4 +174,9 @@ INSERT INTO receber (filial_id, numlanc, movment_id, clientes_id, produto_id, em
 INSERT INTO venda_receita (movment_id, filial_id, apagado) VALUES (1, 1, 'N');
 )")
         .arg(dia.toString(Qt::ISODate));
+}
+
+void ErpConectado::conectar(const QStringList& extraLinhas, const QString& endereco) const {
+    pasta.escreverSistemaZuv(banco.nome(), extraLinhas, endereco);
+    ConexaoCompartilhada::Conectar();
 }

@@ -77,3 +77,16 @@ private:
     QTemporaryDir m_dir;
     QString m_anterior;
 };
+
+// What a test program whose tests reach the ERP the program's way sets up once: a database of its
+// own with the ERP schema, a settings folder, and, after conectar(), the process's shared
+// connection to that database. Between the two the test fills the database and writes any other
+// settings the connection or its tests read.
+struct ErpConectado {
+    BancoTeste banco;
+    PastaConfiguracaoTeste pasta;
+
+    // sistema_zuv.ini naming the database (as escreverSistemaZuv takes extraLinhas and endereco:
+    // a relay's address for a test that cuts the connection), then the shared connection.
+    void conectar(const QStringList& extraLinhas = {}, const QString& endereco = ServidorTeste::endereco()) const;
+};

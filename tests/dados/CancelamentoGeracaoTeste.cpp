@@ -318,17 +318,15 @@ namespace {
 
 // A month of the demo generator, reached through the relay by every connection of the program.
 struct Preparacao {
-    BancoTeste erp;
+    ErpConectado erp;
     std::optional<ProxyFalhas> rele;
-    PastaConfiguracaoTeste configuracao;
     Preparacao() {
-        erp.executar("SET @linhas = 3000, @meses = 1");
-        erp.executarArquivo(QStringLiteral(QUELVAR_DEMO_SQL));
-        banco = &erp;
+        erp.banco.executar("SET @linhas = 3000, @meses = 1");
+        erp.banco.executarArquivo(QStringLiteral(QUELVAR_DEMO_SQL));
+        banco = &erp.banco;
         rele.emplace(ServidorTeste::host(), ServidorTeste::porta());
         proxy = &*rele;
-        configuracao.escreverSistemaZuv(erp.nome(), {}, rele->endereco());
-        TDadosExportacao::Conectar();
+        erp.conectar({}, rele->endereco());
     }
 };
 const Preparo<Preparacao>& preparacao = PrepararParaTodos<Preparacao>();

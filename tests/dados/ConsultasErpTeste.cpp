@@ -1,37 +1,28 @@
 // The two queries of the main window on the shared connection.
 #include "BancoTeste.h"
+#include "Preparo.h"
 #include "dados/UDados.h"
 #include "plataforma/Erro.h"
 
 #include <gtest/gtest.h>
 #include <QCoreApplication>
-#include <memory>
 
 namespace {
 
 // One database and one shared connection for the whole program, as in the real process.
-struct Ambiente : ::testing::Environment {
-    void SetUp() override {
-        banco = std::make_unique<BancoTeste>();
-        pasta = std::make_unique<PastaConfiguracaoTeste>();
-        pasta->escreverSistemaZuv(banco->nome());
-        TDadosExportacao::Conectar();
-        banco->executar(
+struct Preparacao {
+    ErpConectado erp;
+    Preparacao() {
+        erp.conectar();
+        erp.banco.executar(
             "insert into filial (filial_id, nome, cgc) values (1, 'LOJA CENTRO', '12345678000199'), "
             "(2, 'SEM CNPJ', null), (3, 'FARMÁCIA SÃO JOÃO', '98.765.432/0001-10')");
-        banco->executar(
+        erp.banco.executar(
             "insert into empresa (empresa_id, nome, apagado) values (3, 'ZETA', 'N'), (1, 'ALFA', 'N'), "
             "(2, 'BETA', null), (4, 'GAMA', 'S'), (5, 'delta', 'N'), (6, 'ÉPSILON', '')");
     }
-    void TearDown() override {
-        pasta.reset();
-        banco.reset();
-    }
-    std::unique_ptr<BancoTeste> banco;
-    std::unique_ptr<PastaConfiguracaoTeste> pasta;
 };
-
-Ambiente* const ambiente = static_cast<Ambiente*>(::testing::AddGlobalTestEnvironment(new Ambiente));
+const Preparo<Preparacao>& preparacao = PrepararParaTodos<Preparacao>();
 
 TEST(DescricaoFilial, Casos) {
     const struct {
@@ -51,9 +42,9 @@ TEST(DescricaoFilial, Casos) {
 }
 
 TEST(DescricaoFilial, ErroDoBancoChegaAoChamador) {
-    ambiente->banco->executar("rename table filial to filial_guardada");
+    preparacao->erp.banco.executar("rename table filial to filial_guardada");
     EXPECT_THROW(TDadosExportacao::DescricaoFilial(1), ErroBanco);
-    ambiente->banco->executar("rename table filial_guardada to filial");
+    preparacao->erp.banco.executar("rename table filial_guardada to filial");
     EXPECT_EQ(TDadosExportacao::DescricaoFilial(1), "1 - LOJA CENTRO (12345678000199)");
 }
 
@@ -67,9 +58,9 @@ TEST(ConsultarEmpresas, VivasPorNome) {
 // A failed query is the server's error, never an empty list the window would show as "no
 // companies".
 TEST(ConsultarEmpresas, ErroDoBancoChegaAoChamador) {
-    ambiente->banco->executar("rename table empresa to empresa_guardada");
+    preparacao->erp.banco.executar("rename table empresa to empresa_guardada");
     EXPECT_THROW(TDadosExportacao::ConsultarEmpresas(), ErroBanco);
-    ambiente->banco->executar("rename table empresa_guardada to empresa");
+    preparacao->erp.banco.executar("rename table empresa_guardada to empresa");
     EXPECT_EQ(TDadosExportacao::ConsultarEmpresas().size(), 4);
 }
 

@@ -126,12 +126,8 @@ namespace {
 
 // The shared connection; each test generates its own database and switches to it.
 struct Preparacao {
-    BancoTeste inicial;
-    PastaConfiguracaoTeste configuracao;
-    Preparacao() {
-        configuracao.escreverSistemaZuv(inicial.nome());
-        TDadosExportacao::Conectar();
-    }
+    ErpConectado erp;
+    Preparacao() { erp.conectar(); }
 };
 const Preparo<Preparacao>& preparacao = PrepararParaTodos<Preparacao>();
 

@@ -196,16 +196,14 @@ namespace {
 
 // A month of the demo generator, reached through the relay by the shared connection.
 struct Preparacao {
-    BancoTeste banco;
+    ErpConectado erp;
     std::optional<ProxyFalhas> rele;
-    PastaConfiguracaoTeste configuracao;
     Preparacao() {
-        banco.executar("SET @linhas = 6000, @meses = 1");
-        banco.executarArquivo(QStringLiteral(QUELVAR_DEMO_SQL));
+        erp.banco.executar("SET @linhas = 6000, @meses = 1");
+        erp.banco.executarArquivo(QStringLiteral(QUELVAR_DEMO_SQL));
         rele.emplace(ServidorTeste::host(), ServidorTeste::porta());
         proxy = &*rele;
-        configuracao.escreverSistemaZuv(banco.nome(), {}, rele->endereco());
-        TDadosExportacao::Conectar();
+        erp.conectar({}, rele->endereco());
     }
 };
 const Preparo<Preparacao>& preparacao = PrepararParaTodos<Preparacao>();

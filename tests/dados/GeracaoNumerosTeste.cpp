@@ -125,17 +125,15 @@ TEST(NumeroQueNaoCabe, RunEndsAndTheOlderFileStays) {
 }
 
 struct Preparacao {
-    BancoTeste fixture;
-    PastaConfiguracaoTeste configuracao;
+    ErpConectado erp;
     Preparacao() {
-        fixture.executarArquivo(QStringLiteral(QUELVAR_FIXTURES_DIR "/dados/fixture.sql"));
-        banco = &fixture;
-        configuracao.escreverSistemaZuv(fixture.nome());
-        configuracao.escreverArquivo("ExportacaoQuelvar.ini",
-                                     "[CONFIG]\r\nCNPJMatriz=12.345.678/0001-90\r\n"
-                                     "NomeMatriz=Farm\xE1"
-                                     "cia Quelvar Matriz\r\n");
-        TDadosExportacao::Conectar();
+        erp.banco.executarArquivo(QStringLiteral(QUELVAR_FIXTURES_DIR "/dados/fixture.sql"));
+        banco = &erp.banco;
+        erp.pasta.escreverArquivo("ExportacaoQuelvar.ini",
+                                  "[CONFIG]\r\nCNPJMatriz=12.345.678/0001-90\r\n"
+                                  "NomeMatriz=Farm\xE1"
+                                  "cia Quelvar Matriz\r\n");
+        erp.conectar();
     }
 };
 const Preparo<Preparacao>& preparacao = PrepararParaTodos<Preparacao>();

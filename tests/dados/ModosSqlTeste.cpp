@@ -131,15 +131,13 @@ namespace {
 // connection to it.
 struct Preparacao {
     ServidorProprio servidor;
-    std::optional<BancoTeste> fixture;
-    PastaConfiguracaoTeste configuracao;
+    std::optional<ErpConectado> erp;
     Preparacao() {
         ServidorTeste::usarPorta(servidor.porta());
-        fixture.emplace();
-        fixture->executarArquivo(QStringLiteral(QUELVAR_FIXTURES_DIR "/dados/fixture.sql"));
-        banco = &*fixture;
-        configuracao.escreverSistemaZuv(fixture->nome());
-        TDadosExportacao::Conectar();
+        erp.emplace();
+        erp->banco.executarArquivo(QStringLiteral(QUELVAR_FIXTURES_DIR "/dados/fixture.sql"));
+        banco = &erp->banco;
+        erp->conectar();
     }
 };
 const Preparo<Preparacao>& preparacao = PrepararParaTodos<Preparacao>();

@@ -2,7 +2,6 @@
 #include "ModaisPorTecla.h"
 #include "dados/ConexaoCompartilhada.h"
 #include "dados/ConfiguracaoExportacao.h"
-#include "dados/UDados.h"
 #include "forms/Dialogos.h"
 #include "forms/UConfiguracoesQuelvar.h"
 
@@ -43,13 +42,8 @@ const char* const CriarTabelaCodigos =
 
 // One database and one settings folder for the whole program, as the window reaches the
 // process-wide connection.
-struct Ambiente {
-    BancoTeste banco;
-    PastaConfiguracaoTeste pasta;
-    Ambiente() {
-        pasta.escreverSistemaZuv(banco.nome());
-        TDadosExportacao::Conectar();
-    }
+struct Ambiente : ErpConectado {
+    Ambiente() { conectar(); }
 };
 Ambiente* ambiente = nullptr;
 

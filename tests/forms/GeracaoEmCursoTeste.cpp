@@ -5,7 +5,6 @@
 #include "BancoTeste.h"
 #include "ImpressaoQt.h"
 #include "ProxyFalhas.h"
-#include "dados/UDados.h"
 #include "forms/CampoData.h"
 #include "forms/Dialogos.h"
 #include "forms/TFPreviewRelatorio.h"
@@ -31,10 +30,8 @@ const QString Promed = "PROMED - COM RECEITA_052024.TXT";
 const QString Profarm = "PROFARM - SEM RECEITA_052024.TXT";
 const QByteArray Antigo = "an older file, kept until a new one is complete\r\n";
 
-struct Ambiente {
-    BancoTeste banco;
+struct Ambiente : ErpConectado {
     ProxyFalhas rele{ServidorTeste::host(), ServidorTeste::porta()};
-    PastaConfiguracaoTeste pasta;
     QTemporaryDir saida;
 };
 Ambiente* ambiente = nullptr;
@@ -44,8 +41,7 @@ protected:
     static void SetUpTestSuite() {
         ambiente = new Ambiente;
         ambiente->banco.executarScript(ErpDeUmaVenda(QDate(2024, 5, 10)));
-        ambiente->pasta.escreverSistemaZuv(ambiente->banco.nome(), {}, ambiente->rele.endereco());
-        TDadosExportacao::Conectar();
+        ambiente->conectar({}, ambiente->rele.endereco());
     }
     static void TearDownTestSuite() {
         delete ambiente;

@@ -67,9 +67,7 @@ public:
 };
 
 // One ERP database and one shared connection for the whole program, as in the real process.
-struct Ambiente {
-    BancoTeste banco;
-    PastaConfiguracaoTeste pasta;
+struct Ambiente : ErpConectado {
     QTemporaryDir saida;
 };
 Ambiente* ambiente = nullptr;
@@ -79,8 +77,7 @@ protected:
     static void SetUpTestSuite() {
         ambiente = new Ambiente;
         ambiente->banco.executarScript(Erp);
-        ambiente->pasta.escreverSistemaZuv(ambiente->banco.nome(), {"[FilialMatriz]", "CodFisica=1"});
-        TDadosExportacao::Conectar();
+        ambiente->conectar({"[FilialMatriz]", "CodFisica=1"});
     }
     static void TearDownTestSuite() {
         delete ambiente;

@@ -4,7 +4,6 @@
 #include "BancoTeste.h"
 #include "ImpressaoQt.h"
 #include "ProxyFalhas.h"
-#include "dados/UDados.h"
 #include "forms/CampoData.h"
 #include "forms/Dialogos.h"
 #include "forms/TFPreviewRelatorio.h"
@@ -26,10 +25,8 @@ namespace {
 
 const QString ComGerado = QString::fromUtf8("Arquivo \"COM RECEITA\" gerado com sucesso.");
 
-struct Ambiente {
-    BancoTeste banco;
+struct Ambiente : ErpConectado {
     ProxyFalhas rele{ServidorTeste::host(), ServidorTeste::porta()};
-    PastaConfiguracaoTeste pasta;
     QTemporaryDir saida;
 };
 
@@ -42,11 +39,10 @@ protected:
         ambiente->banco.executarScript(
             "CREATE TABLE quelvar_config_filial (filial_id INT NOT NULL PRIMARY KEY, codigo_quelvar VARCHAR(20) NOT "
             "NULL DEFAULT '');\nINSERT INTO quelvar_config_filial VALUES (1, '7');\n");
-        ambiente->pasta.escreverSistemaZuv(ambiente->banco.nome(), {}, ambiente->rele.endereco());
         ambiente->pasta.escreverArquivo("ExportacaoQuelvar.ini",
                                         "[CONFIG]\r\nCNPJMatriz=12345678000195\r\nNomeMatriz=Matriz\r\nDiretorio=" +
                                             QDir::toNativeSeparators(ambiente->saida.path()).toLocal8Bit() + "\r\n");
-        TDadosExportacao::Conectar();
+        ambiente->conectar({}, ambiente->rele.endereco());
     }
     static void TearDownTestSuite() {
         delete ambiente;

@@ -707,13 +707,11 @@ namespace {
 
 // The export fixture and the shared connection to it.
 struct Preparacao {
-    BancoTeste fixture;
-    PastaConfiguracaoTeste configuracao;
+    ErpConectado erp;
     Preparacao() {
-        fixture.executarArquivo(QStringLiteral(QUELVAR_FIXTURES_DIR "/dados/fixture.sql"));
-        banco = &fixture;
-        configuracao.escreverSistemaZuv(fixture.nome());
-        TDadosExportacao::Conectar();
+        erp.banco.executarArquivo(QStringLiteral(QUELVAR_FIXTURES_DIR "/dados/fixture.sql"));
+        banco = &erp.banco;
+        erp.conectar();
     }
 };
 const Preparo<Preparacao>& preparacao = PrepararParaTodos<Preparacao>();

@@ -454,18 +454,16 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.nome); });
 
 struct Preparacao {
-    BancoTeste erp;
-    PastaConfiguracaoTeste configuracao;
+    ErpConectado erp;
     Preparacao() {
-        erp.executarScript(QStringLiteral(R"(
+        erp.banco.executarScript(QStringLiteral(R"(
 INSERT INTO empresa VALUES (45911, 'Drogaria Teste', 'N');
 INSERT INTO filial VALUES (1, 'Loja Centro', '11.111.111/0001-11', 'N', 'N');
 INSERT INTO clientes VALUES (1, 'Ana Araújo', '123');
 INSERT INTO produto VALUES (1, 'M', '789', 'Dipirona');
 )"));
-        banco = &erp;
-        configuracao.escreverSistemaZuv(erp.nome());
-        TDadosExportacao::Conectar();
+        banco = &erp.banco;
+        erp.conectar();
     }
 };
 const Preparo<Preparacao>& preparacao = PrepararParaTodos<Preparacao>();
