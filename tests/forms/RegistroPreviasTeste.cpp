@@ -59,7 +59,7 @@ protected:
     }
 
     TFPreviewRelatorio* mostrar(int i) {
-        TFPreviewRelatorio* janela = previas->Mostrar(*relatorios[size_t(i)]);
+        TFPreviewRelatorio* janela = previas->Mostrar(*relatorios[size_t(i)], OpcoesPreviaCupons);
         EXPECT_TRUE(QTest::qWaitForWindowExposed(janela));
         return janela;
     }
