@@ -32,8 +32,15 @@ namespace {
 const QByteArray kCriarTabela = "create temporary table tmp_itens_exportacao";
 
 PedidoGeracao pedidoDe(const QString& pasta) {
-    return {45911, TipoVendas::Ambos, true,   QDate(2024, 1, 1), QDate(2024, 1, 31), pasta,
-            false, "12345678000195",  "Bench"};
+    return {45911,
+            TipoVendas::Ambos,
+            true,
+            QDate(2024, 1, 1),
+            QDate(2024, 1, 31),
+            pasta,
+            false,
+            QStringLiteral("12345678000195"),
+            QStringLiteral("Bench")};
 }
 
 struct Medidas {
@@ -104,10 +111,11 @@ int main(int argc, char** argv) {
                                       .arg(banco.nome());
         Medidas trabalhando, chamadaTrabalhando, retida, chamadaRetida, parado, chamadaParado;
         for (int i = 0; i < vezes; ++i) {
-            banco.executar("LOCK TABLES receber WRITE");
+            banco.executar(QStringLiteral("LOCK TABLES receber WRITE"));
             cancelarQuando(
-                pasta.path(), [&] { return banco.valor(esperando) == "1"; }, trabalhando, chamadaTrabalhando);
-            banco.executar("UNLOCK TABLES");
+                pasta.path(), [&] { return banco.valor(esperando) == QStringLiteral("1"); }, trabalhando,
+                chamadaTrabalhando);
+            banco.executar(QStringLiteral("UNLOCK TABLES"));
 
             rele.segurarResposta(kCriarTabela);
             cancelarQuando(
