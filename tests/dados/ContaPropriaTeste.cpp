@@ -45,8 +45,8 @@ QStringList comandosDoReadme() {
 class Conta {
 public:
     Conta(const BancoTeste& banco, const QStringList& comandos)
-        : m_banco(banco), m_nome(u"qv_"_qs + QUuid::createUuid().toString(QUuid::Id128).left(10)) {
-        for (const QString& maquina : {u"localhost"_qs, u"127.0.0.1"_qs}) {
+        : m_banco(banco), m_nome(QStringLiteral("qv_") + QUuid::createUuid().toString(QUuid::Id128).left(10)) {
+        for (const QString& maquina : {QStringLiteral("localhost"), QStringLiteral("127.0.0.1")}) {
             const QString conta = QStringLiteral("'%1'@'%2'").arg(m_nome, maquina);
             for (QString comando : comandos) {
                 comando.replace(kContaNoReadme, conta).replace(kSenhaNoReadme, kSenha);
@@ -57,7 +57,7 @@ public:
         }
     }
     ~Conta() {
-        for (const QString& maquina : {u"localhost"_qs, u"127.0.0.1"_qs})
+        for (const QString& maquina : {QStringLiteral("localhost"), QStringLiteral("127.0.0.1")})
             m_banco.executar(QStringLiteral("DROP USER IF EXISTS '%1'@'%2'").arg(m_nome, maquina));
     }
     Conta(const Conta&) = delete;
@@ -95,22 +95,22 @@ struct Programa {
 void trabalhoDoPrograma(const QString& saida) {
     TDadosExportacao::Conectar();
     EXPECT_EQ(TDadosExportacao::ConsultarEmpresas().size(), 1);
-    EXPECT_EQ(TDadosExportacao::DescricaoFilial(1), u"1 - Loja Centro (11.111.111/0001-11)"_qs);
+    EXPECT_EQ(TDadosExportacao::DescricaoFilial(1), QStringLiteral("1 - Loja Centro (11.111.111/0001-11)"));
     PedidoGeracao pedido{45911, TipoVendas::Ambos, true, kDia, kDia, saida};
-    pedido.cnpjMatriz = u"12345678000195"_qs;
-    pedido.nomeMatriz = u"Farmácia"_qs;
+    pedido.cnpjMatriz = QStringLiteral("12345678000195");
+    pedido.nomeMatriz = QStringLiteral("Farmácia");
     const ResultadoGeracao primeira = ExecutarGeracao(pedido, nullptr);
     ASSERT_EQ(primeira.execucoes.size(), 2);
-    EXPECT_TRUE(primeira.execucoes[1].filiaisSemCodigo.contains(u"1 - Loja Centro"_qs));
+    EXPECT_TRUE(primeira.execucoes[1].filiaisSemCodigo.contains(QStringLiteral("1 - Loja Centro")));
 
     CriarTabelaConfigFilial();
     QList<FilialQuelvar> filiais = ConsultarFiliais();
     ASSERT_EQ(filiais.size(), 1);
-    filiais[0].codigo_quelvar = u"0042"_qs;
+    filiais[0].codigo_quelvar = QStringLiteral("0042");
     GravarCodigosFiliais(filiais);
-    filiais[0].codigo_quelvar = u"0043"_qs;
+    filiais[0].codigo_quelvar = QStringLiteral("0043");
     GravarCodigosFiliais(filiais);
-    EXPECT_EQ(ConsultarFiliais().value(0).codigo_quelvar, u"0043"_qs);
+    EXPECT_EQ(ConsultarFiliais().value(0).codigo_quelvar, QStringLiteral("0043"));
 
     const ResultadoGeracao segunda = ExecutarGeracao(pedido, nullptr);
     ASSERT_EQ(segunda.execucoes.size(), 2);
@@ -126,16 +126,18 @@ protected:
 
 TEST_F(ContaPropria, FazTodoOTrabalhoDoPrograma) {
     const QStringList comandos = comandosDoReadme();
-    ASSERT_TRUE(comandos.first().startsWith(u"CREATE USER "_qs)) << comandos.first().toStdString();
+    ASSERT_TRUE(comandos.first().startsWith(QStringLiteral("CREATE USER "))) << comandos.first().toStdString();
     const Conta conta(banco, comandos);
     const Programa programa(banco, conta);
     EXPECT_NO_THROW(trabalhoDoPrograma(QDir::toNativeSeparators(programa.saida.path())));
     // The one sale has a prescription: the run without one found nothing, after the same statements.
-    EXPECT_EQ(QDir(programa.saida.path()).entryList(QDir::Files), QStringList{u"PROMED - COM RECEITA_032024.TXT"_qs});
+    EXPECT_EQ(QDir(programa.saida.path()).entryList(QDir::Files),
+              QStringList{QStringLiteral("PROMED - COM RECEITA_032024.TXT")});
     // The account reaches nothing beyond its list: another table of the same database.
-    banco.executar(u"CREATE TABLE outra (x INT)"_qs);
-    EXPECT_THROW(TDao::ConsultarValor(TDadosExportacao::GetConexao(), u"select count(*) from outra"_qs, 0, true),
-                 ErroBanco);
+    banco.executar(QStringLiteral("CREATE TABLE outra (x INT)"));
+    EXPECT_THROW(
+        TDao::ConsultarValor(TDadosExportacao::GetConexao(), QStringLiteral("select count(*) from outra"), 0, true),
+        ErroBanco);
 }
 
 // Each statement after the account's creation is needed: without it, the work stops at a
@@ -152,9 +154,9 @@ TEST_F(ContaPropria, CadaPermissaoDaListaEhNecessaria) {
             trabalhoDoPrograma(QDir::toNativeSeparators(programa.saida.path()));
             ADD_FAILURE() << "the work went through without this statement";
         } catch (const Erro& e) {
-            EXPECT_TRUE(e.texto().contains(u"denied"_qs)) << e.texto().toStdString();
+            EXPECT_TRUE(e.texto().contains(QStringLiteral("denied"))) << e.texto().toStdString();
         }
-        banco.executar(u"DROP TABLE IF EXISTS quelvar_config_filial"_qs);
+        banco.executar(QStringLiteral("DROP TABLE IF EXISTS quelvar_config_filial"));
     }
 }
 

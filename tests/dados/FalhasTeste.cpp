@@ -40,8 +40,15 @@ QByteArray ler(const QString& caminho) {
 }
 
 QString gerar(const QString& pasta) {
-    const PedidoGeracao pedido{45911, TipoVendas::SemReceita, true,  QDate(2024, 1, 1), QDate(2024, 1, 31), pasta,
-                               false, "12345678000195",       "Demo"};
+    const PedidoGeracao pedido{45911,
+                               TipoVendas::SemReceita,
+                               true,
+                               QDate(2024, 1, 1),
+                               QDate(2024, 1, 31),
+                               pasta,
+                               false,
+                               QStringLiteral("12345678000195"),
+                               QStringLiteral("Demo")};
     return TDadosExportacao::GerarArquivo(TDadosExportacao::GetConexao(), pedido, false, nullptr).mensagem;
 }
 
@@ -141,8 +148,15 @@ TEST(Reconexao, RefusedServerIsAnErrorThatSaysSo) {
 TEST(Encadeamento, SecondStatementSentBeforeTheFirstFileIsFinished) {
     TDadosExportacao::GarantirConexao();
     QTemporaryDir pasta;
-    const PedidoGeracao pedido{45911, TipoVendas::Ambos, true,  QDate(2024, 1, 1), QDate(2024, 1, 31), pasta.path(),
-                               false, "12345678000195",  "Demo"};
+    const PedidoGeracao pedido{45911,
+                               TipoVendas::Ambos,
+                               true,
+                               QDate(2024, 1, 1),
+                               QDate(2024, 1, 31),
+                               pasta.path(),
+                               false,
+                               QStringLiteral("12345678000195"),
+                               QStringLiteral("Demo")};
     QByteArray noDisco;
     bool entregue = false;
     EncadeamentoExecucao encadeamento;
@@ -182,7 +196,7 @@ struct Preparacao {
     std::optional<ProxyFalhas> rele;
     PastaConfiguracaoTeste configuracao;
     Preparacao() {
-        banco.executar("SET @linhas = 6000, @meses = 1");
+        banco.executar(QStringLiteral("SET @linhas = 6000, @meses = 1"));
         banco.executarArquivo(QStringLiteral(QUELVAR_DEMO_SQL));
         rele.emplace(ServidorTeste::host(), ServidorTeste::porta());
         proxy = &*rele;

@@ -57,8 +57,15 @@ void venda(int empresa, QDate dia, int numlanc, const char* valor, bool receita,
 }
 
 PedidoGeracao pedidoDe(const QString& pasta, TipoVendas vendas, QDate mes, int empresa = 45911) {
-    PedidoGeracao p{empresa, vendas,           true,         mes, mes.addMonths(1).addDays(-1), pasta,
-                    false,   "12345678000195", "Demo Matriz"};
+    PedidoGeracao p{empresa,
+                    vendas,
+                    true,
+                    mes,
+                    mes.addMonths(1).addDays(-1),
+                    pasta,
+                    false,
+                    QStringLiteral("12345678000195"),
+                    QStringLiteral("Demo Matriz")};
     p.nomeEmpresa = empresa == 45911 ? QStringLiteral("Drogaria Teste") : QStringLiteral("Farmácia Sete");
     return p;
 }
@@ -115,7 +122,7 @@ TEST(Historico, TwoRunsWithASaleAddedBetweenKeepTheOlderFileAndTellTheDifference
     const EntradaHistorico& e = entradas[1];
     EXPECT_EQ(e.arquivo, nome);
     EXPECT_EQ(e.empresa, 45911);
-    EXPECT_EQ(e.nomeEmpresa, "Drogaria Teste");
+    EXPECT_EQ(e.nomeEmpresa, QStringLiteral("Drogaria Teste"));
     EXPECT_TRUE(e.comReceita);
     EXPECT_TRUE(e.porLancamento);
     EXPECT_EQ(e.de, QDate(2024, 1, 1));
@@ -139,7 +146,7 @@ TEST(Historico, TwoRunsWithASaleAddedBetweenKeepTheOlderFileAndTellTheDifference
 // kept, and the summary says whose it was.
 TEST(Historico, TheSameMonthForTwoCompaniesSaysWhoseFileWasReplaced) {
     const QDate mes(2024, 2, 1);
-    banco->executar("INSERT IGNORE INTO empresa VALUES (7, 'Farmácia Sete', 'N')");
+    banco->executar(QStringLiteral("INSERT IGNORE INTO empresa VALUES (7, 'Farmácia Sete', 'N')"));
     venda(45911, QDate(2024, 2, 5), 2001, "10.00", false);
     venda(7, QDate(2024, 2, 6), 2002, "20.00", false);
     QTemporaryDir pasta;
@@ -149,12 +156,12 @@ TEST(Historico, TheSameMonthForTwoCompaniesSaysWhoseFileWasReplaced) {
     const ResultadoGeracao resultado = ExecutarGeracao(pedidoDe(pasta.path(), TipoVendas::SemReceita, mes, 7), nullptr);
 
     EXPECT_EQ(ler(QDir(PastaHistorico(pasta.path())).filePath(nomeNoHistorico(daPrimeira, nome))), daPrimeira);
-    EXPECT_TRUE(resultado.execucoes[0].substituicao.endsWith(
-        "Atenção: o arquivo substituído era da empresa 45911 - Drogaria Teste, não da empresa 7 - Farmácia Sete."))
+    EXPECT_TRUE(resultado.execucoes[0].substituicao.endsWith(QStringLiteral(
+        "Atenção: o arquivo substituído era da empresa 45911 - Drogaria Teste, não da empresa 7 - Farmácia Sete.")))
         << resultado.execucoes[0].substituicao.toStdString();
-    EXPECT_TRUE(
-        resultado.execucoes[0].substituicao.contains("1 cupom novo, 1 removido, 0 alterados; itens 0; total "
-                                                     "+R$ 10,00"))
+    EXPECT_TRUE(resultado.execucoes[0].substituicao.contains(
+        QStringLiteral("1 cupom novo, 1 removido, 0 alterados; itens 0; total "
+                       "+R$ 10,00")))
         << resultado.execucoes[0].substituicao.toStdString();
     const QList<EntradaHistorico> entradas = LerHistorico(pasta.path());
     ASSERT_EQ(entradas.size(), 2);
@@ -169,7 +176,8 @@ TEST(Historico, TheSameMonthForTwoCompaniesSaysWhoseFileWasReplaced) {
 void conferirNadaMudou(const QString& pasta, const QMap<QString, QByteArray>& antes, const QByteArray& registroAntes,
                        const QString& erro, const QString& esperado) {
     EXPECT_TRUE(erro.contains(esperado)) << erro.toStdString();
-    EXPECT_TRUE(erro.endsWith("Nenhum arquivo foi alterado.", Qt::CaseInsensitive)) << erro.toStdString();
+    EXPECT_TRUE(erro.endsWith(QStringLiteral("Nenhum arquivo foi alterado."), Qt::CaseInsensitive))
+        << erro.toStdString();
     for (auto a = antes.cbegin(); a != antes.cend(); ++a) EXPECT_EQ(ler(QDir(pasta).filePath(a.key())), a.value());
     EXPECT_EQ(arquivosEm(pasta), antes.keys());
     EXPECT_EQ(ler(ArquivoRegistroHistorico(pasta)), registroAntes);
@@ -230,9 +238,10 @@ TEST(Historico, AnUnreadableRecordMovesNothing) {
 struct ArquivoImutavel {
     QString caminho;
     bool imutavel;
-    explicit ArquivoImutavel(const QString& c) : caminho(c), imutavel(QProcess::execute("chattr", {"+i", c}) == 0) {}
+    explicit ArquivoImutavel(const QString& c)
+        : caminho(c), imutavel(QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), c}) == 0) {}
     ~ArquivoImutavel() {
-        if (imutavel) QProcess::execute("chattr", {"-i", caminho});
+        if (imutavel) QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), caminho});
     }
 };
 
@@ -278,7 +287,7 @@ TEST(Historico, AmbosCancelledAfterItsFirstRunChangesNoFile) {
     CancelamentoGeracao cancelamento;
     CancelarNaSegundaExecucao progresso(cancelamento);
     const QString erro = erroDe(pedidoDe(anteriores.pasta.path(), TipoVendas::Ambos, mes), &cancelamento, &progresso);
-    EXPECT_EQ(erro, "Geração cancelada. Nenhum arquivo foi alterado.");
+    EXPECT_EQ(erro, QStringLiteral("Geração cancelada. Nenhum arquivo foi alterado."));
     conferirNadaMudou(anteriores.pasta.path(), anteriores.arquivos, anteriores.registro, erro,
                       QStringLiteral("Geração cancelada."));
 }
@@ -315,7 +324,8 @@ TEST(Historico, ADiskFullDuringTheMoveLeavesTheOlderFile) {
     }
     const QString erro = erroDe(pedidoDe(pasta, TipoVendas::ComReceita, mes));
     EXPECT_TRUE(erro.contains(PastaHistorico(pasta))) << erro.toStdString();
-    EXPECT_TRUE(erro.endsWith("Nenhum arquivo foi alterado.", Qt::CaseInsensitive)) << erro.toStdString();
+    EXPECT_TRUE(erro.endsWith(QStringLiteral("Nenhum arquivo foi alterado."), Qt::CaseInsensitive))
+        << erro.toStdString();
     EXPECT_EQ(ler(QDir(pasta).filePath(nome)), antigo);
     EXPECT_EQ(arquivosEm(pasta), QStringList{nome});
 }
@@ -339,7 +349,7 @@ TEST(Historico, ACrashWhileAppendingLosesNoEarlierEntry) {
 
     ExecutarGeracao(pedidoDe(pasta.path(), TipoVendas::ComReceita, mes), nullptr);
     const QByteArray depois = ler(ArquivoRegistroHistorico(pasta.path()));
-    EXPECT_TRUE(depois.startsWith(inteiro + rasgada + '\n')) << depois.toStdString();
+    EXPECT_TRUE(depois.startsWith(QByteArray(inteiro + rasgada + '\n'))) << depois.toStdString();
     const QList<EntradaHistorico> entradas = LerHistorico(pasta.path());
     ASSERT_EQ(entradas.size(), 2);
     EXPECT_EQ(LinhaDoHistorico(entradas[0]), inteiro);
@@ -360,7 +370,7 @@ TEST(Historico, ALockOfAnotherComputerSaysHowToClearIt) {
         PastaSaida tomada(pasta.path());
         ADD_FAILURE() << "the folder was taken";
     } catch (const Erro& e) {
-        EXPECT_TRUE(e.texto().contains("\"caixa-2-outra-loja\"")) << e.texto().toStdString();
+        EXPECT_TRUE(e.texto().contains(QStringLiteral("\"caixa-2-outra-loja\""))) << e.texto().toStdString();
         EXPECT_TRUE(e.texto().contains(QStringLiteral("apague o arquivo \"%1\"").arg(QDir::toNativeSeparators(trava))))
             << e.texto().toStdString();
     }
@@ -384,7 +394,7 @@ TEST(Historico, WhatIsWrittenAfterTheFilesIsWrittenUnderTheLock) {
                         }
                     });
     EXPECT_TRUE(noLugar);
-    EXPECT_TRUE(recusa.contains("está ocupada por outra geração")) << recusa.toStdString();
+    EXPECT_TRUE(recusa.contains(QStringLiteral("está ocupada por outra geração"))) << recusa.toStdString();
     PastaSaida depois(pasta.path());  // and let go once the generation ended
 }
 

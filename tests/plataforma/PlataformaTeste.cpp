@@ -75,20 +75,20 @@ TEST(Cp1252, CodificaUmBytePorCaractereEInterrogacaoParaOQueFalta) {
         QByteArray esperado;
     };
     const Caso casos[] = {
-        {u"Farmácia São João"_qs,
+        {QStringLiteral("Farmácia São João"),
          "Farm\xE1"
          "cia S\xE3o Jo\xE3o"},
-        {u"€ 10 – “ok” …"_qs, "\x80 10 \x96 \x93ok\x94 \x85"},
-        {u"a中b"_qs, "a?b"},
+        {QStringLiteral("€ 10 – “ok” …"), "\x80 10 \x96 \x93ok\x94 \x85"},
+        {QStringLiteral("a中b"), "a?b"},
         // A character beyond the BMP is a surrogate pair in QString but one character to the file.
-        {u"x😀y"_qs, "x?y"},
-        {u"😀😀"_qs, "??"},
-        {QString(QChar(0xD800)) + u"z"_qs, "?z"},  // lone high surrogate
-        {QString(QChar(0xDC00)) + u"z"_qs, "?z"},  // lone low surrogate
-        {QString(QChar(0x0080)), "?"},             // a C1 control whose byte means '€'
+        {QStringLiteral("x😀y"), "x?y"},
+        {QStringLiteral("😀😀"), "??"},
+        {QString(QChar(0xD800)) + QStringLiteral("z"), "?z"},  // lone high surrogate
+        {QString(QChar(0xDC00)) + QStringLiteral("z"), "?z"},  // lone low surrogate
+        {QString(QChar(0x0080)), "?"},                         // a C1 control whose byte means '€'
         {QString(QChar(0x009F)), "?"},
         {QString(QChar(0x0081)), "\x81"},  // an undefined byte's stand-in goes back
-        {u"Ā"_qs, "?"},
+        {QStringLiteral("Ā"), "?"},
         {QString(), QByteArray()},
     };
     for (const Caso& c : casos) EXPECT_EQ(cp1252::codificar(c.texto), c.esperado) << c.texto.toStdString();
@@ -172,10 +172,10 @@ TEST(Money, RecusaTextoQueNaoEhNumeroDecimal) {
 
 TEST(Money, ErroDeTextoInvalidoMostraOTexto) {
     try {
-        Money::deTexto(u"12,50"_qs);
+        Money::deTexto(QStringLiteral("12,50"));
         FAIL() << "no error";
     } catch (const Erro& e) {
-        EXPECT_TRUE(e.texto().contains(u"12,50"_qs)) << e.texto().toStdString();
+        EXPECT_TRUE(e.texto().contains(QStringLiteral("12,50"))) << e.texto().toStdString();
     }
 }
 
@@ -202,7 +202,7 @@ TEST(Money, DeVariantComoOBancoEntrega) {
         {"invalid", QVariant(), 0},
         {"typed null text", QVariant(QMetaType::fromType<QString>()), 0},
         {"typed null double", QVariant(QMetaType::fromType<double>()), 0},
-        {"decimal text", QVariant(u"-1234.56785"_qs), -12345679},
+        {"decimal text", QVariant(QStringLiteral("-1234.56785")), -12345679},
         {"bytes", QVariant(QByteArray("7.5")), 75000},
         {"int", QVariant(int(-7)), -70000},
         {"uint", QVariant(uint(7)), 70000},
@@ -227,8 +227,8 @@ TEST(Money, DeVariantRecusaOQueNaoCabeOuNaoEhValor) {
         QVariant valor;
     };
     const Caso casos[] = {
-        {"garbage text", QVariant(u"abc"_qs)},
-        {"empty text", QVariant(u""_qs)},
+        {"garbage text", QVariant(QStringLiteral("abc"))},
+        {"empty text", QVariant(QStringLiteral(""))},
         {"longlong too large once scaled", QVariant(qlonglong(1000000000000000LL))},
         {"ulonglong above int64", QVariant(qulonglong(std::numeric_limits<qulonglong>::max()))},
         {"nan", QVariant(std::nan(""))},
@@ -277,10 +277,11 @@ TEST(Money, FormatarArredondaMetadeParaLongeDoZero) {
 
 TEST(Money, SomaEComparacaoSaoExatas) {
     Money soma;
-    for (int i = 0; i < 10; ++i) soma += Money::deTexto(u"0.1"_qs);
-    EXPECT_EQ(soma, Money::deTexto(u"1"_qs));
-    EXPECT_LT(Money::deTexto(u"-0.0001"_qs), Money());
-    EXPECT_EQ(Money::deTexto(u"1.5"_qs) + Money::deTexto(u"-2.25"_qs), Money::deEscalado(-7500));
+    for (int i = 0; i < 10; ++i) soma += Money::deTexto(QStringLiteral("0.1"));
+    EXPECT_EQ(soma, Money::deTexto(QStringLiteral("1")));
+    EXPECT_LT(Money::deTexto(QStringLiteral("-0.0001")), Money());
+    EXPECT_EQ(Money::deTexto(QStringLiteral("1.5")) + Money::deTexto(QStringLiteral("-2.25")),
+              Money::deEscalado(-7500));
 }
 
 // A total past 64 bits must stop the run, not wrap into a small or negative amount that would
@@ -318,13 +319,13 @@ TEST(Money, ReaisComoOBrasileiroEscreve) {
         QString esperado;
     };
     const Caso casos[] = {
-        {0, u"R$ 0,00"_qs},
-        {5, u"R$ 0,05"_qs},
-        {-5, u"R$ -0,05"_qs},
-        {99999, u"R$ 999,99"_qs},
-        {100000, u"R$ 1.000,00"_qs},
-        {-123456789, u"R$ -1.234.567,89"_qs},
-        {std::numeric_limits<qint64>::min(), u"R$ -92.233.720.368.547.758,08"_qs},
+        {0, QStringLiteral("R$ 0,00")},
+        {5, QStringLiteral("R$ 0,05")},
+        {-5, QStringLiteral("R$ -0,05")},
+        {99999, QStringLiteral("R$ 999,99")},
+        {100000, QStringLiteral("R$ 1.000,00")},
+        {-123456789, QStringLiteral("R$ -1.234.567,89")},
+        {std::numeric_limits<qint64>::min(), QStringLiteral("R$ -92.233.720.368.547.758,08")},
     };
     for (const Caso& c : casos) EXPECT_EQ(Reais(c.centavos), c.esperado) << c.centavos;
 }
@@ -337,10 +338,10 @@ TEST(Texto, SomenteNumerosGuardaSoOsDigitosAscii) {
         QString esperado;
     };
     const Caso casos[] = {
-        {u"12.345.678/0001-90"_qs, u"12345678000190"_qs},
-        {u"../-"_qs, QString()},
-        {u"a1b2c3"_qs, u"123"_qs},
-        {u"١٢٣ ²³ ５"_qs, QString()},  // other scripts' digits are not "0" to "9"
+        {QStringLiteral("12.345.678/0001-90"), QStringLiteral("12345678000190")},
+        {QStringLiteral("../-"), QString()},
+        {QStringLiteral("a1b2c3"), QStringLiteral("123")},
+        {QStringLiteral("١٢٣ ²³ ５"), QString()},  // other scripts' digits are not "0" to "9"
         {QString(), QString()},
     };
     for (const Caso& c : casos) EXPECT_EQ(SomenteNumeros(c.texto), c.esperado) << c.texto.toStdString();
@@ -352,14 +353,14 @@ TEST(Texto, ApararTiraControlesEBrancosDasPontas) {
         QString esperado;
     };
     const Caso casos[] = {
-        {u"  a b  "_qs, u"a b"_qs},
-        {u"\t\r\n x \x01\x1F"_qs, u"x"_qs},
-        {u"\x7F"
-         "x"_qs,
-         u"\x7F"
-         "x"_qs},
-        {u"\u00A0x\u00A0"_qs, u"\u00A0x\u00A0"_qs},  // no-break space is code 160
-        {u" \t "_qs, QString()},
+        {QStringLiteral("  a b  "), QStringLiteral("a b")},
+        {QStringLiteral("\t\r\n x \x01\x1F"), QStringLiteral("x")},
+        {QStringLiteral("\x7F"
+                        "x"),
+         QStringLiteral("\x7F"
+                        "x")},
+        {QStringLiteral("\u00A0x\u00A0"), QStringLiteral("\u00A0x\u00A0")},  // no-break space is code 160
+        {QStringLiteral(" \t "), QString()},
         {QString(), QString()},
     };
     for (const Caso& c : casos) {
@@ -397,11 +398,12 @@ TEST(Pastas, SeparadorFinal) {
         bool termina;
     };
     const Caso casos[] = {
-        {u"/tmp/x/"_qs, true},     {u"/tmp/x"_qs, false},    {QString(), false}, {u"pasta"_qs + sep, true},
+        {QStringLiteral("/tmp/x/"), true},     {QStringLiteral("/tmp/x"), false},    {QString(), false},
+        {QStringLiteral("pasta") + sep, true},
 #ifdef Q_OS_WIN
-        {u"C:\\Saida\\"_qs, true}, {u"C:\\Saida/"_qs, true},
+        {QStringLiteral("C:\\Saida\\"), true}, {QStringLiteral("C:\\Saida/"), true},
 #else
-        {u"/tmp/x\\"_qs, false},
+        {QStringLiteral("/tmp/x\\"), false},
 #endif
     };
     for (const Caso& c : casos) {
@@ -414,7 +416,7 @@ TEST(Pastas, PastaConfiguracaoPadraoEDefinida) {
     const QString padrao = QDir::toNativeSeparators(QCoreApplication::applicationDirPath()) + QDir::separator();
     EXPECT_EQ(PastaConfiguracao(), padrao);
 
-    const QString outra = QDir::toNativeSeparators(QDir::tempPath() + u"/quelvar"_qs);
+    const QString outra = QDir::toNativeSeparators(QDir::tempPath() + QStringLiteral("/quelvar"));
     DefinirPastaConfiguracao(outra);
     EXPECT_EQ(PastaConfiguracao(), outra + QDir::separator());
     DefinirPastaConfiguracao(outra + QDir::separator());
@@ -429,16 +431,19 @@ TEST(Pastas, PastaConfiguracaoPadraoEDefinida) {
 TEST(Pastas, VariavelDeAmbienteEscolheAPasta) {
     const QString sep = QDir::separator();
     const QString padrao = QDir::toNativeSeparators(QCoreApplication::applicationDirPath()) + sep;
-    const QString outra = QDir::toNativeSeparators(QDir::tempPath() + u"/quelvar-variavel"_qs);
+    const QString outra = QDir::toNativeSeparators(QDir::tempPath() + QStringLiteral("/quelvar-variavel"));
     struct Caso {
         const char* variavel;
         QString esperada;
     };
     const Caso casos[] = {
         {"", padrao},
-        {"/srv/quelvar", QDir::toNativeSeparators(QDir::current().absoluteFilePath(u"/srv/quelvar"_qs)) + sep},
-        {"/srv/quelvar/", QDir::toNativeSeparators(QDir::current().absoluteFilePath(u"/srv/quelvar"_qs)) + sep},
-        {"relativa/pasta", QDir::toNativeSeparators(QDir::current().absoluteFilePath(u"relativa/pasta"_qs)) + sep},
+        {"/srv/quelvar",
+         QDir::toNativeSeparators(QDir::current().absoluteFilePath(QStringLiteral("/srv/quelvar"))) + sep},
+        {"/srv/quelvar/",
+         QDir::toNativeSeparators(QDir::current().absoluteFilePath(QStringLiteral("/srv/quelvar"))) + sep},
+        {"relativa/pasta",
+         QDir::toNativeSeparators(QDir::current().absoluteFilePath(QStringLiteral("relativa/pasta"))) + sep},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.variavel);
@@ -477,7 +482,7 @@ TEST(Pastas, PastaPadraoDoProgramaOuDoUsuario) {
         const QTemporaryDir base;
         const QString programa = base.path();
         if (c.comSistemaZuv) {
-            QFile ini(programa + u"/sistema_zuv.ini"_qs);
+            QFile ini(programa + QStringLiteral("/sistema_zuv.ini"));
             ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
         }
         std::optional<PastaProtegida> protegida;
@@ -496,7 +501,7 @@ TEST(Pastas, PastaPadraoDoProgramaOuDoUsuario) {
         }
 #endif
         EXPECT_EQ(QDir(programa).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-                  c.comSistemaZuv ? QStringList{u"sistema_zuv.ini"_qs} : QStringList{});
+                  c.comSistemaZuv ? QStringList{QStringLiteral("sistema_zuv.ini")} : QStringList{});
     }
     QDir(usuario).removeRecursively();
 }
@@ -529,14 +534,14 @@ TEST(Arquivos, PermissoesDeArquivoNovoSeguemAUmask) {
 
 TEST(Arquivos, GravarNoDiscoDizQuandoFalha) {
     const QTemporaryDir pasta;
-    const QString existente = pasta.filePath(u"existente.TXT"_qs);
+    const QString existente = pasta.filePath(QStringLiteral("existente.TXT"));
     QFile arquivo(existente);
     ASSERT_TRUE(arquivo.open(QIODevice::WriteOnly));
     ASSERT_EQ(arquivo.write("H\r\n"), 3);
     arquivo.close();
     EXPECT_FALSE(GravarNoDisco(existente)) << GravarNoDisco(existente).message();
 
-    const std::error_code erro = GravarNoDisco(pasta.filePath(u"ausente.TXT"_qs));
+    const std::error_code erro = GravarNoDisco(pasta.filePath(QStringLiteral("ausente.TXT")));
     EXPECT_TRUE(erro);
     EXPECT_FALSE(QString::fromLocal8Bit(erro.message()).isEmpty());
 }
@@ -548,7 +553,7 @@ TEST(Arquivos, LegivelPorOutrosOlhaGrupoEOutros) {
 #else
     using P = QFileDevice;
     const QTemporaryDir pasta;
-    const QString caminho = pasta.filePath(u"sistema_zuv.ini"_qs);
+    const QString caminho = pasta.filePath(QStringLiteral("sistema_zuv.ini"));
     EXPECT_FALSE(LegivelPorOutros(caminho));  // missing
     QFile arquivo(caminho);
     ASSERT_TRUE(arquivo.open(QIODevice::WriteOnly));
@@ -574,7 +579,7 @@ TEST(Arquivos, LegivelPorOutrosOlhaGrupoEOutros) {
 // ---------------------------------------------------------------- Errors
 
 TEST(Erro, WhatEhOTextoEmUtf8) {
-    const QString texto = u"Não foi possível gravar “Saída”"_qs;
+    const QString texto = QStringLiteral("Não foi possível gravar “Saída”");
     const ErroBanco erro(texto);
     const std::exception& base = erro;
     EXPECT_EQ(erro.texto(), texto);
@@ -585,8 +590,9 @@ TEST(Erro, WhatEhOTextoEmUtf8) {
 // calendar's month and day names are Brazilian Portuguese.
 TEST(Traducoes, TextosDoQtEmPortugues) {
     TraduzirQt();
-    EXPECT_EQ(QCoreApplication::translate("QCommandLineParser", "Missing value after '%1'.").arg("--de"),
-              QStringLiteral("Faltando valor após '--de'."));
+    EXPECT_EQ(
+        QCoreApplication::translate("QCommandLineParser", "Missing value after '%1'.").arg(QStringLiteral("--de")),
+        QStringLiteral("Faltando valor após '--de'."));
     EXPECT_EQ(QCoreApplication::translate("QFileDialog", "Look in:"), QStringLiteral("Procurar em:"));
     EXPECT_EQ(QLocale().monthName(11), QStringLiteral("novembro"));
     EXPECT_EQ(QLocale().dayName(1, QLocale::ShortFormat), QStringLiteral("seg."));
