@@ -971,15 +971,16 @@ TEST(Verificar, FilesTheCommandWroteAreValid) {
         QStringLiteral("%1/%2/%3 %4:%5")
             .arg(gerado.left(2), gerado.mid(2, 2), gerado.mid(4, 4), gerado.mid(8, 2), gerado.mid(10, 2));
     EXPECT_TRUE(s.saida.startsWith(QDir::toNativeSeparators(com) +
-                                   ": válido\n"
-                                   "  CNPJ: 12.345.678/0001-95 (válido)\n"
-                                   "  Razão social: Farmácia Quelvar\n" QStringLiteral("  Gerado em: ") +
+                                   QStringLiteral(": válido\n"
+                                                  "  CNPJ: 12.345.678/0001-95 (válido)\n"
+                                                  "  Razão social: Farmácia Quelvar\n"
+                                                  "  Gerado em: ") +
                                    quando +
-                                   "\n"
-                                   "  Cupons: 2\n"
-                                   "  Itens: 3\n"
-                                   "  Total: R$ 66,67\n" +
-                                   QDir::toNativeSeparators(sem) + ": válido\n"))
+                                   QStringLiteral("\n"
+                                                  "  Cupons: 2\n"
+                                                  "  Itens: 3\n"
+                                                  "  Total: R$ 66,67\n") +
+                                   QDir::toNativeSeparators(sem) + QStringLiteral(": válido\n")))
         << s.saida.toStdString();
 }
 
