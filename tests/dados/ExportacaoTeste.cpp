@@ -585,7 +585,7 @@ TEST(DadosSujos, ControlCharactersInErpTextBecomeBlanks) {
     const QByteArray arquivo = ler(pasta.filePath(kSemMarco));
     EXPECT_EQ(ProblemasDoArquivo(arquivo), "");
     ASSERT_GE(run.cupons.quantidadeLinhas(), 1);
-    EXPECT_EQ(coluna(run.cupons, 0, QStringLiteral("chapa_cliente")).toString(), QStringLiteral("12  345"));
+    EXPECT_EQ(coluna(run.cupons, 0, "chapa_cliente").toString(), QStringLiteral("12  345"));
     EXPECT_EQ(coluna(run.cupons, 0, "nome_beneficiario").toString(), QString::fromUtf8("José da  Conceição"));
     const QList<QByteArray> linhas = arquivo.split('\n');
     ASSERT_GE(linhas.size(), 4);

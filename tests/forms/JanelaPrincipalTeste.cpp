@@ -291,7 +291,7 @@ TEST_F(JanelaPrincipal, ValidacaoEmOrdemComFoco) {
         QString mensagem;
         const char* foco;
     } passos[] = {
-        {"Diretorio=" + inexistente.toLocal8Bit() + QStringLiteral("\r\n"), QStringLiteral("45911"),
+        {"Diretorio=" + inexistente.toLocal8Bit() + "\r\n", QStringLiteral("45911"),
          acesse + QStringLiteral("o CNPJ da matriz."), "btnConfiguracoes"},
         {"CNPJMatriz= \t\r\nDiretorio=x\r\n", QStringLiteral("45911"), acesse + QStringLiteral("o CNPJ da matriz."),
          "btnConfiguracoes"},
