@@ -11,7 +11,7 @@ int main(int argc, char* argv[]) {
     int codigo = 0;
     {
         QApplication app(argc, argv);
-        QApplication::setApplicationName(NomePrograma);
+        QApplication::setApplicationName(QString::fromLatin1(NomePrograma));
         TraduzirQt();
         codigo = ExecutarPrograma();
     }

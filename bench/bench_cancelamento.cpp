@@ -113,10 +113,11 @@ int main(int argc, char** argv) {
                                       .arg(banco.nome());
         Medidas trabalhando, chamadaTrabalhando, retida, chamadaRetida, parado, chamadaParado;
         for (int i = 0; i < vezes; ++i) {
-            banco.executar("LOCK TABLES receber WRITE");
+            banco.executar(QStringLiteral("LOCK TABLES receber WRITE"));
             cancelarQuando(
-                pasta.path(), [&] { return banco.valor(esperando) == "1"; }, trabalhando, chamadaTrabalhando);
-            banco.executar("UNLOCK TABLES");
+                pasta.path(), [&] { return banco.valor(esperando) == QStringLiteral("1"); }, trabalhando,
+                chamadaTrabalhando);
+            banco.executar(QStringLiteral("UNLOCK TABLES"));
 
             rele.segurarResposta(kCriarTabela);
             cancelarQuando(

@@ -79,7 +79,7 @@ QFont fonte(const FonteRelatorio& f) {
 
 // The floor draws pages made beforehand: making them is the export's work, not the writer's.
 void pisoPdf(const RelatorioPreparado& r, const std::vector<PaginaPreparada>& paginas) {
-    QPdfWriter pdf(arquivo("piso.pdf"));
+    QPdfWriter pdf(arquivo(QStringLiteral("piso.pdf")));
     pdf.setPageSize(QPageSize(r.papelMm, QPageSize::Millimeter));
     pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
     QPainter pintor(&pdf);
@@ -149,7 +149,7 @@ std::vector<CelulaPiso> celulasDaGrade(const RelatorioPreparado& r) {
 }
 
 void pisoXlsx(const std::vector<CelulaPiso>& celulas) {
-    lxw_workbook* livro = workbook_new(QFile::encodeName(arquivo("piso.xlsx")).constData());
+    lxw_workbook* livro = workbook_new(QFile::encodeName(arquivo(QStringLiteral("piso.xlsx"))).constData());
     lxw_worksheet* folha = workbook_add_worksheet(livro, nullptr);
     lxw_format* estilos[12];
     for (int e = 0; e < 12; ++e) {
@@ -191,7 +191,7 @@ std::vector<std::pair<std::string, QByteArray>> partesDoZip(const QString& camin
 }
 
 void pisoDocx(const std::vector<std::pair<std::string, QByteArray>>& partes) {
-    const QString caminho = arquivo("piso.docx");
+    const QString caminho = arquivo(QStringLiteral("piso.docx"));
     QFile::remove(caminho);
     zip_t* zip = zip_open(QFile::encodeName(caminho).constData(), ZIP_CREATE | ZIP_TRUNCATE, nullptr);
     for (const auto& [nome, bytes] : partes)
@@ -201,7 +201,7 @@ void pisoDocx(const std::vector<std::pair<std::string, QByteArray>>& partes) {
 }
 
 void pisoTexto(const QStringList& linhas) {
-    QSaveFile arquivoTexto(arquivo("piso.txt"));
+    QSaveFile arquivoTexto(arquivo(QStringLiteral("piso.txt")));
     arquivoTexto.open(QIODevice::WriteOnly);
     for (const QString& linha : linhas) arquivoTexto.write(cp1252::codificar(linha) + "\r\n");
     arquivoTexto.commit();
@@ -220,7 +220,9 @@ int main(int argc, char** argv) {
     const QDate de = QDate::fromString(args[3], Qt::ISODate);
     const QDate ate = QDate::fromString(args[4], Qt::ISODate);
     g_saida = args[5];
-    const QStringList formatos = args.size() > 6 ? args.mid(6) : QStringList{"pdf", "xlsx", "docx", "txt"};
+    const QStringList formatos = args.size() > 6 ? args.mid(6)
+                                                 : QStringList{QStringLiteral("pdf"), QStringLiteral("xlsx"),
+                                                               QStringLiteral("docx"), QStringLiteral("txt")};
     const auto escolhido = [&](const char* formato) { return formatos.contains(QLatin1String(formato)); };
     try {
         TDadosExportacao::Conectar();
@@ -248,7 +250,8 @@ int main(int argc, char** argv) {
             for (FormatoExportacao f : {FormatoExportacao::Pdf, FormatoExportacao::Excel, FormatoExportacao::Word,
                                         FormatoExportacao::Texto}) {
                 if (ExtensaoArquivo(f) == nome)
-                    medir(qPrintable(nome), [&] { ExportarRelatorio(r, f, arquivo("relatorio." + nome)); });
+                    medir(qPrintable(nome),
+                          [&] { ExportarRelatorio(r, f, arquivo(QStringLiteral("relatorio.") + nome)); });
             }
         }
 
@@ -261,11 +264,12 @@ int main(int argc, char** argv) {
             medir("piso_xlsx", [&] { pisoXlsx(celulas); });
         }
         if (escolhido("docx")) {
-            const auto partes = partesDoZip(arquivo("relatorio.docx"));
+            const auto partes = partesDoZip(arquivo(QStringLiteral("relatorio.docx")));
             medir("piso_docx", [&] { pisoDocx(partes); });
         }
         if (escolhido("txt")) {
-            QStringList linhas = cp1252::decodificar(ler(arquivo("relatorio.txt"))).split(QStringLiteral("\r\n"));
+            QStringList linhas =
+                cp1252::decodificar(ler(arquivo(QStringLiteral("relatorio.txt")))).split(QStringLiteral("\r\n"));
             linhas.removeLast();
             medir("piso_txt", [&] { pisoTexto(linhas); });
         }

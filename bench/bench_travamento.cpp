@@ -35,9 +35,9 @@ int main(int argc, char** argv) {
     Dialogos::Simular(true);
     TFMain janela;
     janela.show();
-    janela.findChild<QRadioButton*>("rdAmbos")->setChecked(true);
-    janela.findChild<CampoData*>("EditDe")->setDate(QDate::fromString(args[2], Qt::ISODate));
-    janela.findChild<CampoData*>("EditAte")->setDate(QDate::fromString(args[3], Qt::ISODate));
+    janela.findChild<QRadioButton*>(QStringLiteral("rdAmbos"))->setChecked(true);
+    janela.findChild<CampoData*>(QStringLiteral("EditDe"))->setDate(QDate::fromString(args[2], Qt::ISODate));
+    janela.findChild<CampoData*>(QStringLiteral("EditAte"))->setDate(QDate::fromString(args[3], Qt::ISODate));
 
     QElapsedTimer relogio;
     qint64 ultimo = 0;
@@ -61,7 +61,7 @@ int main(int argc, char** argv) {
     QTimer::singleShot(100, [&] {
         relogio.start();
         tique.start(5);
-        janela.findChild<QPushButton*>("btnGerar")->click();
+        janela.findChild<QPushButton*>(QStringLiteral("btnGerar"))->click();
     });
     aplicacao.exec();
 

@@ -43,7 +43,7 @@ void escrever(std::FILE* fluxo, QString texto) {
 
 QString textoDe(const std::exception& e) {
     if (const auto* erro = dynamic_cast<const Erro*>(&e)) return erro->texto();
-    return QString::fromLocal8Bit(e.what());
+    return QString::fromUtf8(e.what());
 }
 
 // The company as the ERP lists it; none when it is not listed.

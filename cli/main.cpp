@@ -37,7 +37,7 @@ int main(int argc, char** argv) {
     const std::unique_ptr<QCoreApplication> aplicacao(relatorio ? new QGuiApplication(argc, argv)
                                                                 : new QCoreApplication(argc, argv));
     // The window program's user configuration folder is this command's too.
-    QCoreApplication::setApplicationName(NomePrograma);
+    QCoreApplication::setApplicationName(QString::fromLatin1(NomePrograma));
     TraduzirQt();
     return Executar(aplicacao->arguments().mid(1));
 }

@@ -1,5 +1,7 @@
 #include "dados/LayoutRegistros.h"
 
+#include <QStringBuilder>
+
 #include <algorithm>
 #include <cstddef>
 

@@ -198,7 +198,7 @@ ResultadoGeracao gerar(const PedidoGeracao& pedido, IProgresso* progresso, Cance
     // finished and verified: one statement on the server at a time, and no wait in between.
     PreparoAntecipado segundaTabela(conexao.conexao());
     ResultadoGeracao resultado;
-    const auto executar = [&](bool comReceita, const EncadeamentoExecucao& encadeamento) {
+    const auto executar = [&](bool comReceita, const EncadeamentoExecucao& encadeamento) -> QString {
         resultado.execucoes.append(
             GerarArquivo(conexao.conexao(), pedido, comReceita, progresso, cancelamento, encadeamento));
         ExecucaoGeracao& execucao = resultado.execucoes.last();

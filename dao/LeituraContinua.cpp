@@ -104,7 +104,8 @@ qint64 LeituraContinua::inteiro(int coluna) const {
         qint64 valor = 0;
         const auto [fim, erro] = std::from_chars(v.data(), v.data() + v.size(), valor);
         if (erro != std::errc() || fim != v.data() + v.size())
-            throw ErroBanco(QStringLiteral("Número inválido na resposta do servidor: \"%1\"").arg(v.toByteArray()));
+            throw ErroBanco(
+                QStringLiteral("Número inválido na resposta do servidor: \"%1\"").arg(QString::fromUtf8(v)));
         return valor;
     }
     const qint64 escalado = dinheiro(coluna).escalado();

@@ -16,7 +16,7 @@ int ExecutarPrograma() {
     try {
         TDadosExportacao::Conectar();
     } catch (const Erro& erro) {
-        Dialogos::Mostrar(nullptr, MensagemFalhaConexao(erro.texto()), "Falha", Dialogos::Icone::Aviso);
+        Dialogos::Mostrar(nullptr, MensagemFalhaConexao(erro.texto()), QStringLiteral("Falha"), Dialogos::Icone::Aviso);
         return 0;
     }
     TFMain janela;

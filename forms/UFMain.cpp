@@ -73,8 +73,8 @@ TFMain::TFMain(QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                           Qt::CustomizeWindowHint) {
     IniciarRecursos();
-    setObjectName("FMain");
-    setWindowTitle(QString::fromUtf8("Exportação Quelvar"));
+    setObjectName(QStringLiteral("FMain"));
+    setWindowTitle(QStringLiteral("Exportação Quelvar"));
     setFixedSize(336, 277);
     setFont(FontePadrao());
     CriarControles();
@@ -93,7 +93,7 @@ namespace {
 template <typename T, typename... Args>
 T* Novo(QWidget* pai, const char* nome, QRect caixa, Args&&... args) {
     T* controle = new T(std::forward<Args>(args)..., pai);
-    controle->setObjectName(nome);
+    controle->setObjectName(QLatin1String(nome));
     const auto* moldura = qobject_cast<QFrame*>(pai);
     const int borda = moldura ? moldura->frameWidth() : 0;
     controle->setGeometry(caixa.translated(borda, borda));
@@ -133,38 +133,39 @@ void TFMain::CriarControles() {
     pnlCaption->setAutoFillBackground(true);
     Colorir(pnlCaption, QPalette::Window, QColor(201, 201, 201));
     lblCaption =
-        Novo<QLabel>(pnlCaption, "lblCaption", {7, 8, 260, 20}, QString::fromUtf8("Exportação financeira Quelvar"));
+        Novo<QLabel>(pnlCaption, "lblCaption", {7, 8, 260, 20}, QStringLiteral("Exportação financeira Quelvar"));
     lblCaption->setFont(FonteArial(12, true));
     imgLogo = Novo<QLabel>(pnlCaption, "imgLogo", {281, 2, 47, 28});
-    imgLogo->setPixmap(QPixmap(":/logo.png"));
+    imgLogo->setPixmap(QPixmap(QStringLiteral(":/logo.png")));
 
-    grpEmpresa = Novo<QGroupBox>(pnlFundo, "grpEmpresa", {5, 40, 324, 50}, " Empresa ");
+    grpEmpresa = Novo<QGroupBox>(pnlFundo, "grpEmpresa", {5, 40, 324, 50}, QStringLiteral(" Empresa "));
     EditEmpresa = Novo<QLineEdit>(grpEmpresa, "EditEmpresa", {5, 20, 60, 21});
     EditEmpresa->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     EditEmpresa->setValidator(new QIntValidator(0, std::numeric_limits<int>::max(), EditEmpresa));
     cmbEmpresa = Novo<QComboBox>(grpEmpresa, "cmbEmpresa", {70, 20, 248, 21});
 
-    rdgFiltro = Novo<QGroupBox>(pnlFundo, "rdgFiltro", {5, 94, 324, 36}, " Vendas ");
-    rdComReceita = Novo<QRadioButton>(rdgFiltro, "rdComReceita", {8, 14, 100, 17}, "Com Receita");
-    rdSemReceita = Novo<QRadioButton>(rdgFiltro, "rdSemReceita", {113, 14, 100, 17}, "Sem Receita");
-    rdAmbos = Novo<QRadioButton>(rdgFiltro, "rdAmbos", {218, 14, 100, 17}, "Ambos");
+    rdgFiltro = Novo<QGroupBox>(pnlFundo, "rdgFiltro", {5, 94, 324, 36}, QStringLiteral(" Vendas "));
+    rdComReceita = Novo<QRadioButton>(rdgFiltro, "rdComReceita", {8, 14, 100, 17}, QStringLiteral("Com Receita"));
+    rdSemReceita = Novo<QRadioButton>(rdgFiltro, "rdSemReceita", {113, 14, 100, 17}, QStringLiteral("Sem Receita"));
+    rdAmbos = Novo<QRadioButton>(rdgFiltro, "rdAmbos", {218, 14, 100, 17}, QStringLiteral("Ambos"));
     rdComReceita->setChecked(true);
 
-    grpPeriodo = Novo<QGroupBox>(pnlFundo, "grpPeriodo", {5, 136, 324, 68}, QString::fromUtf8("  Período  "));
+    grpPeriodo = Novo<QGroupBox>(pnlFundo, "grpPeriodo", {5, 136, 324, 68}, QStringLiteral("  Período  "));
     rdDataLancamento =
-        Novo<QRadioButton>(grpPeriodo, "rdDataLancamento", {8, 16, 113, 17}, QString::fromUtf8("Data Lançamento"));
+        Novo<QRadioButton>(grpPeriodo, "rdDataLancamento", {8, 16, 113, 17}, QStringLiteral("Data Lançamento"));
     rdDataLancamento->setChecked(true);
-    rdDataVencimento = Novo<QRadioButton>(grpPeriodo, "rdDataVencimento", {163, 16, 113, 17}, "Data Vencimento");
-    lblInicial = Novo<QLabel>(grpPeriodo, "lblInicial", {11, 45, 31, 13}, "Inicial:");
+    rdDataVencimento =
+        Novo<QRadioButton>(grpPeriodo, "rdDataVencimento", {163, 16, 113, 17}, QStringLiteral("Data Vencimento"));
+    lblInicial = Novo<QLabel>(grpPeriodo, "lblInicial", {11, 45, 31, 13}, QStringLiteral("Inicial:"));
     EditDe = Novo<CampoData>(grpPeriodo, "EditDe", {43, 41, 90, 21});
-    lblFinal = Novo<QLabel>(grpPeriodo, "lblFinal", {141, 45, 26, 13}, "Final:");
+    lblFinal = Novo<QLabel>(grpPeriodo, "lblFinal", {141, 45, 26, 13}, QStringLiteral("Final:"));
     EditAte = Novo<CampoData>(grpPeriodo, "EditAte", {168, 41, 90, 21});
 
     btnConfiguracoes =
-        Novo<QPushButton>(pnlFundo, "btnConfiguracoes", {5, 209, 105, 25}, QString::fromUtf8("Configurações (F9)"));
-    btnHistorico = Novo<QPushButton>(pnlFundo, "btnHistorico", {113, 209, 76, 25}, QString::fromUtf8("Histórico (F7)"));
-    btnGerar = Novo<QPushButton>(pnlFundo, "btnGerar", {192, 209, 66, 25}, "Gerar (F3)");
-    btnFechar = Novo<QPushButton>(pnlFundo, "btnFechar", {261, 209, 68, 25}, "Fechar (Esc)");
+        Novo<QPushButton>(pnlFundo, "btnConfiguracoes", {5, 209, 105, 25}, QStringLiteral("Configurações (F9)"));
+    btnHistorico = Novo<QPushButton>(pnlFundo, "btnHistorico", {113, 209, 76, 25}, QStringLiteral("Histórico (F7)"));
+    btnGerar = Novo<QPushButton>(pnlFundo, "btnGerar", {192, 209, 66, 25}, QStringLiteral("Gerar (F3)"));
+    btnFechar = Novo<QPushButton>(pnlFundo, "btnFechar", {261, 209, 68, 25}, QStringLiteral("Fechar (Esc)"));
 
     Bevel1 = Novo<QFrame>(pnlFundo, "Bevel1", {7, 238, 320, 2});
     Bevel1->setFrameShape(QFrame::HLine);
@@ -180,9 +181,10 @@ void TFMain::CriarControles() {
     lblEtapa = Novo<QLabel>(pnlProgress, "lblEtapa", {3, 8, 140, 15});
     lblEtapa->setFont(FonteTahoma(7));
     oProgress = Novo<QProgressBar>(pnlProgress, "oProgress", {145, 6, 105, 19});
-    oProgress->setFormat("%p%");
+    oProgress->setFormat(QStringLiteral("%p%"));
     oProgress->setAlignment(Qt::AlignCenter);
-    btnCancelarGeracao = Novo<QPushButton>(pnlProgress, "btnCancelarGeracao", {254, 4, 72, 23}, "Cancelar");
+    btnCancelarGeracao =
+        Novo<QPushButton>(pnlProgress, "btnCancelarGeracao", {254, 4, 72, 23}, QStringLiteral("Cancelar"));
     pnlProgress->hide();
 
     EstiloWindowsNosGrupos(this);
@@ -215,8 +217,8 @@ void TFMain::showEvent(QShowEvent* event) {
 
 void TFMain::MostrarConexao(bool conectado) {
     const QSqlDatabase conexao = TDadosExportacao::GetConexao();
-    QString linha = QString::fromUtf8(conectado ? "Conectado à " : "Sem conexão com ") + conexao.databaseName() +
-                    " em (" + conexao.hostName() + ")";
+    QString linha = (conectado ? QStringLiteral("Conectado à ") : QStringLiteral("Sem conexão com ")) +
+                    conexao.databaseName() + QStringLiteral(" em (") + conexao.hostName() + u')';
     const QString criptografia = conectado ? TDadosExportacao::DescricaoCriptografia() : QString();
     if (!criptografia.isEmpty()) linha += QStringLiteral(", ") + criptografia;
     lblDataBase->setText(linha);
@@ -239,7 +241,8 @@ void TFMain::FormShow() {
     // executable: the status lines tell which folder, on hover.
     for (QLabel* linha : {lblFilial, lblDataBase}) linha->setToolTip(DescricaoPastaConfiguracao());
     MostrarConexao(true);
-    lblFilial->setText("Filial: " + TDadosExportacao::DescricaoFilial(TDadosExportacao::LerFilialMatriz()));
+    lblFilial->setText(QStringLiteral("Filial: ") +
+                       TDadosExportacao::DescricaoFilial(TDadosExportacao::LerFilialMatriz()));
 
     m_empresas = TDadosExportacao::ConsultarEmpresas();
     cmbEmpresa->clear();
@@ -335,8 +338,8 @@ void TFMain::btnGerarClick() {
     if (m_gerando) return;
     if (!m_preparado) {
         Mensagem(this,
-                 QString::fromUtf8("A janela não foi preparada por completo quando foi aberta (veja o erro mostrado "
-                                   "então). Feche o programa e abra-o novamente para gerar os arquivos."),
+                 QStringLiteral("A janela não foi preparada por completo quando foi aberta (veja o erro mostrado "
+                                "então). Feche o programa e abra-o novamente para gerar os arquivos."),
                  Dialogos::Icone::Aviso);
         return;
     }
@@ -444,8 +447,10 @@ void TFMain::MostrarGeracao(GeracaoConcluida& geracao) {
     // A file that went out with codes the clerk must fix says so where it is read, not only in
     // the details.
     const QStringList avisos = AvisosGeracao(resultado);
-    const QString texto = avisos.isEmpty() ? resultado.mensagem : resultado.mensagem + "\r\n\r\n" + avisos.join("\r\n");
-    Dialogos::MostrarComPasta(this, texto, "Sucesso",
+    const QString texto = avisos.isEmpty()
+                              ? resultado.mensagem
+                              : resultado.mensagem + QStringLiteral("\r\n\r\n") + avisos.join(QStringLiteral("\r\n"));
+    Dialogos::MostrarComPasta(this, texto, QStringLiteral("Sucesso"),
                               avisos.isEmpty() ? Dialogos::Icone::Informacao : Dialogos::Icone::Aviso,
                               DetalhesGeracao(resultado), m_pedido.diretorio);
     // Asked to close meanwhile: the files are told of, the previews would only be closed again.

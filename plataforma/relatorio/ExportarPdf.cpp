@@ -60,16 +60,16 @@ QByteArray autorEAssunto(const Cauda& pdf, const QString& titulo) {
     const QRegularExpressionMatch m = trailer.match(QString::fromLatin1(fim));
     if (!m.hasMatch()) return {};  // a writer that changed its layout: the document stays valid, only without them
 
-    const QByteArray programa(NomePrograma);
+    const QString programa = QString::fromLatin1(NomePrograma);
     QByteArray atualizacao;
     if (!fim.endsWith('\n')) atualizacao += '\n';
     const qint64 inicioInfo = pdf.tamanho() + atualizacao.size();
-    atualizacao += m.captured(2).toLatin1() + " 0 obj\n<<\n/Title " + textoPdf(titulo) + "\n/Author " +
-                   textoPdf(programa) + "\n/Subject " + textoPdf(QStringLiteral("Relatório gerado pelo ") + programa) +
-                   "\n/Creator " + textoPdf(programa) + "\n/Producer " +
-                   textoPdf(QStringLiteral("Qt " QT_VERSION_STR)) +
-                   "\n/CreationDate (D:" + QDateTime::currentDateTimeUtc().toString("yyyyMMddHHmmss").toLatin1() +
-                   "Z)\n>>\nendobj\n";
+    atualizacao +=
+        m.captured(2).toLatin1() + " 0 obj\n<<\n/Title " + textoPdf(titulo) + "\n/Author " + textoPdf(programa) +
+        "\n/Subject " + textoPdf(QStringLiteral("Relatório gerado pelo ") + programa) + "\n/Creator " +
+        textoPdf(programa) + "\n/Producer " + textoPdf(QStringLiteral("Qt " QT_VERSION_STR)) +
+        "\n/CreationDate (D:" + QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMddHHmmss")).toLatin1() +
+        "Z)\n>>\nendobj\n";
     const qint64 inicioXref = pdf.tamanho() + atualizacao.size();
     atualizacao += "xref\n" + m.captured(2).toLatin1() + " 1\n" +
                    QByteArray::number(inicioInfo).rightJustified(10, '0') + " 00000 n\r\n";

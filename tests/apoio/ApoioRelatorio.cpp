@@ -11,7 +11,8 @@ TabelaDados TabelaCupons(const QList<Cupom>& cupons) {
     for (const Cupom& c : cupons)
         linhas.append(QVariantList{c.chapa, c.nome, c.codigo, c.documento, c.datahora, c.total});
     return TabelaDados(
-        {"chapa_cliente", "nome_beneficiario", "codigo_quelvar", "numero_documento_fiscal", "datahora", "total_cupom"},
+        {QStringLiteral("chapa_cliente"), QStringLiteral("nome_beneficiario"), QStringLiteral("codigo_quelvar"),
+         QStringLiteral("numero_documento_fiscal"), QStringLiteral("datahora"), QStringLiteral("total_cupom")},
         linhas);
 }
 

@@ -24,12 +24,13 @@ QSqlDatabase abrir(const QString& nomeConexao, const QString& banco) {
     QSqlDatabase db = ConexaoDoDriver(nomeConexao);
     db.setHostName(ServidorTeste::host());
     db.setPort(ServidorTeste::porta());
-    db.setUserName("root");
+    db.setUserName(QStringLiteral("root"));
     db.setPassword(ServidorTeste::senha());
     db.setDatabaseName(banco);
     if (!db.open()) {
         const QString erro = db.lastError().text();
-        throw std::runtime_error(("cannot reach the private MariaDB (scripts/mariadb start): " + erro).toStdString());
+        throw std::runtime_error(
+            (QStringLiteral("cannot reach the private MariaDB (scripts/mariadb start): ") + erro).toStdString());
     }
     return db;
 }
@@ -50,25 +51,27 @@ QSqlDatabase ConexaoDoDriver(const QString& nome) {
     return QSqlDatabase::addDatabase(DriverMariaDb::Nome, nome);
 }
 
-QString ServidorTeste::host() { return variavel("QUELVAR_DB_HOST", "127.0.0.1"); }
+QString ServidorTeste::host() { return variavel("QUELVAR_DB_HOST", QStringLiteral("127.0.0.1")); }
 namespace {
 int portaDefinida = 0;
 }
 
-int ServidorTeste::porta() { return portaDefinida ? portaDefinida : variavel("QUELVAR_DB_PORT", "3407").toInt(); }
+int ServidorTeste::porta() {
+    return portaDefinida ? portaDefinida : variavel("QUELVAR_DB_PORT", QStringLiteral("3407")).toInt();
+}
 void ServidorTeste::usarPorta(int porta) { portaDefinida = porta; }
 QString ServidorTeste::endereco() { return host() + u':' + QString::number(porta()); }
-QString ServidorTeste::senha() { return variavel("QUELVAR_DB_PASSWORD", "quelvar-teste"); }
+QString ServidorTeste::senha() { return variavel("QUELVAR_DB_PASSWORD", QStringLiteral("quelvar-teste")); }
 
 BancoTeste::BancoTeste(bool comEsquema) {
     const QString sufixo = QUuid::createUuid().toString(QUuid::Id128).left(12);
-    m_nome = "t_" + sufixo;
-    m_conexao = "teste_" + sufixo;
+    m_nome = QStringLiteral("t_") + sufixo;
+    m_conexao = QStringLiteral("teste_") + sufixo;
     {
-        const QString admin = m_conexao + "_admin";
+        const QString admin = m_conexao + QStringLiteral("_admin");
         {
             QSqlDatabase db = abrir(admin, QString());
-            executarEm(db, "CREATE DATABASE " + m_nome + " CHARACTER SET latin1");
+            executarEm(db, QStringLiteral("CREATE DATABASE ") + m_nome + QStringLiteral(" CHARACTER SET latin1"));
             db.close();
         }
         QSqlDatabase::removeDatabase(admin);
@@ -82,7 +85,7 @@ BancoTeste::~BancoTeste() {
         QSqlDatabase db = QSqlDatabase::database(m_conexao, false);
         if (db.isOpen()) {
             QSqlQuery q(db);
-            q.exec("DROP DATABASE IF EXISTS " + m_nome);
+            q.exec(QStringLiteral("DROP DATABASE IF EXISTS ") + m_nome);
         }
         db.close();
     }
@@ -104,11 +107,11 @@ void BancoTeste::executarArquivo(const QString& caminho) const {
 
 void BancoTeste::executarScript(const QString& script) const {
     QString atual;
-    for (const QString& linha : script.split('\n')) {
+    for (const QString& linha : script.split(u'\n')) {
         const QString l = linha.trimmed();
-        if (l.startsWith("--") && atual.trimmed().isEmpty()) continue;
+        if (l.startsWith(QStringLiteral("--")) && atual.trimmed().isEmpty()) continue;
         atual += linha + '\n';
-        if (l.endsWith(';')) {
+        if (l.endsWith(u';')) {
             atual = atual.trimmed();
             atual.chop(1);
             executar(atual);
@@ -142,7 +145,7 @@ void PastaConfiguracaoTeste::escreverSistemaZuv(const QString& banco, const QStr
     QByteArray conteudo = "[ip]\r\nlocal=" + endereco.toLatin1() + "\r\ndatabase=" + banco.toLatin1() +
                           "\r\nusuario=root\r\nsenha=" + senha + "\r\n";
     for (const QString& l : extraLinhas) conteudo += l.toLatin1() + "\r\n";
-    escreverArquivo(TDao::ArquivoPadrao, conteudo);
+    escreverArquivo(QLatin1String(TDao::ArquivoPadrao), conteudo);
 }
 
 void PastaConfiguracaoTeste::escreverArquivo(const QString& nome, const QByteArray& conteudo) const {

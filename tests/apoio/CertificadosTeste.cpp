@@ -16,34 +16,41 @@ void escrever(const QString& caminho, const QByteArray& conteudo) {
 
 CertificadosTeste::CertificadosTeste() {
     for (const QString& ca : {QStringLiteral("ca"), QStringLiteral("outra-ca")})
-        openssl({"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "3650", "-keyout", caminho(ca + ".key"),
-                 "-out", caminho(ca + ".pem"), "-subj", "/CN=Autoridade de teste " + ca});
-    pedido("servidor", "127.0.0.1");
-    assinar("servidor", "IP:127.0.0.1,DNS:localhost");
-    pedido("outro-nome", "outro.exemplo");
-    assinar("outro-nome", "DNS:outro.exemplo");
-    pedido("cliente", "exportacao-quelvar");
-    assinar("cliente", "DNS:exportacao-quelvar");
+        openssl({QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"), QStringLiteral("rsa:2048"),
+                 QStringLiteral("-nodes"), QStringLiteral("-days"), QStringLiteral("3650"), QStringLiteral("-keyout"),
+                 caminho(ca + QStringLiteral(".key")), QStringLiteral("-out"), caminho(ca + QStringLiteral(".pem")),
+                 QStringLiteral("-subj"), QStringLiteral("/CN=Autoridade de teste ") + ca});
+    pedido(QStringLiteral("servidor"), QStringLiteral("127.0.0.1"));
+    assinar(QStringLiteral("servidor"), QStringLiteral("IP:127.0.0.1,DNS:localhost"));
+    pedido(QStringLiteral("outro-nome"), QStringLiteral("outro.exemplo"));
+    assinar(QStringLiteral("outro-nome"), QStringLiteral("DNS:outro.exemplo"));
+    pedido(QStringLiteral("cliente"), QStringLiteral("exportacao-quelvar"));
+    assinar(QStringLiteral("cliente"), QStringLiteral("DNS:exportacao-quelvar"));
 
     // An expired certificate needs dates in the past, which only "openssl ca" lets one choose.
-    pedido("vencido", "127.0.0.1");
-    escrever(caminho("index.txt"), "");
-    escrever(caminho("serial"), "01\n");
-    escrever(caminho("nomes-vencido.cnf"), "subjectAltName=IP:127.0.0.1,DNS:localhost\n");
-    escrever(caminho("ca.cnf"), ("[ca]\ndefault_ca=teste\n[teste]\ndatabase=" + caminho("index.txt") +
-                                 "\nnew_certs_dir=" + m_dir.path() + "\nserial=" + caminho("serial") +
-                                 "\ndefault_md=sha256\npolicy=politica\n[politica]\ncommonName=supplied\n")
-                                    .toUtf8());
-    openssl({"ca", "-batch", "-notext", "-config", caminho("ca.cnf"), "-cert", ca(), "-keyfile", caminho("ca.key"),
-             "-in", caminho("vencido.csr"), "-out", caminho("vencido.pem"), "-startdate", "20200101000000Z", "-enddate",
-             "20200102000000Z", "-extfile", caminho("nomes-vencido.cnf")});
+    pedido(QStringLiteral("vencido"), QStringLiteral("127.0.0.1"));
+    escrever(caminho(QStringLiteral("index.txt")), "");
+    escrever(caminho(QStringLiteral("serial")), "01\n");
+    escrever(caminho(QStringLiteral("nomes-vencido.cnf")), "subjectAltName=IP:127.0.0.1,DNS:localhost\n");
+    escrever(caminho(QStringLiteral("ca.cnf")),
+             ("[ca]\ndefault_ca=teste\n[teste]\ndatabase=" + caminho(QStringLiteral("index.txt")) +
+              "\nnew_certs_dir=" + m_dir.path() + "\nserial=" + caminho(QStringLiteral("serial")) +
+              "\ndefault_md=sha256\npolicy=politica\n[politica]\ncommonName=supplied\n")
+                 .toUtf8());
+    openssl({QStringLiteral("ca"), QStringLiteral("-batch"), QStringLiteral("-notext"), QStringLiteral("-config"),
+             caminho(QStringLiteral("ca.cnf")), QStringLiteral("-cert"), ca(), QStringLiteral("-keyfile"),
+             caminho(QStringLiteral("ca.key")), QStringLiteral("-in"), caminho(QStringLiteral("vencido.csr")),
+             QStringLiteral("-out"), caminho(QStringLiteral("vencido.pem")), QStringLiteral("-startdate"),
+             QStringLiteral("20200101000000Z"), QStringLiteral("-enddate"), QStringLiteral("20200102000000Z"),
+             QStringLiteral("-extfile"), caminho(QStringLiteral("nomes-vencido.cnf"))});
 }
 
 QStringList CertificadosTeste::argumentosServidor(Servidor servidor) const {
     const QString nome = servidor == Servidor::Correto     ? QStringLiteral("servidor")
                          : servidor == Servidor::OutroNome ? QStringLiteral("outro-nome")
                                                            : QStringLiteral("vencido");
-    return {"--ssl-ca=" + ca(), "--ssl-cert=" + caminho(nome + ".pem"), "--ssl-key=" + caminho(nome + ".key")};
+    return {"--ssl-ca=" + ca(), QStringLiteral("--ssl-cert=") + caminho(nome + QStringLiteral(".pem")),
+            QStringLiteral("--ssl-key=") + caminho(nome + QStringLiteral(".key"))};
 }
 
 void CertificadosTeste::openssl(const QStringList& argumentos) const {
@@ -51,17 +58,20 @@ void CertificadosTeste::openssl(const QStringList& argumentos) const {
     processo.setProcessChannelMode(QProcess::MergedChannels);
     processo.start(QStringLiteral("openssl"), argumentos);
     if (!processo.waitForFinished(60000) || processo.exitStatus() != QProcess::NormalExit || processo.exitCode() != 0)
-        throw std::runtime_error("openssl " + argumentos.join(' ').toStdString() + ": " +
+        throw std::runtime_error("openssl " + argumentos.join(u' ').toStdString() + ": " +
                                  processo.readAll().toStdString());
 }
 
 void CertificadosTeste::pedido(const QString& nome, const QString& nomeComum) const {
-    openssl({"req", "-newkey", "rsa:2048", "-nodes", "-keyout", caminho(nome + ".key"), "-out", caminho(nome + ".csr"),
-             "-subj", "/CN=" + nomeComum});
+    openssl({QStringLiteral("req"), QStringLiteral("-newkey"), QStringLiteral("rsa:2048"), QStringLiteral("-nodes"),
+             QStringLiteral("-keyout"), caminho(nome + ".key"), QStringLiteral("-out"), caminho(nome + ".csr"),
+             QStringLiteral("-subj"), QStringLiteral("/CN=") + nomeComum});
 }
 
 void CertificadosTeste::assinar(const QString& nome, const QString& nomesAlternativos) const {
     escrever(caminho(nome + ".cnf"), ("subjectAltName=" + nomesAlternativos + "\n").toUtf8());
-    openssl({"x509", "-req", "-in", caminho(nome + ".csr"), "-CA", ca(), "-CAkey", caminho("ca.key"), "-CAcreateserial",
-             "-days", "3650", "-out", caminho(nome + ".pem"), "-extfile", caminho(nome + ".cnf")});
+    openssl({QStringLiteral("x509"), QStringLiteral("-req"), QStringLiteral("-in"), caminho(nome + ".csr"),
+             QStringLiteral("-CA"), ca(), QStringLiteral("-CAkey"), caminho(QStringLiteral("ca.key")),
+             QStringLiteral("-CAcreateserial"), QStringLiteral("-days"), QStringLiteral("3650"), QStringLiteral("-out"),
+             caminho(nome + ".pem"), QStringLiteral("-extfile"), caminho(nome + ".cnf")});
 }

@@ -78,8 +78,9 @@ class Comparacao : public ::testing::TestWithParam<Caso> {};
 
 TEST_P(Comparacao, TellsEachChangedCouponByBranchAndDocument) {
     QTemporaryDir pasta;
-    const ComparacaoArquivos c = CompararArquivos(gravar(pasta, "a.TXT", arquivo(kBase, 10)),
-                                                  gravar(pasta, "b.TXT", arquivo(GetParam().depois, 11)));
+    const ComparacaoArquivos c =
+        CompararArquivos(gravar(pasta, QStringLiteral("a.TXT"), arquivo(kBase, 10)),
+                         gravar(pasta, QStringLiteral("b.TXT"), arquivo(GetParam().depois, 11)));
     EXPECT_EQ(ResumirDiferencas(c), GetParam().resumo);
     EXPECT_EQ(ListarDiferencas(c, 10), GetParam().lista);
     EXPECT_EQ(c.iguais(), GetParam().lista.isEmpty());
@@ -90,56 +91,58 @@ INSTANTIATE_TEST_SUITE_P(
     Casos, Comparacao,
     ::testing::Values(
         // Another generation time alone is no difference.
-        Caso{"iguais", kBase, "nenhum cupom mudou", ""},
-        Caso{"em_outra_ordem", {kBase[2], kBase[0], kBase[1]}, "nenhum cupom mudou", ""},
+        Caso{"iguais", kBase, QStringLiteral("nenhum cupom mudou"), QStringLiteral("")},
+        Caso{
+            "em_outra_ordem", {kBase[2], kBase[0], kBase[1]}, QStringLiteral("nenhum cupom mudou"), QStringLiteral("")},
         Caso{"um_novo",
              {kBase[0], kBase[1], kBase[2], {"0002", 7, "1234.56", {{3, 1, "1000.00"}, {4, 1, "234.56"}}}},
-             "1 cupom novo, 0 removidos, 0 alterados; itens +2; total +R$ 1.234,56",
-             "Filial 0002, documento 7, 19/01/2024: novo, 2 itens, R$ 1.234,56"},
+             QStringLiteral("1 cupom novo, 0 removidos, 0 alterados; itens +2; total +R$ 1.234,56"),
+             QStringLiteral("Filial 0002, documento 7, 19/01/2024: novo, 2 itens, R$ 1.234,56")},
         // The same document number in another branch is another coupon.
         Caso{"removido_e_outra_filial",
              {kBase[0], kBase[1], {"0003", 100, "5.50", {{2, 1, "5.50"}}}},
-             "1 cupom novo, 1 removido, 0 alterados; itens 0; total R$ 0,00",
-             "Filial 0003, documento 100, 19/01/2024: novo, 1 item, R$ 5,50\r\n"
-             "Filial 0002, documento 100, 19/01/2024: removido, 1 item, R$ 5,50"},
+             QStringLiteral("1 cupom novo, 1 removido, 0 alterados; itens 0; total R$ 0,00"),
+             QStringLiteral("Filial 0003, documento 100, 19/01/2024: novo, 1 item, R$ 5,50\r\n"
+                            "Filial 0002, documento 100, 19/01/2024: removido, 1 item, R$ 5,50")},
         Caso{"total_alterado",
              {kBase[0], {"0001", 101, "30.00", {{1, 3, "10.00"}}}, kBase[2]},
-             "0 cupons novos, 0 removidos, 1 alterado; itens 0; total +R$ 10,00",
-             "Filial 0001, documento 101, 19/01/2024: alterado, itens 1 → 1, R$ 20,00 → R$ 30,00"},
+             QStringLiteral("0 cupons novos, 0 removidos, 1 alterado; itens 0; total +R$ 10,00"),
+             QStringLiteral("Filial 0001, documento 101, 19/01/2024: alterado, itens 1 → 1, R$ 20,00 → R$ 30,00")},
         Caso{"removido_diminui_o_total",
              {kBase[0], kBase[2]},
-             "0 cupons novos, 1 removido, 0 alterados; itens -1; total -R$ 20,00",
-             "Filial 0001, documento 101, 19/01/2024: removido, 1 item, R$ 20,00"},
+             QStringLiteral("0 cupons novos, 1 removido, 0 alterados; itens -1; total -R$ 20,00"),
+             QStringLiteral("Filial 0001, documento 101, 19/01/2024: removido, 1 item, R$ 20,00")},
         // Same total and count, another product: still a changed coupon.
         Caso{"item_trocado",
              {{"0001", 100, "10.00", {{9, 1, "10.00"}}}, kBase[1], kBase[2]},
-             "0 cupons novos, 0 removidos, 1 alterado; itens 0; total R$ 0,00",
-             "Filial 0001, documento 100, 19/01/2024: alterado, itens 1 → 1, R$ 10,00 → R$ 10,00"},
+             QStringLiteral("0 cupons novos, 0 removidos, 1 alterado; itens 0; total R$ 0,00"),
+             QStringLiteral("Filial 0001, documento 100, 19/01/2024: alterado, itens 1 → 1, R$ 10,00 → R$ 10,00")},
         // Two coupons of one branch and document: each meets its own.
         Caso{"documento_repetido",
              {kBase[0], kBase[1], kBase[2], {"0001", 100, "10.00", {{1, 1, "10.00"}}}},
-             "1 cupom novo, 0 removidos, 0 alterados; itens +1; total +R$ 10,00",
-             "Filial 0001, documento 100, 19/01/2024: novo, 1 item, R$ 10,00"}),
+             QStringLiteral("1 cupom novo, 0 removidos, 0 alterados; itens +1; total +R$ 10,00"),
+             QStringLiteral("Filial 0001, documento 100, 19/01/2024: novo, 1 item, R$ 10,00")}),
     [](const auto& info) { return std::string(info.param.nome); });
 
 TEST(ComparacaoLista, LongListsAreCutAndCounted) {
     QTemporaryDir pasta;
     QList<Cupom> muitos = kBase;
     for (int i = 0; i < 5; ++i) muitos.append({"0009", 500 + i, "1.00", {{1, 1, "1.00"}}});
-    const ComparacaoArquivos c =
-        CompararArquivos(gravar(pasta, "a.TXT", arquivo(kBase)), gravar(pasta, "b.TXT", arquivo(muitos)));
+    const ComparacaoArquivos c = CompararArquivos(gravar(pasta, QStringLiteral("a.TXT"), arquivo(kBase)),
+                                                  gravar(pasta, QStringLiteral("b.TXT"), arquivo(muitos)));
     EXPECT_EQ(c.novos, 5);
-    EXPECT_TRUE(ListarDiferencas(c, 2).endsWith("\r\ne mais 3 cupons")) << ListarDiferencas(c, 2).toStdString();
+    EXPECT_TRUE(ListarDiferencas(c, 2).endsWith(QStringLiteral("\r\ne mais 3 cupons")))
+        << ListarDiferencas(c, 2).toStdString();
 }
 
 // Either side: a file that cannot be read, or that does not verify, is named and refused.
 TEST(ComparacaoRecusa, AFileThatCannotBeReadOrDoesNotVerifyIsNamed) {
     QTemporaryDir pasta;
-    const QString bom = gravar(pasta, "bom.TXT", arquivo(kBase));
+    const QString bom = gravar(pasta, QStringLiteral("bom.TXT"), arquivo(kBase));
     QByteArray cortado = arquivo(kBase);
     cortado.chop(20);
-    const QString ruim = gravar(pasta, "cortado.TXT", cortado);
-    const QString ausente = pasta.filePath("ausente.TXT");
+    const QString ruim = gravar(pasta, QStringLiteral("cortado.TXT"), cortado);
+    const QString ausente = pasta.filePath(QStringLiteral("ausente.TXT"));
     for (const auto& [a, b, culpado] : {std::tuple{bom, ruim, ruim}, std::tuple{ruim, bom, ruim},
                                         std::tuple{ausente, bom, ausente}, std::tuple{bom, ausente, ausente}}) {
         try {

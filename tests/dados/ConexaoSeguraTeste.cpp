@@ -122,7 +122,8 @@ TEST(ConexaoSegura, UntrustedServersAreRefused) {
 
 // A server without TLS gets nothing: the private server of the other tests offers none.
 TEST(ConexaoSegura, ServerWithoutTlsIsRefused) {
-    const QString endereco = QStringLiteral("127.0.0.1:") + qEnvironmentVariable("QUELVAR_DB_PORT", "3407");
+    const QString endereco =
+        QStringLiteral("127.0.0.1:") + qEnvironmentVariable("QUELVAR_DB_PORT", QStringLiteral("3407"));
     for (const bool verificarNome : {true, false}) {
         SCOPED_TRACE(verificarNome);
         const QString texto = recusa(endereco, tlsCom(preparacao->pki.ca(), verificarNome));
@@ -176,7 +177,8 @@ TEST(ConexaoSegura, GenerationAndSettingsOverTls) {
     ASSERT_EQ(filiais.size(), 1);
     filiais[0].codigo_quelvar = QStringLiteral("0042");
     GravarCodigosFiliais(filiais);
-    EXPECT_EQ(p.correto.banco->valor(QStringLiteral("select codigo_quelvar from quelvar_config_filial")), "0042");
+    EXPECT_EQ(p.correto.banco->valor(QStringLiteral("select codigo_quelvar from quelvar_config_filial")),
+              QStringLiteral("0042"));
 
     QTemporaryDir saida;
     const PedidoGeracao pedido{

@@ -153,13 +153,15 @@ TEST_P(ArquivoGerado, MatchesTheHandMadeFileAndTheKeyedQueries) {
     const QByteArray esperado = ler(QStringLiteral(QUELVAR_FIXTURES_DIR "/dados/esperado/") + caso.esperado);
     ASSERT_FALSE(esperado.isEmpty());
     EXPECT_EQ(semRelogio(run, arquivo), esperado);
-    EXPECT_EQ(ProblemasDoArquivo(arquivo), "");
+    EXPECT_EQ(ProblemasDoArquivo(arquivo), QStringLiteral(""));
 
     // The coupons written go back to the caller, for the report.
     EXPECT_EQ(run.cupons.quantidadeLinhas(), caso.linhasRelatorio);
-    EXPECT_EQ(run.gauge.chamadas, (QList<QString>{"Consultando o banco de dados…",
-                                                  caso.comReceita ? "Gravando PROMED…" : "Gravando PROFARM…",
-                                                  QStringLiteral("max %1").arg(caso.linhasCupom), "pos 0"}));
+    EXPECT_EQ(
+        run.gauge.chamadas,
+        (QList<QString>{QStringLiteral("Consultando o banco de dados…"),
+                        caso.comReceita ? QStringLiteral("Gravando PROMED…") : QStringLiteral("Gravando PROFARM…"),
+                        QStringLiteral("max %1").arg(caso.linhasCupom), QStringLiteral("pos 0")}));
     EXPECT_EQ(run.gauge.posicao, caso.linhasCupom);
 
     EXPECT_EQ(ArquivoPorCupom(TDadosExportacao::GetConexao(), run.cupons, caso.comReceita, arquivo.left(65)), arquivo);
@@ -170,7 +172,7 @@ INSTANTIATE_TEST_SUITE_P(Fixture, ArquivoGerado,
                                            CasoArquivo{"com_lancamento.TXT", true, true, 2, 2},
                                            CasoArquivo{"sem_vencimento.TXT", false, false, 5, 4}),
                          [](const auto& info) {
-                             return QString::fromLatin1(info.param.esperado).section('.', 0, 0).toStdString();
+                             return QString::fromLatin1(info.param.esperado).section(u'.', 0, 0).toStdString();
                          });
 
 TEST(SemCupons, MessageNoFileAndTheOlderFileUntouched) {
@@ -186,8 +188,10 @@ TEST(SemCupons, MessageNoFileAndTheOlderFileUntouched) {
         QString arquivo;
     };
     const Caso casos[] = {
-        {true, 20, "Arquivo \"COM RECEITA\" não gerado. Dados não encontrados para a seleção.\r\n", kComMarco},
-        {false, 99, "Arquivo \"SEM RECEITA\" não gerado. Dados não encontrados para a seleção.\r\n", kSemMarco},
+        {true, 20, QStringLiteral("Arquivo \"COM RECEITA\" não gerado. Dados não encontrados para a seleção.\r\n"),
+         kComMarco},
+        {false, 99, QStringLiteral("Arquivo \"SEM RECEITA\" não gerado. Dados não encontrados para a seleção.\r\n"),
+         kSemMarco},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.arquivo.toStdString());
@@ -196,14 +200,14 @@ TEST(SemCupons, MessageNoFileAndTheOlderFileUntouched) {
         EXPECT_EQ(run.mensagem, c.mensagem);
         EXPECT_EQ(ler(pasta.filePath(c.arquivo)), antigo);
         EXPECT_EQ(run.cupons.quantidadeLinhas(), 0);
-        EXPECT_EQ(run.gauge.chamadas, QList<QString>{"Consultando o banco de dados…"});
+        EXPECT_EQ(run.gauge.chamadas, QList<QString>{QStringLiteral("Consultando o banco de dados…")});
     }
     EXPECT_EQ(arquivosEm(pasta.path()).size(), 2);
 
     // Nothing is written, so not even a missing folder matters.
     Execucao run;
-    run.gerar(pasta.filePath("missing"), true, kInicioMarco, kFimMarco, true, 20);
-    EXPECT_TRUE(run.mensagem.startsWith("Arquivo \"COM RECEITA\" não gerado."));
+    run.gerar(pasta.filePath(QStringLiteral("missing")), true, kInicioMarco, kFimMarco, true, 20);
+    EXPECT_TRUE(run.mensagem.startsWith(QStringLiteral("Arquivo \"COM RECEITA\" não gerado.")));
 }
 
 // Lines without a movment row form one coupon row of their own (NULL branch and entry); the
@@ -213,7 +217,7 @@ TEST(CuponsSemItens, HeaderAndZeroTrailer) {
     QTemporaryDir pasta;
     Execucao run;
     run.gerar(pasta.path(), true, QDate(2024, 3, 5), QDate(2024, 3, 6), false);
-    EXPECT_EQ(run.mensagem, "Arquivo \"SEM RECEITA\" gerado com sucesso.");
+    EXPECT_EQ(run.mensagem, QStringLiteral("Arquivo \"SEM RECEITA\" gerado com sucesso."));
     EXPECT_EQ(run.cupons.quantidadeLinhas(), 0);
     EXPECT_EQ(run.gauge.posicao, 1);
     const QByteArray arquivo = ler(pasta.filePath(kSemMarco));
@@ -235,9 +239,9 @@ TEST(NomeDoArquivo, MonthOfTheStartDate) {
         QString nome;
     };
     const Caso casos[] = {
-        {QDate(2024, 2, 15), QDate(2024, 3, 14), false, "PROFARM - SEM RECEITA_022024.TXT"},
-        {QDate(2024, 3, 15), QDate(2024, 4, 14), true, "PROMED - COM RECEITA_032024.TXT"},
-        {QDate(2023, 12, 1), QDate(2024, 3, 31), true, "PROMED - COM RECEITA_122023.TXT"},
+        {QDate(2024, 2, 15), QDate(2024, 3, 14), false, QStringLiteral("PROFARM - SEM RECEITA_022024.TXT")},
+        {QDate(2024, 3, 15), QDate(2024, 4, 14), true, QStringLiteral("PROMED - COM RECEITA_032024.TXT")},
+        {QDate(2023, 12, 1), QDate(2024, 3, 31), true, QStringLiteral("PROMED - COM RECEITA_122023.TXT")},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.nome.toStdString());
@@ -250,15 +254,15 @@ TEST(NomeDoArquivo, MonthOfTheStartDate) {
 
 TEST(Pasta, WithOrWithoutTrailingSeparatorSameFile) {
     QTemporaryDir base;
-    const QString pasta = QDir::toNativeSeparators(base.filePath("saida"));
+    const QString pasta = QDir::toNativeSeparators(base.filePath(QStringLiteral("saida")));
     ASSERT_TRUE(QDir().mkpath(pasta));
-    for (const QString& dada : {pasta, pasta + QDir::separator()}) {
+    for (const QString& dada : {pasta, QString(pasta + QDir::separator())}) {
         SCOPED_TRACE(dada.toStdString());
         QFile::remove(QDir(pasta).filePath(kSemMarco));
         Execucao run;
         run.gerar(dada, true, kInicioMarco, kFimMarco, false);
         EXPECT_EQ(arquivosEm(pasta), QStringList{kSemMarco});
-        EXPECT_EQ(arquivosEm(base.path()), QStringList{"saida"});
+        EXPECT_EQ(arquivosEm(base.path()), QStringList{QStringLiteral("saida")});
     }
 }
 
@@ -268,7 +272,7 @@ TEST(Gravacao, FailureNamesTheFileAndLeavesNoTrace) {
     QTemporaryDir base;
     {
         SCOPED_TRACE("missing folder");
-        const QString pasta = QDir::toNativeSeparators(base.filePath("nao-existe"));
+        const QString pasta = QDir::toNativeSeparators(base.filePath(QStringLiteral("nao-existe")));
         Execucao run;
         try {
             run.gerar(pasta, true, kInicioMarco, kFimMarco, false);
@@ -280,18 +284,18 @@ TEST(Gravacao, FailureNamesTheFileAndLeavesNoTrace) {
     }
     {
         SCOPED_TRACE("a folder in the file's place");
-        const QString pasta = base.filePath("ocupada");
-        ASSERT_TRUE(QDir().mkpath(pasta + "/" + kSemMarco));
+        const QString pasta = base.filePath(QStringLiteral("ocupada"));
+        ASSERT_TRUE(QDir().mkpath(pasta + QStringLiteral("/") + kSemMarco));
         Execucao run;
         EXPECT_THROW(run.gerar(pasta, true, kInicioMarco, kFimMarco, false), Erro);
         EXPECT_EQ(arquivosEm(pasta), QStringList{kSemMarco});
-        EXPECT_TRUE(QFileInfo(pasta + "/" + kSemMarco).isDir());
+        EXPECT_TRUE(QFileInfo(pasta + QStringLiteral("/") + kSemMarco).isDir());
     }
 }
 
 TEST(Gravacao, RefusedFolderKeepsTheOlderFile) {
     QTemporaryDir base;
-    const QString pasta = base.filePath("protegida");
+    const QString pasta = base.filePath(QStringLiteral("protegida"));
     ASSERT_TRUE(QDir().mkpath(pasta));
     const QByteArray antigo = "the file of the last run\r\n";
     escrever(pasta + "/" + kSemMarco, antigo);
@@ -309,7 +313,7 @@ TEST(Gravacao, RefusedFolderKeepsTheOlderFile) {
 // refuses the generation before any run, saying which folder.
 TEST(Gravacao, RefusedFolderRefusesTheGenerationBeforeAnyRun) {
     QTemporaryDir base;
-    const QString pasta = base.filePath("protegida");
+    const QString pasta = base.filePath(QStringLiteral("protegida"));
     ASSERT_TRUE(QDir().mkpath(pasta));
     const QByteArray antigo = "the file of the last run\r\n";
     escrever(pasta + "/" + kSemMarco, antigo);
@@ -321,8 +325,8 @@ TEST(Gravacao, RefusedFolderRefusesTheGenerationBeforeAnyRun) {
         ExecutarGeracao(pedidoDe(pasta, TipoVendas::Ambos, true, kInicioMarco, kFimMarco), nullptr);
         ADD_FAILURE() << "no error";
     } catch (const Erro& e) {
-        EXPECT_TRUE(
-            e.texto().startsWith("Não foi possível reservar a pasta \"" + QDir::toNativeSeparators(pasta) + "\""))
+        EXPECT_TRUE(e.texto().startsWith(QStringLiteral("Não foi possível reservar a pasta \"") +
+                                         QDir::toNativeSeparators(pasta) + QStringLiteral("\"")))
             << e.texto().toStdString();
     }
     EXPECT_EQ(ler(pasta + "/" + kSemMarco), antigo);
@@ -363,10 +367,15 @@ TEST(ServicoGeracao, OneOrTwoRunsInTheWindowsOrder) {
     } casos[] = {
         {TipoVendas::ComReceita, kInicioMarco, com, {true}, {2}, {true}},
         {TipoVendas::SemReceita, kInicioMarco, sem, {false}, {4}, {true}},
-        {TipoVendas::Ambos, kInicioMarco, com + "\r\n" + sem, {false, true}, {4, 2}, {true, true}},
+        {TipoVendas::Ambos, kInicioMarco, com + QStringLiteral("\r\n") + sem, {false, true}, {4, 2}, {true, true}},
         // Nothing found: no report, but for the PROMED one of "Ambos".
         {TipoVendas::ComReceita, QDate(2023, 3, 1), comVazio, {true}, {0}, {false}},
-        {TipoVendas::Ambos, QDate(2023, 3, 1), comVazio + "\r\n" + semVazio, {false, true}, {0, 0}, {false, true}},
+        {TipoVendas::Ambos,
+         QDate(2023, 3, 1),
+         comVazio + QStringLiteral("\r\n") + semVazio,
+         {false, true},
+         {0, 0},
+         {false, true}},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.mensagem.toStdString());
@@ -445,16 +454,18 @@ TEST(ServicoGeracao, WarningsOfBothRunsTogether) {
     ResultadoGeracao r;
     EXPECT_TRUE(AvisosGeracao(r).isEmpty());
     ExecucaoGeracao com;
-    com.filiaisSemCodigo = QStringList{"3 - Loja Três", "12 - Loja Doze"};
+    com.filiaisSemCodigo = QStringList{QStringLiteral("3 - Loja Três"), QStringLiteral("12 - Loja Doze")};
     ExecucaoGeracao sem;
-    sem.filiaisSemCodigo = QStringList{"12 - Loja Doze", "4 - Loja Quatro"};
-    sem.filiaisForaDaLista = QStringList{"9 - Escritório (escritório, código 0055)"};
+    sem.filiaisSemCodigo = QStringList{QStringLiteral("12 - Loja Doze"), QStringLiteral("4 - Loja Quatro")};
+    sem.filiaisForaDaLista = QStringList{QStringLiteral("9 - Escritório (escritório, código 0055)")};
     r.execucoes << sem << com;
-    EXPECT_EQ(AvisosGeracao(r),
-              (QStringList{"Filiais sem código Quelvar (enviadas com o código 0000): 3 - Loja Três, 4 - Loja Quatro, "
-                           "12 - Loja Doze",
-                           "Filiais enviadas que não aparecem nas Configurações: 9 - Escritório (escritório, código "
-                           "0055)"}));
+    EXPECT_EQ(
+        AvisosGeracao(r),
+        (QStringList{
+            QStringLiteral("Filiais sem código Quelvar (enviadas com o código 0000): 3 - Loja Três, 4 - Loja Quatro, "
+                           "12 - Loja Doze"),
+            QStringLiteral("Filiais enviadas que não aparecem nas Configurações: 9 - Escritório (escritório, código "
+                           "0055)")}));
 }
 
 // A sale of an office or a deleted branch goes out with that branch's code, which no row of the
@@ -470,10 +481,10 @@ INSERT INTO quelvar_config_filial (filial_id, codigo_quelvar) VALUES (8, '55');
             QStringLiteral("DELETE FROM filial WHERE filial_id IN (8, 9, 10);\n"
                            "DELETE FROM quelvar_config_filial WHERE filial_id = 8;\n"));
     });
-    EXPECT_EQ(
-        FiliaisForaDaLista(TDadosExportacao::GetConexao(), {1, 2, 8, 9, 10, 77}),
-        (QStringList{"8 - Escritório Central (escritório, código 0055)", "9 - Loja Fechada (apagada, código 0000)",
-                     "10 - Depósito Fechado (escritório, código 0000)"}));
+    EXPECT_EQ(FiliaisForaDaLista(TDadosExportacao::GetConexao(), {1, 2, 8, 9, 10, 77}),
+              (QStringList{QStringLiteral("8 - Escritório Central (escritório, código 0055)"),
+                           QStringLiteral("9 - Loja Fechada (apagada, código 0000)"),
+                           QStringLiteral("10 - Depósito Fechado (escritório, código 0000)")}));
     EXPECT_TRUE(FiliaisForaDaLista(TDadosExportacao::GetConexao(), {1, 2, 3, 4}).isEmpty());
     EXPECT_TRUE(FiliaisForaDaLista(TDadosExportacao::GetConexao(), {}).isEmpty());
 
@@ -491,7 +502,7 @@ INSERT INTO quelvar_config_filial (filial_id, codigo_quelvar) VALUES (8, '55');
 // keeps what it had, and a generation that makes no report keeps no coupon rows.
 TEST(ServicoGeracao, OwnConnectionAndNoRowsWhenNoReport) {
     QSqlQuery compartilhada(TDadosExportacao::GetConexao());
-    ASSERT_TRUE(compartilhada.exec("drop temporary table if exists tmp_itens_exportacao"));
+    ASSERT_TRUE(compartilhada.exec(QStringLiteral("drop temporary table if exists tmp_itens_exportacao")));
     const QStringList conexoes = QSqlDatabase::connectionNames();
     QTemporaryDir pasta;
     PedidoGeracao pedido = pedidoDe(pasta.path(), TipoVendas::Ambos, true, kInicioMarco, kFimMarco);
@@ -500,7 +511,7 @@ TEST(ServicoGeracao, OwnConnectionAndNoRowsWhenNoReport) {
     ASSERT_EQ(r.execucoes.size(), 2);
     for (const ExecucaoGeracao& e : r.execucoes) EXPECT_EQ(e.cupons.quantidadeLinhas(), 0);
     EXPECT_EQ(arquivosEm(pasta.path()), (QStringList{QStringLiteral("Histórico"), kSemMarco, kComMarco}));
-    EXPECT_FALSE(compartilhada.exec("select count(*) from tmp_itens_exportacao"));
+    EXPECT_FALSE(compartilhada.exec(QStringLiteral("select count(*) from tmp_itens_exportacao")));
     EXPECT_EQ(QSqlDatabase::connectionNames(), conexoes);
 }
 
@@ -563,20 +574,20 @@ TEST(SemGauge, RunsHeadless) {
 // shows the same blanks: a line break would hide the rest of a name on its page, a tab would
 // shift the columns of its text export.
 TEST(DadosSujos, ControlCharactersInErpTextBecomeBlanks) {
-    banco->executarScript(
+    banco->executarScript(QStringLiteral(
         "UPDATE produto SET descricao = CONCAT('DIPIRONA\\r\\nS\\tODICA', CHAR(127)), classe_produto = '\\nMED',\n"
         "  barras = '789\\r\\n1' WHERE produto_id = 500;\n"
         "UPDATE clientes SET chapa = '12\\r\\n345', nome = 'José\\tda\\r\\nConceição' WHERE clientes_id = 100;\n"
         "UPDATE receber SET crm = 'CRM\\r\\n12345' WHERE movment_id = 1;\n"
-        "UPDATE quelvar_config_filial SET codigo_quelvar = '\\r\\n7' WHERE filial_id = 1;\n");
+        "UPDATE quelvar_config_filial SET codigo_quelvar = '\\r\\n7' WHERE filial_id = 1;\n"));
     struct Voltar {
         ~Voltar() {
-            banco->executarScript(
+            banco->executarScript(QStringLiteral(
                 "UPDATE produto SET descricao = 'DIPIRONA SÓDICA 500MG 10 COMPRIMIDOS', classe_produto = 'MED',\n"
                 "  barras = '7891234567890' WHERE produto_id = 500;\n"
                 "UPDATE clientes SET chapa = '12345', nome = 'José da Conceição' WHERE clientes_id = 100;\n"
                 "UPDATE receber SET crm = 'CRM12345' WHERE movment_id = 1;\n"
-                "UPDATE quelvar_config_filial SET codigo_quelvar = '7' WHERE filial_id = 1;\n");
+                "UPDATE quelvar_config_filial SET codigo_quelvar = '7' WHERE filial_id = 1;\n"));
         }
     } voltar;
     QTemporaryDir pasta;
@@ -585,7 +596,7 @@ TEST(DadosSujos, ControlCharactersInErpTextBecomeBlanks) {
     const QByteArray arquivo = ler(pasta.filePath(kSemMarco));
     EXPECT_EQ(ProblemasDoArquivo(arquivo), "");
     ASSERT_GE(run.cupons.quantidadeLinhas(), 1);
-    EXPECT_EQ(coluna(run.cupons, 0, "chapa_cliente").toString(), "12  345");
+    EXPECT_EQ(coluna(run.cupons, 0, "chapa_cliente").toString(), QStringLiteral("12  345"));
     EXPECT_EQ(coluna(run.cupons, 0, "nome_beneficiario").toString(), QString::fromUtf8("José da  Conceição"));
     const QList<QByteArray> linhas = arquivo.split('\n');
     ASSERT_GE(linhas.size(), 4);
@@ -638,11 +649,11 @@ TEST(SemMovimento, ReportIsTheFileAndTheSummaryNamesWhatWasLeftOut) {
 // A coupon total beyond the 13 digits of its field cannot be written: the run ends, and the
 // older file stays.
 TEST(Verificacao, FileThatDoesNotVerifyIsAnErrorAndTheOlderFileStays) {
-    banco->executar("UPDATE receber SET valortotal = 99999999999 WHERE movment_id IN (1, 2)");
+    banco->executar(QStringLiteral("UPDATE receber SET valortotal = 99999999999 WHERE movment_id IN (1, 2)"));
     struct Voltar {
         ~Voltar() {
-            banco->executar(
-                "UPDATE receber SET valortotal = IF(movment_id = 1, 21.0, 3.3333) WHERE movment_id IN (1, 2)");
+            banco->executar(QStringLiteral(
+                "UPDATE receber SET valortotal = IF(movment_id = 1, 21.0, 3.3333) WHERE movment_id IN (1, 2)"));
         }
     } voltar;
     QTemporaryDir pasta;
@@ -653,9 +664,10 @@ TEST(Verificacao, FileThatDoesNotVerifyIsAnErrorAndTheOlderFileStays) {
         run.gerar(pasta.path(), true, kInicioMarco, kFimMarco, false);
         ADD_FAILURE() << "no error: " << run.mensagem.toStdString();
     } catch (const ErroValoresForaDoCampo& e) {
-        EXPECT_EQ(e.valores(), QStringList{"Filial 1, documento fiscal 555, venda de 01/03/2024 00:00:00: O valor "
-                                           "19999999999800 centavos não cabe no campo \"total do cupom\" do "
-                                           "registro C (13 dígitos)."});
+        EXPECT_EQ(e.valores(),
+                  QStringList{QStringLiteral("Filial 1, documento fiscal 555, venda de 01/03/2024 00:00:00: O valor "
+                                             "19999999999800 centavos não cabe no campo \"total do cupom\" do "
+                                             "registro C (13 dígitos).")});
     }
     EXPECT_EQ(ler(pasta.filePath(kSemMarco)), antigo);
     EXPECT_EQ(arquivosEm(pasta.path()), QStringList{kSemMarco});
@@ -664,16 +676,16 @@ TEST(Verificacao, FileThatDoesNotVerifyIsAnErrorAndTheOlderFileStays) {
 // A statement the server refuses ends the run with the server's text and writes nothing.
 TEST(ErroDeBanco, PassesTheServersTextAndWritesNothing) {
     QTemporaryDir pasta;
-    banco->executar("RENAME TABLE produto TO produto_fora");
+    banco->executar(QStringLiteral("RENAME TABLE produto TO produto_fora"));
     struct Voltar {
-        ~Voltar() { banco->executar("RENAME TABLE produto_fora TO produto"); }
+        ~Voltar() { banco->executar(QStringLiteral("RENAME TABLE produto_fora TO produto")); }
     } voltar;
     Execucao run;
     try {
         run.gerar(pasta.path(), true, kInicioMarco, kFimMarco, false);
         ADD_FAILURE() << "no error";
     } catch (const ErroBanco& e) {
-        EXPECT_TRUE(e.texto().contains("produto")) << e.texto().toStdString();
+        EXPECT_TRUE(e.texto().contains(QStringLiteral("produto"))) << e.texto().toStdString();
     }
     EXPECT_TRUE(arquivosEm(pasta.path()).isEmpty());
 }
@@ -682,17 +694,17 @@ TEST(ErroDeBanco, PassesTheServersTextAndWritesNothing) {
 // makes it as the window does, and every branch is then one without a code.
 TEST(TabelaDeCodigos, MissingTableIsCreatedByTheRun) {
     QTemporaryDir pasta;
-    banco->executar("RENAME TABLE quelvar_config_filial TO quelvar_config_filial_fora");
+    banco->executar(QStringLiteral("RENAME TABLE quelvar_config_filial TO quelvar_config_filial_fora"));
     struct Voltar {
         ~Voltar() {
-            banco->executar("DROP TABLE IF EXISTS quelvar_config_filial");
-            banco->executar("RENAME TABLE quelvar_config_filial_fora TO quelvar_config_filial");
+            banco->executar(QStringLiteral("DROP TABLE IF EXISTS quelvar_config_filial"));
+            banco->executar(QStringLiteral("RENAME TABLE quelvar_config_filial_fora TO quelvar_config_filial"));
         }
     } voltar;
     Execucao run;
     run.gerar(pasta.path(), true, kInicioMarco, kFimMarco, true);
     EXPECT_EQ(run.mensagem, "Arquivo \"COM RECEITA\" gerado com sucesso.");
-    EXPECT_EQ(banco->valor("SELECT count(*) FROM quelvar_config_filial"), "0");
+    EXPECT_EQ(banco->valor(QStringLiteral("SELECT count(*) FROM quelvar_config_filial")), QStringLiteral("0"));
     const QByteArray arquivo = ler(pasta.filePath(kComMarco));
     for (const QByteArray& linha : arquivo.split('\n')) {
         if (linha.startsWith('C')) {

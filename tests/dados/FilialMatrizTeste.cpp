@@ -11,7 +11,9 @@ namespace {
 
 TEST(LerFilialMatriz, LidaAteAcharUmValorDepoisGuardada) {
     const PastaConfiguracaoTeste pasta;
-    const auto zuv = [&](const QByteArray& conteudo) { pasta.escreverArquivo("sistema_zuv.ini", conteudo); };
+    const auto zuv = [&](const QByteArray& conteudo) {
+        pasta.escreverArquivo(QStringLiteral("sistema_zuv.ini"), conteudo);
+    };
 
     EXPECT_EQ(TDadosExportacao::LerFilialMatriz(), -1);  // no file
 
@@ -37,7 +39,7 @@ TEST(LerFilialMatriz, LidaAteAcharUmValorDepoisGuardada) {
 
     zuv("[FilialMatriz]\r\nCodFisica=15\r\n");
     EXPECT_EQ(TDadosExportacao::LerFilialMatriz(), 12);
-    QDir(pasta.caminho()).remove("sistema_zuv.ini");
+    QDir(pasta.caminho()).remove(QStringLiteral("sistema_zuv.ini"));
     EXPECT_EQ(TDadosExportacao::LerFilialMatriz(), 12);
 }
 

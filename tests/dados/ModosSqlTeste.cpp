@@ -75,7 +75,8 @@ TEST_P(ModoDoServidor, SameFilesAsTheHandMadeOnes) {
         };
         TDadosExportacao::GerarArquivo(TDadosExportacao::GetConexao(), pedido, a.comReceita, nullptr);
         const QByteArray arquivo =
-            ler(pasta.filePath(a.comReceita ? "PROMED - COM RECEITA_032024.TXT" : "PROFARM - SEM RECEITA_032024.TXT"));
+            ler(pasta.filePath(a.comReceita ? QStringLiteral("PROMED - COM RECEITA_032024.TXT")
+                                            : QStringLiteral("PROFARM - SEM RECEITA_032024.TXT")));
         const QByteArray esperado = ler(QStringLiteral(QUELVAR_FIXTURES_DIR "/dados/esperado/") + a.esperado);
         ASSERT_FALSE(esperado.isEmpty());
         // Everything but the clock of the header.
@@ -95,21 +96,21 @@ TEST_P(ModoDoServidor, ThePlainConnectionRefusesWhatTheProgramsRuns) {
     {
         QSqlQuery q(simples);
         const QString& global = GetParam().modo;
-        if (global.contains("ONLY_FULL_GROUP_BY")) {
+        if (global.contains(QStringLiteral("ONLY_FULL_GROUP_BY"))) {
             EXPECT_FALSE(q.exec(QStringLiteral("select filial_id, datahora from receber group by filial_id")));
-            EXPECT_TRUE(q.lastError().text().contains("GROUP BY", Qt::CaseInsensitive))
+            EXPECT_TRUE(q.lastError().text().contains(QStringLiteral("GROUP BY"), Qt::CaseInsensitive))
                 << q.lastError().text().toStdString();
         }
-        if (global.contains("ANSI")) {
+        if (global.contains(QStringLiteral("ANSI"))) {
             EXPECT_FALSE(q.exec(QStringLiteral("select \"N\" from filial")));
         }
         QSqlQuery programa(TDadosExportacao::GetConexao());
         ASSERT_TRUE(programa.exec(QStringLiteral("select @@SESSION.sql_mode")) && programa.next());
         const QString modo = programa.value(0).toString();
-        EXPECT_FALSE(modo.contains("ONLY_FULL_GROUP_BY")) << modo.toStdString();
-        EXPECT_FALSE(modo.contains("ANSI_QUOTES")) << modo.toStdString();
+        EXPECT_FALSE(modo.contains(QStringLiteral("ONLY_FULL_GROUP_BY"))) << modo.toStdString();
+        EXPECT_FALSE(modo.contains(QStringLiteral("ANSI_QUOTES"))) << modo.toStdString();
         // The server's other modes stay.
-        EXPECT_TRUE(modo.contains(GetParam().mantido)) << modo.toStdString();
+        EXPECT_TRUE(modo.contains(QLatin1String(GetParam().mantido))) << modo.toStdString();
     }
     simples.close();
     simples = QSqlDatabase();
@@ -118,8 +119,8 @@ TEST_P(ModoDoServidor, ThePlainConnectionRefusesWhatTheProgramsRuns) {
 
 INSTANTIATE_TEST_SUITE_P(MySql, ModoDoServidor,
                          ::testing::Values(CasoModo{"MySql8Default", kMySql8, "STRICT_TRANS_TABLES"},
-                                           CasoModo{"MySql8DefaultWithAnsiQuotes", kMySql8 + ",ANSI_QUOTES",
-                                                    "NO_ZERO_DATE"},
+                                           CasoModo{"MySql8DefaultWithAnsiQuotes",
+                                                    kMySql8 + QStringLiteral(",ANSI_QUOTES"), "NO_ZERO_DATE"},
                                            CasoModo{"Ansi", QStringLiteral("ANSI"), "PIPES_AS_CONCAT"}),
                          [](const auto& info) { return std::string(info.param.nome); });
 

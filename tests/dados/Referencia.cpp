@@ -14,7 +14,9 @@
 
 namespace {
 
-QByteArray texto(const QSqlQuery& q, const char* coluna) { return cp1252::codificar(q.value(coluna).toString()); }
+QByteArray texto(const QSqlQuery& q, const char* coluna) {
+    return cp1252::codificar(q.value(QLatin1String(coluna)).toString());
+}
 
 // One column of one coupon row.
 QVariant valor(const TabelaDados& t, int linha, const char* coluna) {
@@ -53,11 +55,11 @@ QByteArray ArquivoPorCupom(const QSqlDatabase& conexao, const TabelaDados& cupon
         ++quantosCupons;
         total += totalCupom;
         do {
-            arquivo +=
-                RegistroItem(texto(item, "classe_produto"), item.value("produto_id").toInt(), texto(item, "barras"),
-                             texto(item, "descricao"), inteiroArredondado(item.value("quantidade")),
-                             Money::deVariant(item.value("valor_unit")), texto(item, "crm")) +
-                "\r\n";
+            arquivo += RegistroItem(texto(item, "classe_produto"), item.value(QStringLiteral("produto_id")).toInt(),
+                                    texto(item, "barras"), texto(item, "descricao"),
+                                    inteiroArredondado(item.value(QStringLiteral("quantidade"))),
+                                    Money::deVariant(item.value(QStringLiteral("valor_unit"))), texto(item, "crm")) +
+                       "\r\n";
             ++itens;
         } while (item.next());
     }

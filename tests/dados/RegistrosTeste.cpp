@@ -22,7 +22,7 @@ QDateTime momento(int ano, int mes, int dia, int hora, int minuto, int segundo =
     return QDateTime(QDate(ano, mes, dia), QTime(hora, minuto, segundo));
 }
 
-std::string mostrar(const QByteArray& b) { return ('[' + b + ']').toStdString(); }
+std::string mostrar(const QByteArray& b) { return QByteArray('[' + b + ']').toStdString(); }
 
 // --- fitting ---
 

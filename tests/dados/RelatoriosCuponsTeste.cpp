@@ -12,38 +12,48 @@ const QDate kAte(2024, 5, 31);
 
 TabelaDados tresCupons() {
     return TabelaCupons({
-        {"00012345", "MARIA D'ÁVILA", QStringLiteral("0042"), 555, QDateTime(QDate(2024, 5, 2), QTime(9, 15, 30)),
-         "10.5000"},
-        {"00067890", "JOSÉ", QVariant(), 556, QDateTime(QDate(2024, 5, 3), QTime(0, 0)), "20.0000"},
-        {"00011111", "ANA", QStringLiteral("0007"), 557, QDateTime(QDate(2024, 5, 4), QTime(18, 0, 1)), "0.2500"},
+        {QStringLiteral("00012345"), QStringLiteral("MARIA D'ÁVILA"), QStringLiteral("0042"), 555,
+         QDateTime(QDate(2024, 5, 2), QTime(9, 15, 30)), QStringLiteral("10.5000")},
+        {QStringLiteral("00067890"), QStringLiteral("JOSÉ"), QVariant(), 556, QDateTime(QDate(2024, 5, 3), QTime(0, 0)),
+         QStringLiteral("20.0000")},
+        {QStringLiteral("00011111"), QStringLiteral("ANA"), QStringLiteral("0007"), 557,
+         QDateTime(QDate(2024, 5, 4), QTime(18, 0, 1)), QStringLiteral("0.2500")},
     });
 }
 
 TEST(RelatoriosCupons, PeriodoENomeDeArquivo) {
-    EXPECT_EQ(TextoPeriodo(kDe, kAte), "Período: 01/05/2024 até 31/05/2024");
+    EXPECT_EQ(TextoPeriodo(kDe, kAte), QStringLiteral("Período: 01/05/2024 até 31/05/2024"));
     EXPECT_EQ(TextoPeriodo(QDate(2023, 12, 9), QDate(2024, 1, 2)), "Período: 09/12/2023 até 02/01/2024");
-    EXPECT_EQ(NomeArquivoRelatorio("Relatório PROMED", kDe, kAte), "Relatório PROMED - 01-05-2024 a 31-05-2024");
+    EXPECT_EQ(NomeArquivoRelatorio(QStringLiteral("Relatório PROMED"), kDe, kAte),
+              QStringLiteral("Relatório PROMED - 01-05-2024 a 31-05-2024"));
 }
 
 TEST(RelatoriosCupons, PrepararMostraPeriodoValoresETotal) {
     Relatorio relatorio(ModeloRelPromed());
     PrepararRelatorio(relatorio, kDe, kAte, tresCupons());
 
-    EXPECT_EQ(relatorio.modelo().variaveis.value("periodo"), "'Período: 01/05/2024 até 31/05/2024'");
+    EXPECT_EQ(relatorio.modelo().variaveis.value(QStringLiteral("periodo")),
+              QStringLiteral("'Período: 01/05/2024 até 31/05/2024'"));
     const auto r = relatorio.preparado();
     ASSERT_TRUE(r);
     EXPECT_EQ(r->nomeArquivo, "Relatório PROMED - 01-05-2024 a 31-05-2024");
     ASSERT_EQ(r->paginas.size(), 1);
     const PaginaPreparada& pagina = r->paginas[0];
     EXPECT_EQ(TextosDasFaixas(pagina, T::CabecalhoPagina).value(0),
-              QStringList({"Relatório PROMED", "Período: 01/05/2024 até 31/05/2024", "Página 1 de 1 "}));
+              QStringList({QStringLiteral("Relatório PROMED"), QStringLiteral("Período: 01/05/2024 até 31/05/2024"),
+                           QStringLiteral("Página 1 de 1 ")}));
     EXPECT_EQ(TextosDasFaixas(pagina, T::Dados),
               QList<QStringList>({
-                  {"00012345", "MARIA D'ÁVILA", "0042", "555", "02/05/2024 09:15:30", "10,50"},
-                  {"00067890", "JOSÉ", "", "556", "03/05/2024", "20,00"},  // no branch code: empty cell
-                  {"00011111", "ANA", "0007", "557", "04/05/2024 18:00:01", "0,25"},
+                  {QStringLiteral("00012345"), QStringLiteral("MARIA D'ÁVILA"), QStringLiteral("0042"),
+                   QStringLiteral("555"), QStringLiteral("02/05/2024 09:15:30"), QStringLiteral("10,50")},
+                  {QStringLiteral("00067890"), QStringLiteral("JOSÉ"), QStringLiteral("QStringLiteral("),
+                   QStringLiteral(")556"), QStringLiteral("03/05/2024"),
+                   QStringLiteral("20,00")},  // no branch code: empty cell
+                  {QStringLiteral("00011111"), QStringLiteral("ANA"), QStringLiteral("0007"), QStringLiteral("557"),
+                   QStringLiteral("04/05/2024 18:00:01"), QStringLiteral("0,25")},
               }));
-    EXPECT_EQ(TextosDasFaixas(pagina, T::Rodape), QList<QStringList>({{"Totalização", "30,75"}}));
+    EXPECT_EQ(TextosDasFaixas(pagina, T::Rodape),
+              QList<QStringList>({{QStringLiteral("Totalização"), QStringLiteral("30,75")}}));
 }
 
 TEST(RelatoriosCupons, PrepararDeNovoDescartaAsPaginasAnterioresSemMexerNasJaEntregues) {
@@ -57,7 +67,8 @@ TEST(RelatoriosCupons, PrepararDeNovoDescartaAsPaginasAnterioresSemMexerNasJaEnt
     EXPECT_EQ(TextosDasFaixas(primeira->paginas[0], T::CabecalhoPagina)[0][1], "Período: 01/05/2024 até 31/05/2024");
     ASSERT_EQ(segunda->paginas.size(), 1);
     EXPECT_EQ(TextosDasFaixas(segunda->paginas[0], T::CabecalhoPagina)[0],
-              QStringList({"Relatório PROFARM", "Período: 01/06/2024 até 30/06/2024", "Página 1 de 1 "}));
+              QStringList({QStringLiteral("Relatório PROFARM"), QStringLiteral("Período: 01/06/2024 até 30/06/2024"),
+                           QStringLiteral("Página 1 de 1 ")}));
     EXPECT_TRUE(TextosDasFaixas(segunda->paginas[0], T::Dados).isEmpty());
 }
 
@@ -81,11 +92,12 @@ TEST(RelatoriosCupons, OsDoisModelosDiferemSoNoTituloENoContador) {
         ASSERT_EQ(a.objetos.size(), b.objetos.size());
         for (int i = 0; i < a.objetos.size(); ++i) {
             if (!iguais(a.objetos[i], b.objetos[i]))
-                diferencas << a.objetos[i].conteudo + " / " + b.objetos[i].conteudo;
+                diferencas << a.objetos[i].conteudo + QStringLiteral(" / ") + b.objetos[i].conteudo;
         }
     }
-    EXPECT_EQ(diferencas, QStringList({"Relatório PROMED / Relatório PROFARM",
-                                       "Página [Page] de [TotalPages#]  / Página [Page] de [TotalPages#] "}));
+    EXPECT_EQ(diferencas,
+              QStringList({QStringLiteral("Relatório PROMED / Relatório PROFARM"),
+                           QStringLiteral("Página [Page] de [TotalPages#]  / Página [Page] de [TotalPages#] ")}));
     EXPECT_EQ(promed.cabecalhoPagina.objetos[2].caixa.left(), 581.83);
     EXPECT_EQ(profarm.cabecalhoPagina.objetos[2].caixa.left(), 577.49);
 }

@@ -53,8 +53,9 @@ TEST(ValidarDocumento, RecusaOsDezValoresDeUmSoDigito) {
         EXPECT_TRUE(DocumentoBloqueado(repetido)) << repetido.toStdString();
         EXPECT_FALSE(ValidarDocumento(repetido)) << repetido.toStdString();
         // Punctuation does not get a blocked value past the list.
-        const QString pontuado = repetido.left(2) + "." + repetido.mid(2, 3) + "." + repetido.mid(5, 3) + "/" +
-                                 repetido.mid(8, 4) + "-" + repetido.right(2);
+        const QString pontuado = repetido.left(2) + QStringLiteral(".") + repetido.mid(2, 3) + QStringLiteral(".") +
+                                 repetido.mid(5, 3) + QStringLiteral("/") + repetido.mid(8, 4) + QStringLiteral("-") +
+                                 repetido.right(2);
         EXPECT_FALSE(ValidarDocumento(pontuado)) << pontuado.toStdString();
     }
 }

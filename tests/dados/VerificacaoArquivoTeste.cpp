@@ -382,12 +382,12 @@ TEST(Verificacao, FileTextWithItsControlsEscaped) {
     } casos[] = {
         {"Farm\xE1"
          "cia",
-         u"Farmácia"_qs},
-        {"\x80\x9B\x9F", u"€›Ÿ"_qs},  // printable in Windows-1252
-        {"a\x1B[31mb", u"a\\x1B[31mb"_qs},
-        {QByteArray("\0\t\r\n\x7F", 5), u"\\x00\\x09\\x0D\\x0A\\x7F"_qs},
-        {"\x81\x8D\x8F\x90\x9D", u"\\x81\\x8D\\x8F\\x90\\x9D"_qs},  // undefined there: C1 controls
-        {"C:\\pasta\\x1B", u"C:\\pasta\\x1B"_qs},                   // a backslash stays as it is
+         QStringLiteral("Farmácia")},
+        {"\x80\x9B\x9F", QStringLiteral("€›Ÿ")},  // printable in Windows-1252
+        {"a\x1B[31mb", QStringLiteral("a\\x1B[31mb")},
+        {QByteArray("\0\t\r\n\x7F", 5), QStringLiteral("\\x00\\x09\\x0D\\x0A\\x7F")},
+        {"\x81\x8D\x8F\x90\x9D", QStringLiteral("\\x81\\x8D\\x8F\\x90\\x9D")},  // undefined there: C1 controls
+        {"C:\\pasta\\x1B", QStringLiteral("C:\\pasta\\x1B")},                   // a backslash stays as it is
     };
     for (const auto& c : casos) EXPECT_EQ(TextoDoArquivo(c.bytes), c.texto) << c.bytes.toHex().toStdString();
 }
@@ -408,11 +408,11 @@ TEST(Verificacao, ManyProblemsListedUpToALimitAndCounted) {
     const VerificacaoArquivo v = verificar(juntar(r));
     EXPECT_EQ(v.problemas.size(), 100);
     EXPECT_EQ(v.problemasOmitidos, 51);  // 150 short items, then the trailer's count
-    EXPECT_TRUE(DescreverProblemas(v).endsWith("\r\ne mais 51 problemas"));
+    EXPECT_TRUE(DescreverProblemas(v).endsWith(QStringLiteral("\r\ne mais 51 problemas")));
     const QString curto = DescreverProblemas(v, 2);
-    EXPECT_EQ(curto.count("\r\n"), 2);
-    EXPECT_TRUE(curto.startsWith("linha 4: registro I com 100 caracteres")) << curto.toStdString();
-    EXPECT_TRUE(curto.endsWith("\r\ne mais 149 problemas")) << curto.toStdString();
+    EXPECT_EQ(curto.count(QStringLiteral("\r\n")), 2);
+    EXPECT_TRUE(curto.startsWith(QStringLiteral("linha 4: registro I com 100 caracteres"))) << curto.toStdString();
+    EXPECT_TRUE(curto.endsWith(QStringLiteral("\r\ne mais 149 problemas"))) << curto.toStdString();
 }
 
 // --- lines without end ---
@@ -447,7 +447,7 @@ TEST(LinhaLonga, FoundAtItsLineWithoutReadingFurther) {
         {"zeros",
          {{QByteArray(1 << 20, '\0'), 1024}},
          1,
-         {"caractere de controle NUL (código 0) na posição 1", kLonga},
+         {QStringLiteral("caractere de controle NUL (código 0) na posição 1"), kLonga},
          122},
     };
     for (const auto& c : casos) {
@@ -479,7 +479,7 @@ TEST(Verificacao, ReadThatFailsIsAnError) {
         VerificarArquivoExportacao(fonte, true);
         ADD_FAILURE() << "no error";
     } catch (const Erro& e) {
-        EXPECT_EQ(e.texto(), "Não foi possível ler o arquivo. o disco foi removido");
+        EXPECT_EQ(e.texto(), QStringLiteral("Não foi possível ler o arquivo. o disco foi removido"));
     }
 }
 

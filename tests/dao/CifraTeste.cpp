@@ -25,7 +25,7 @@ TEST(Cifra, DecifraOQueCifrouComQualquerChave) {
     const QList<QByteArray> textos{QByteArray(),           codigos(1, 254), invertido,  QByteArray(300, '\xFE'),
                                    QByteArray(50, '\x01'), "senha123",      "\xE7\xE3o"};
     const QList<QByteArray> chaves{Chave, "K", "ABCDE", "\xFF\x01"};
-    const QRegularExpression hexMaiusculo("^[0-9A-F]*$");
+    const QRegularExpression hexMaiusculo(QStringLiteral("^[0-9A-F]*$"));
     for (const QByteArray& chave : chaves) {
         for (const QByteArray& texto : textos) {
             const QByteArray cifrado = Codificar("E", texto, chave);
@@ -114,25 +114,25 @@ TEST(SepararPorta, Casos) {
         QString host;
         int porta;
     } casos[] = {
-        {"servidor", "servidor", 3306},
-        {"servidor:3307", "servidor", 3307},
-        {"servidor:", "servidor", 3306},
-        {"servidor:abc", "servidorabc", 3306},
-        {"servidor:33x06", "servidorx06", 33},
-        {"host:1:2", "host:1:2", 12},  // ":12" does not occur, so nothing is removed
-        {"h:33:33", "h:33:33", 3333},
-        {"a:b:c", "abc", 3306},  // no port: every colon goes
-        {"servidor:99999999999", "servidor", 3306},
-        {"servidor:2147483647", "servidor", 2147483647},
-        {"servidor:2147483648", "servidor", 3306},
-        {"10.0.0.1:0", "10.0.0.1", 0},
-        {"10.0.0.1:007", "10.0.0.1", 7},
-        {":3307", "", 3307},
-        {"", "", 3306},
+        {QStringLiteral("servidor"), QStringLiteral("servidor"), 3306},
+        {QStringLiteral("servidor:3307"), QStringLiteral("servidor"), 3307},
+        {QStringLiteral("servidor:"), QStringLiteral("servidor"), 3306},
+        {QStringLiteral("servidor:abc"), QStringLiteral("servidorabc"), 3306},
+        {QStringLiteral("servidor:33x06"), QStringLiteral("servidorx06"), 33},
+        {QStringLiteral("host:1:2"), QStringLiteral("host:1:2"), 12},  // ":12" does not occur, so nothing is removed
+        {QStringLiteral("h:33:33"), QStringLiteral("h:33:33"), 3333},
+        {QStringLiteral("a:b:c"), QStringLiteral("abc"), 3306},  // no port: every colon goes
+        {QStringLiteral("servidor:99999999999"), QStringLiteral("servidor"), 3306},
+        {QStringLiteral("servidor:2147483647"), QStringLiteral("servidor"), 2147483647},
+        {QStringLiteral("servidor:2147483648"), QStringLiteral("servidor"), 3306},
+        {QStringLiteral("10.0.0.1:0"), QStringLiteral("10.0.0.1"), 0},
+        {QStringLiteral("10.0.0.1:007"), QStringLiteral("10.0.0.1"), 7},
+        {QStringLiteral(":3307"), QStringLiteral(""), 3307},
+        {QStringLiteral(""), QStringLiteral(""), 3306},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.endereco.toStdString());
-        QString host = "lixo";
+        QString host = QStringLiteral("lixo");
         int porta = -5;
         TConfiguraConexaoBase::SepararPorta(c.endereco, host, porta);
         EXPECT_EQ(host, c.host);
@@ -146,13 +146,13 @@ TEST(CaminhoConfiguracao, NomesSemPastaFicamNaPastaDeConfiguracao) {
         QString nome;
         QString caminho;
     } casos[] = {
-        {"", pasta.caminho() + "sistema_zuv.ini"},
-        {"outro.ini", pasta.caminho() + "outro.ini"},
-        {"C:outro.ini", "C:outro.ini"},
-        {"C:\\erp\\sistema.ini", "C:\\erp\\sistema.ini"},
-        {"sub\\outro.ini", "sub\\outro.ini"},
-        {"sub/outro.ini", "sub/outro.ini"},
-        {"/etc/erp/sistema.ini", "/etc/erp/sistema.ini"},
+        {QStringLiteral(""), pasta.caminho() + QStringLiteral("sistema_zuv.ini")},
+        {QStringLiteral("outro.ini"), pasta.caminho() + QStringLiteral("outro.ini")},
+        {QStringLiteral("C:outro.ini"), QStringLiteral("C:outro.ini")},
+        {QStringLiteral("C:\\erp\\sistema.ini"), QStringLiteral("C:\\erp\\sistema.ini")},
+        {QStringLiteral("sub\\outro.ini"), QStringLiteral("sub\\outro.ini")},
+        {QStringLiteral("sub/outro.ini"), QStringLiteral("sub/outro.ini")},
+        {QStringLiteral("/etc/erp/sistema.ini"), QStringLiteral("/etc/erp/sistema.ini")},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.nome.toStdString());
@@ -162,8 +162,9 @@ TEST(CaminhoConfiguracao, NomesSemPastaFicamNaPastaDeConfiguracao) {
 
 TEST(TextoDasLinhas, CadaLinhaTerminaEmCrLf) {
     EXPECT_EQ(TextoDasLinhas({}), QString());
-    EXPECT_EQ(TextoDasLinhas({"a"}), "a\r\n");
-    EXPECT_EQ(TextoDasLinhas({"a", "", "b"}), "a\r\n\r\nb\r\n");
+    EXPECT_EQ(TextoDasLinhas({QStringLiteral("a")}), QStringLiteral("a\r\n"));
+    EXPECT_EQ(TextoDasLinhas({QStringLiteral("a"), QStringLiteral(""), QStringLiteral("b")}),
+              QStringLiteral("a\r\n\r\nb\r\n"));
 }
 
 }  // namespace

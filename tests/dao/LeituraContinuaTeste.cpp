@@ -18,11 +18,11 @@ class Leitura : public ::testing::Test {
 protected:
     void SetUp() override {
         banco.executar(
-            "create table t (k int, i int, u int unsigned, b bigint, d decimal(12,4), q decimal(10,3), "
-            "dt datetime, s varchar(40))");
-        banco.executar(
+            QStringLiteral("create table t (k int, i int, u int unsigned, b bigint, d decimal(12,4), q decimal(10,3), "
+                           "dt datetime, s varchar(40))"));
+        banco.executar(QStringLiteral(
             "insert into t values (1, -7, 7, 12345678901, -12.3456, 99999.5, '2024-01-19 10:30:00', 'Ângela Araújo'), "
-            "(2, 0, 0, 0, 0, -2.5, '0000-00-00 00:00:00', ''), (3, null, null, null, null, null, null, null)");
+            "(2, 0, 0, 0, 0, -2.5, '0000-00-00 00:00:00', ''), (3, null, null, null, null, null, null, null)"));
     }
     BancoTeste banco{false};
 };
@@ -122,7 +122,7 @@ TEST_F(Leitura, LeftHalfwayTheConnectionStillServes) {
         ASSERT_TRUE(l.proxima());
     }
     QSqlQuery q(banco.conexao());
-    ASSERT_TRUE(q.exec("select count(*) from t"));
+    ASSERT_TRUE(q.exec(QStringLiteral("select count(*) from t")));
     ASSERT_TRUE(q.next());
     EXPECT_EQ(q.value(0).toInt(), 3);
 }
@@ -132,17 +132,17 @@ TEST_F(Leitura, RefusedStatementIsAnError) {
         LeituraContinua l(banco.conexao(), "select * from tabela_que_nao_existe");
         ADD_FAILURE() << "no error";
     } catch (const ErroBanco& e) {
-        EXPECT_TRUE(e.texto().contains("tabela_que_nao_existe")) << e.texto().toStdString();
+        EXPECT_TRUE(e.texto().contains(QStringLiteral("tabela_que_nao_existe"))) << e.texto().toStdString();
     }
     QSqlQuery q(banco.conexao());
-    EXPECT_TRUE(q.exec("select 1"));
+    EXPECT_TRUE(q.exec(QStringLiteral("select 1")));
 }
 
 TEST_F(Leitura, StatementAnsweredLater) {
     ComandoEnviado comando(banco.conexao(), "create temporary table feitos select seq from seq_1_to_1000");
     EXPECT_EQ(comando.aguardar(), 1000);
     QSqlQuery q(banco.conexao());
-    ASSERT_TRUE(q.exec("select count(*) from feitos"));
+    ASSERT_TRUE(q.exec(QStringLiteral("select count(*) from feitos")));
     ASSERT_TRUE(q.next());
     EXPECT_EQ(q.value(0).toInt(), 1000);
 }
@@ -164,8 +164,8 @@ TEST_F(Leitura, DroppedStatementIsStoppedOnTheServer) {
                                 "'select sleep%'")
                                 .arg(id);
     QDeadlineTimer prazo(5000);
-    while (banco.valor(rodando) != "0" && !prazo.hasExpired()) QThread::msleep(50);
-    EXPECT_EQ(banco.valor(rodando), "0");
+    while (banco.valor(rodando) != QStringLiteral("0") && !prazo.hasExpired()) QThread::msleep(50);
+    EXPECT_EQ(banco.valor(rodando), QStringLiteral("0"));
     outra.close();
     outra = QSqlDatabase();
     QSqlDatabase::removeDatabase(QStringLiteral("leitura_outra"));

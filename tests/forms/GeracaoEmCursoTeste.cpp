@@ -26,8 +26,8 @@
 namespace {
 
 const QByteArray TabelaTemporaria = " create temporary table tmp_itens_exportacao";
-const QString Promed = "PROMED - COM RECEITA_052024.TXT";
-const QString Profarm = "PROFARM - SEM RECEITA_052024.TXT";
+const QString Promed = QStringLiteral("PROMED - COM RECEITA_052024.TXT");
+const QString Profarm = QStringLiteral("PROFARM - SEM RECEITA_052024.TXT");
 const QByteArray Antigo = "an older file, kept until a new one is complete\r\n";
 
 struct Ambiente : ErpConectado {
@@ -62,9 +62,9 @@ protected:
         janela->show();
         janela->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(janela.get()));
-        janela->findChild<QRadioButton*>("rdAmbos")->setChecked(true);
-        janela->findChild<CampoData*>("EditDe")->setDate(QDate(2024, 5, 1));
-        janela->findChild<CampoData*>("EditAte")->setDate(QDate(2024, 5, 31));
+        janela->findChild<QRadioButton*>(QStringLiteral("rdAmbos"))->setChecked(true);
+        janela->findChild<CampoData*>(QStringLiteral("EditDe"))->setDate(QDate(2024, 5, 1));
+        janela->findChild<CampoData*>(QStringLiteral("EditAte"))->setDate(QDate(2024, 5, 31));
         Dialogos::Mostradas().clear();
     }
     void TearDown() override {
@@ -75,7 +75,7 @@ protected:
 
     static void escreverConfig(const QByteArray& cnpj, const QByteArray& nome, const QByteArray& mais = {}) {
         ambiente->pasta.escreverArquivo(
-            "ExportacaoQuelvar.ini",
+            QStringLiteral("ExportacaoQuelvar.ini"),
             "[CONFIG]\r\nCNPJMatriz=" + cnpj + "\r\nNomeMatriz=" + nome +
                 "\r\nDiretorio=" + QDir::toNativeSeparators(ambiente->saida.path()).toLocal8Bit() + "\r\n" + mais);
     }
@@ -153,7 +153,7 @@ TEST_P(CancelarNoMeio, DeixaOsArquivosAntigosEAProximaFunciona) {
     EXPECT_EQ(ler(Promed), Antigo);
     EXPECT_EQ(ler(Profarm), Antigo);
     EXPECT_EQ(arquivos(), (QStringList{Profarm, Promed}));
-    EXPECT_FALSE(ambiente->pasta.lerArquivo("ExportacaoQuelvar.ini").contains("Empresa="));
+    EXPECT_FALSE(ambiente->pasta.lerArquivo(QStringLiteral("ExportacaoQuelvar.ini")).contains("Empresa="));
 
     ambiente->rele.soltar();
     Dialogos::Mostradas().clear();

@@ -94,7 +94,9 @@ protected:
 };
 
 TEST_F(JanelaHistorico, ListsNewestFirstAndFiltersByCompanyAndMonth) {
-    EXPECT_EQ(coluna("tblGeracoes", 0), (QStringList{"05/02/2024 12:30", "05/02/2024 11:30", "05/02/2024 10:30"}));
+    EXPECT_EQ(coluna("tblGeracoes", 0),
+              (QStringList{QStringLiteral("05/02/2024 12:30"), QStringLiteral("05/02/2024 11:30"),
+                           QStringLiteral("05/02/2024 10:30")}));
     EXPECT_EQ(coluna("tblGeracoes", 1), (QStringList{kPromed, kProfarm, kPromed}));
     auto* empresa = controle<QComboBox>("cmbEmpresa");
     empresa->setFocus();
@@ -121,18 +123,19 @@ TEST_F(JanelaHistorico, ComparesTheChosenEntryWithTheOneBeforeAndExportsTheList)
               kPromed +
                   ": gerado em 05/02/2024 12:30 comparado com o gerado em 05/02/2024 10:30: 2 cupons novos, "
                   "1 removido, 0 alterados; itens +1; total +R$ 10,00.");
-    EXPECT_EQ(coluna("tblDiferencas", 0), (QStringList{"novo", "novo", "removido"}));
-    EXPECT_EQ(coluna("tblDiferencas", 2), (QStringList{"4", "5", "2"}));
+    EXPECT_EQ(coluna("tblDiferencas", 0),
+              (QStringList{QStringLiteral("novo"), QStringLiteral("novo"), QStringLiteral("removido")}));
+    EXPECT_EQ(coluna("tblDiferencas", 2), (QStringList{QStringLiteral("4"), QStringLiteral("5"), QStringLiteral("2")}));
 
     QTemporaryDir destino;
-    const QString caminho = destino.filePath("lista.txt");
+    const QString caminho = destino.filePath(QStringLiteral("lista.txt"));
     Dialogos::ProximoArquivo(caminho);
     clicar("btnExportar");
     QFile f(caminho);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QString texto = QString::fromLatin1(f.readAll());
-    EXPECT_TRUE(texto.contains("Cupons alterados")) << texto.toStdString();
-    EXPECT_TRUE(texto.contains("removido")) << texto.toStdString();
+    EXPECT_TRUE(texto.contains(QStringLiteral("Cupons alterados"))) << texto.toStdString();
+    EXPECT_TRUE(texto.contains(QStringLiteral("removido"))) << texto.toStdString();
     ASSERT_FALSE(Dialogos::Mostradas().isEmpty());
     EXPECT_TRUE(Dialogos::Mostradas().last().texto.contains(QDir::toNativeSeparators(caminho)));
 
@@ -142,12 +145,13 @@ TEST_F(JanelaHistorico, ComparesTheChosenEntryWithTheOneBeforeAndExportsTheList)
 
 // A kept file that is gone (removed by hand) is said, not a crash nor a wrong comparison.
 TEST_F(JanelaHistorico, AKeptFileThatIsGoneIsSaid) {
-    const QStringList guardados = QDir(PastaHistorico(saida.path())).entryList({"PROMED*"}, QDir::Files);
+    const QStringList guardados =
+        QDir(PastaHistorico(saida.path())).entryList({QStringLiteral("PROMED*")}, QDir::Files);
     ASSERT_EQ(guardados.size(), 1);
     QFile::remove(QDir(PastaHistorico(saida.path())).filePath(guardados.first()));
     // Enter anywhere in the window compares, as the button does.
     QTest::keyClick(janela->windowHandle(), Qt::Key_Return);
-    EXPECT_TRUE(controle<QLabel>("lblComparacao")->text().contains("Não foi possível ler o arquivo"))
+    EXPECT_TRUE(controle<QLabel>("lblComparacao")->text().contains(QStringLiteral("Não foi possível ler o arquivo")))
         << controle<QLabel>("lblComparacao")->text().toStdString();
     EXPECT_EQ(controle<QTableWidget>("tblDiferencas")->rowCount(), 0);
     EXPECT_FALSE(controle<QPushButton>("btnExportar")->isEnabled());

@@ -12,7 +12,7 @@
 
 TEST(Partida, ConexaoRecusadaMostraFalhaETermina) {
     const PastaConfiguracaoTeste pasta;
-    pasta.escreverArquivo("sistema_zuv.ini",
+    pasta.escreverArquivo(QStringLiteral("sistema_zuv.ini"),
                           "[ip]\r\nlocal=" + ServidorTeste::host().toLatin1() + ":1\r\ndatabase=erp\r\n");
     Dialogos::Simular(true);
     Dialogos::Mostradas().clear();
@@ -21,7 +21,7 @@ TEST(Partida, ConexaoRecusadaMostraFalhaETermina) {
 
     ASSERT_EQ(Dialogos::Mostradas().size(), 1);
     const Dialogos::Mensagem& m = Dialogos::Mostradas().first();
-    EXPECT_EQ(m.titulo, "Falha");
+    EXPECT_EQ(m.titulo, QStringLiteral("Falha"));
     EXPECT_EQ(m.icone, Dialogos::Icone::Aviso);
     const QString inicio = QString::fromUtf8("Erro ao conectar com o banco de dados.\r\nDescrição do Erro: ");
     ASSERT_TRUE(m.texto.startsWith(inicio)) << m.texto.toStdString();
@@ -35,9 +35,9 @@ TEST(Partida, SistemaZuvLegivelPorOutrosAvisaUmaVez) {
     GTEST_SKIP() << "permission bits are a Unix matter";
 #else
     const PastaConfiguracaoTeste pasta;
-    pasta.escreverArquivo("sistema_zuv.ini",
+    pasta.escreverArquivo(QStringLiteral("sistema_zuv.ini"),
                           "[ip]\r\nlocal=" + ServidorTeste::host().toLatin1() + ":1\r\ndatabase=erp\r\n");
-    const QString caminho = pasta.caminho() + "sistema_zuv.ini";
+    const QString caminho = pasta.caminho() + QStringLiteral("sistema_zuv.ini");
     ASSERT_TRUE(QFile::setPermissions(caminho, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
     Dialogos::Simular(true);
     Dialogos::Mostradas().clear();
@@ -48,9 +48,11 @@ TEST(Partida, SistemaZuvLegivelPorOutrosAvisaUmaVez) {
     const Dialogos::Mensagem& aviso = Dialogos::Mostradas().first();
     EXPECT_EQ(aviso.titulo, QString::fromUtf8("Atenção"));
     EXPECT_EQ(aviso.icone, Dialogos::Icone::Aviso);
-    EXPECT_TRUE(aviso.texto.startsWith("O arquivo \"" + QDir::toNativeSeparators(caminho) + "\" guarda o usuário"))
+    EXPECT_TRUE(aviso.texto.startsWith(QStringLiteral("O arquivo \"") + QDir::toNativeSeparators(caminho) +
+                                       QStringLiteral("\" guarda o usuário")))
         << aviso.texto.toStdString();
-    EXPECT_TRUE(aviso.texto.endsWith("chmod 600 \"" + caminho + "\"")) << aviso.texto.toStdString();
+    EXPECT_TRUE(aviso.texto.endsWith(QStringLiteral("chmod 600 \"") + caminho + QStringLiteral("\"")))
+        << aviso.texto.toStdString();
     EXPECT_EQ(Dialogos::Mostradas().last().titulo, "Falha");
 #endif
 }

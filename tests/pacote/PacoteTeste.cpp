@@ -33,7 +33,8 @@ const QString kSemGerado = QStringLiteral(
     "do relatório: sem lançamento no movimento.\n");
 const QString kComMarco = QStringLiteral("PROMED - COM RECEITA_032024.TXT");
 const QString kSemMarco = QStringLiteral("PROFARM - SEM RECEITA_032024.TXT");
-const QStringList kMarco = {"--de", "2024-03-01", "--ate", "2024-03-31"};
+const QStringList kMarco = {QStringLiteral("--de"), QStringLiteral("2024-03-01"), QStringLiteral("--ate"),
+                            QStringLiteral("2024-03-31")};
 const QByteArray kIni = "[CONFIG]\r\nCNPJMatriz=12.345.678/0001-95\r\nDiretorio=%1\r\nEmpresa=10\r\n";
 
 struct Saida {
@@ -59,35 +60,37 @@ struct Pacote {
     QString deb;
     QString raiz;
 
-    QString programa(const QString& nome) const { return raiz + "/usr/bin/" + nome; }
-    QString campo(const QString& nome) const { return executar("dpkg-deb", {"-f", deb, nome}).saida.trimmed(); }
+    QString programa(const QString& nome) const { return raiz + QStringLiteral("/usr/bin/") + nome; }
+    QString campo(const QString& nome) const {
+        return executar(QStringLiteral("dpkg-deb"), {QStringLiteral("-f"), deb, nome}).saida.trimmed();
+    }
 };
 const Pacote* pacote = nullptr;
 const BancoTeste* fixture = nullptr;  // the export fixture
 
 // The files a workstation gets, and nothing else (no static library, no test program).
 TEST(Pacote, ListaDeArquivos) {
-    const Saida lista = executar("dpkg-deb", {"-c", pacote->deb});
+    const Saida lista = executar(QStringLiteral("dpkg-deb"), {QStringLiteral("-c"), pacote->deb});
     ASSERT_EQ(lista.codigo, 0) << lista.erro;
     QStringList arquivos;
-    for (const QString& linha : lista.saida.split('\n', Qt::SkipEmptyParts)) {
-        if (!linha.startsWith('d')) arquivos << linha.section(' ', -1);
+    for (const QString& linha : lista.saida.split(u'\n', Qt::SkipEmptyParts)) {
+        if (!linha.startsWith(u'd')) arquivos << linha.section(u' ', -1);
     }
     QStringList esperados = {
-        "./usr/bin/ExportacaoQuelvar",
-        "./usr/bin/exportacao-quelvar",
-        "./usr/share/applications/" + kId + ".desktop",
-        "./usr/share/metainfo/" + kId + ".metainfo.xml",
-        "./usr/share/icons/hicolor/scalable/apps/" + kId + ".svg",
-        "./usr/share/man/man1/ExportacaoQuelvar.1.gz",
-        "./usr/share/man/man1/exportacao-quelvar.1.gz",
-        "./usr/share/doc/exportacao-quelvar/README.md",
-        "./usr/share/doc/exportacao-quelvar/changelog.Debian.gz",
-        "./usr/share/doc/exportacao-quelvar/copyright",
-        "./usr/share/lintian/overrides/exportacao-quelvar",
+        QStringLiteral("./usr/bin/ExportacaoQuelvar"),
+        QStringLiteral("./usr/bin/exportacao-quelvar"),
+        QStringLiteral("./usr/share/applications/") + kId + QStringLiteral(".desktop"),
+        QStringLiteral("./usr/share/metainfo/") + kId + QStringLiteral(".metainfo.xml"),
+        QStringLiteral("./usr/share/icons/hicolor/scalable/apps/") + kId + QStringLiteral(".svg"),
+        QStringLiteral("./usr/share/man/man1/ExportacaoQuelvar.1.gz"),
+        QStringLiteral("./usr/share/man/man1/exportacao-quelvar.1.gz"),
+        QStringLiteral("./usr/share/doc/exportacao-quelvar/README.md"),
+        QStringLiteral("./usr/share/doc/exportacao-quelvar/changelog.Debian.gz"),
+        QStringLiteral("./usr/share/doc/exportacao-quelvar/copyright"),
+        QStringLiteral("./usr/share/lintian/overrides/exportacao-quelvar"),
     };
     for (const int lado : {16, 22, 24, 32, 48, 64, 128, 256})
-        esperados << QStringLiteral("./usr/share/icons/hicolor/%1x%1/apps/").arg(lado) + kId + ".png";
+        esperados << QStringLiteral("./usr/share/icons/hicolor/%1x%1/apps/").arg(lado) + kId + QStringLiteral(".png");
     arquivos.sort();
     esperados.sort();
     EXPECT_EQ(arquivos, esperados);
@@ -95,24 +98,26 @@ TEST(Pacote, ListaDeArquivos) {
 
 // The menu entry starts an installed program and shows an installed icon.
 TEST(Pacote, EntradaDoMenu) {
-    QFile arquivo(pacote->raiz + "/usr/share/applications/" + kId + ".desktop");
+    QFile arquivo(pacote->raiz + QStringLiteral("/usr/share/applications/") + kId + QStringLiteral(".desktop"));
     ASSERT_TRUE(arquivo.open(QIODevice::ReadOnly));
     QMap<QString, QString> chaves;
-    for (const QString& linha : QString::fromUtf8(arquivo.readAll()).split('\n'))
-        chaves.insert(linha.section('=', 0, 0), linha.section('=', 1));
-    EXPECT_EQ(chaves.value("Exec"), "ExportacaoQuelvar");
-    EXPECT_TRUE(QFileInfo(pacote->programa(chaves.value("Exec"))).isExecutable());
-    EXPECT_EQ(chaves.value("Icon"), kId);
-    EXPECT_TRUE(chaves.value("Categories").split(';').contains("Office")) << chaves.value("Categories");
-    EXPECT_EQ(chaves.value("Name"), "Exportação Quelvar");
+    for (const QString& linha : QString::fromUtf8(arquivo.readAll()).split(u'\n'))
+        chaves.insert(linha.section(u'=', 0, 0), linha.section(u'=', 1));
+    EXPECT_EQ(chaves.value(QStringLiteral("Exec")), "ExportacaoQuelvar");
+    EXPECT_TRUE(QFileInfo(pacote->programa(chaves.value(QStringLiteral("Exec")))).isExecutable());
+    EXPECT_EQ(chaves.value(QStringLiteral("Icon")), kId);
+    EXPECT_TRUE(chaves.value(QStringLiteral("Categories")).split(u';').contains("Office"))
+        << chaves.value(QStringLiteral("Categories"));
+    EXPECT_EQ(chaves.value(QStringLiteral("Name")), "Exportação Quelvar");
 }
 
 TEST(Pacote, CamposDeControle) {
-    EXPECT_EQ(pacote->campo("Package"), "exportacao-quelvar");
-    EXPECT_EQ(pacote->campo("Version"), QUELVAR_VERSAO_PACOTE);
-    EXPECT_EQ(pacote->campo("Architecture"), executar("dpkg", {"--print-architecture"}).saida.trimmed());
+    EXPECT_EQ(pacote->campo(QStringLiteral("Package")), "exportacao-quelvar");
+    EXPECT_EQ(pacote->campo(QStringLiteral("Version")), QUELVAR_VERSAO_PACOTE);
+    EXPECT_EQ(pacote->campo(QStringLiteral("Architecture")),
+              executar(QStringLiteral("dpkg"), {QStringLiteral("--print-architecture")}).saida.trimmed());
     // Named by hand: what Qt loads at run time. Found by dpkg-shlibdeps: what the programs link.
-    const QString depende = pacote->campo("Depends");
+    const QString depende = pacote->campo(QStringLiteral("Depends"));
     for (const char* nome :
          {"libmariadb3", "qt6-translations-l10n", "libqt6widgets6", "libqt6sql6", "libxlsxwriter", "libzip4", "libc6"})
         EXPECT_TRUE(depende.contains(QLatin1String(nome))) << nome << " in " << depende.toStdString();
@@ -120,25 +125,29 @@ TEST(Pacote, CamposDeControle) {
 
 // What the distribution's own checkers say: errors are faults; lintian's warnings are shown.
 TEST(Pacote, VerificadoresDaDistribuicao) {
-    const Saida entrada =
-        executar("desktop-file-validate", {pacote->raiz + "/usr/share/applications/" + kId + ".desktop"});
+    const Saida entrada = executar(QStringLiteral("desktop-file-validate"),
+                                   {pacote->raiz + "/usr/share/applications/" + kId + ".desktop"});
     EXPECT_EQ(entrada.codigo, 0) << entrada.saida << entrada.erro;
     EXPECT_TRUE(entrada.saida.isEmpty()) << entrada.saida;
-    const Saida metadados = executar(
-        "appstreamcli", {"validate", "--no-net", pacote->raiz + "/usr/share/metainfo/" + kId + ".metainfo.xml"});
+    const Saida metadados =
+        executar(QStringLiteral("appstreamcli"),
+                 {QStringLiteral("validate"), QStringLiteral("--no-net"),
+                  pacote->raiz + QStringLiteral("/usr/share/metainfo/") + kId + QStringLiteral(".metainfo.xml")});
     EXPECT_EQ(metadados.codigo, 0) << metadados.saida << metadados.erro;
-    const Saida lintian = executar("lintian", {"--tag-display-limit", "0", pacote->deb});
+    const Saida lintian =
+        executar(QStringLiteral("lintian"), {QStringLiteral("--tag-display-limit"), QStringLiteral("0"), pacote->deb});
     std::cout << "lintian:\n" << lintian.saida.toStdString();
-    EXPECT_FALSE(lintian.saida.contains(QRegularExpression("^E: ", QRegularExpression::MultilineOption)))
+    EXPECT_FALSE(
+        lintian.saida.contains(QRegularExpression(QStringLiteral("^E: "), QRegularExpression::MultilineOption)))
         << lintian.saida;
     EXPECT_EQ(lintian.codigo, 0) << lintian.erro;  // 2 on an error
 }
 
 TEST(Instalado, AjudaDoComando) {
-    const Saida ajuda = executar(pacote->programa("exportacao-quelvar"), {"--help"});
+    const Saida ajuda = executar(pacote->programa(QStringLiteral("exportacao-quelvar")), {QStringLiteral("--help")});
     EXPECT_EQ(ajuda.codigo, 0);
-    EXPECT_TRUE(ajuda.saida.startsWith("Uso: exportacao-quelvar gerar")) << ajuda.saida;
-    EXPECT_TRUE(ajuda.saida.contains("QUELVAR_PASTA")) << ajuda.saida;
+    EXPECT_TRUE(ajuda.saida.startsWith(QStringLiteral("Uso: exportacao-quelvar gerar"))) << ajuda.saida;
+    EXPECT_TRUE(ajuda.saida.contains(QStringLiteral("QUELVAR_PASTA"))) << ajuda.saida;
     EXPECT_TRUE(ajuda.erro.isEmpty()) << ajuda.erro;
 }
 
@@ -149,7 +158,7 @@ struct Configuracao {
     explicit Configuracao(const BancoTeste& banco) {
         pasta.escreverSistemaZuv(banco.nome());
         const QString ini = QString(kIni).arg(QDir::toNativeSeparators(saida.path()));
-        pasta.escreverArquivo("ExportacaoQuelvar.ini", ini.toLatin1());
+        pasta.escreverArquivo(QStringLiteral("ExportacaoQuelvar.ini"), ini.toLatin1());
     }
     QStringList arquivosGerados() const { return QDir(saida.path()).entryList(QDir::Files, QDir::Name); }
 };
@@ -164,15 +173,19 @@ TEST(Instalado, GeraComAPastaDaVariavel) {
     const Configuracao configuracao(*fixture);
 
     QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
-    ambiente.insert("QUELVAR_PASTA", configuracao.pasta.caminho());
-    const Saida s = executar(pacote->programa("exportacao-quelvar"),
-                             QStringList{"gerar", "--vendas", "ambos", "--relatorio", "pdf"} + kMarco, ambiente);
+    ambiente.insert(QStringLiteral("QUELVAR_PASTA"), configuracao.pasta.caminho());
+    const Saida s = executar(pacote->programa(QStringLiteral("exportacao-quelvar")),
+                             QStringList{QStringLiteral("gerar"), QStringLiteral("--vendas"), QStringLiteral("ambos"),
+                                         QStringLiteral("--relatorio"), QStringLiteral("pdf")} +
+                                 kMarco,
+                             ambiente);
     ASSERT_EQ(s.codigo, 0) << s.erro;
     EXPECT_TRUE(s.saida.startsWith(kComGerado + kSemGerado)) << s.saida;
     EXPECT_EQ(configuracao.arquivosGerados(),
-              (QStringList{kSemMarco, kComMarco, "Relatório PROFARM - SEM RECEITA_032024.pdf",
-                           "Relatório PROMED - COM RECEITA_032024.pdf"}));
-    EXPECT_EQ(arquivosEm(pacote->raiz + "/usr/bin"), (QStringList{"ExportacaoQuelvar", "exportacao-quelvar"}));
+              (QStringList{kSemMarco, kComMarco, QStringLiteral("Relatório PROFARM - SEM RECEITA_032024.pdf"),
+                           QStringLiteral("Relatório PROMED - COM RECEITA_032024.pdf")}));
+    EXPECT_EQ(arquivosEm(pacote->raiz + QStringLiteral("/usr/bin")),
+              (QStringList{QStringLiteral("ExportacaoQuelvar"), QStringLiteral("exportacao-quelvar")}));
 }
 
 // Installed for real, /usr/bin refuses new files and holds no sistema_zuv.ini: without the
@@ -180,18 +193,19 @@ TEST(Instalado, GeraComAPastaDaVariavel) {
 TEST(Instalado, PastaDoUsuarioQuandoAPastaDoProgramaRecusa) {
     const Configuracao configuracao(*fixture);
     const QTemporaryDir casa;
-    const QString doUsuario = casa.path() + "/.config/ExportacaoQuelvar";
+    const QString doUsuario = casa.path() + QStringLiteral("/.config/ExportacaoQuelvar");
     ASSERT_TRUE(QDir().mkpath(doUsuario));
     for (const char* nome : {"sistema_zuv.ini", "ExportacaoQuelvar.ini"})
-        ASSERT_TRUE(QFile::copy(configuracao.pasta.caminho() + nome, doUsuario + "/" + nome));
+        ASSERT_TRUE(QFile::copy(configuracao.pasta.caminho() + nome, doUsuario + QStringLiteral("/") + nome));
 
     const PastaProtegida protegida(pacote->raiz + "/usr/bin");
     if (!protegida.recusa()) GTEST_SKIP() << "this user can write into any folder";
     QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
-    ambiente.remove("QUELVAR_PASTA");
-    ambiente.remove("XDG_CONFIG_HOME");
-    ambiente.insert("HOME", casa.path());
-    const Saida s = executar(pacote->programa("exportacao-quelvar"), QStringList{"gerar"} + kMarco, ambiente);
+    ambiente.remove(QStringLiteral("QUELVAR_PASTA"));
+    ambiente.remove(QStringLiteral("XDG_CONFIG_HOME"));
+    ambiente.insert(QStringLiteral("HOME"), casa.path());
+    const Saida s = executar(pacote->programa(QStringLiteral("exportacao-quelvar")),
+                             QStringList{QStringLiteral("gerar")} + kMarco, ambiente);
     EXPECT_EQ(s.codigo, 0) << s.erro;
     EXPECT_EQ(s.saida, kComGerado);
     EXPECT_EQ(configuracao.arquivosGerados(), QStringList{kComMarco});
@@ -199,19 +213,21 @@ TEST(Instalado, PastaDoUsuarioQuandoAPastaDoProgramaRecusa) {
 
 // cpack into a folder of its own (its staging tree included), then the unpacked root.
 bool construir(Pacote& p) {
-    const Saida cpack = executar(QUELVAR_CPACK, {"-G", "DEB", "--config", QUELVAR_CPACK_CONFIG, "-B", p.pasta.path()});
+    const Saida cpack =
+        executar(QUELVAR_CPACK, {QStringLiteral("-G"), QStringLiteral("DEB"), QStringLiteral("--config"),
+                                 QUELVAR_CPACK_CONFIG, QStringLiteral("-B"), p.pasta.path()});
     if (cpack.codigo != 0) {
         std::cerr << "cpack failed:\n" << cpack.saida.toStdString() << cpack.erro.toStdString();
         return false;
     }
-    const QStringList debs = QDir(p.pasta.path()).entryList({"*.deb"}, QDir::Files);
+    const QStringList debs = QDir(p.pasta.path()).entryList({QStringLiteral("*.deb")}, QDir::Files);
     if (debs.size() != 1) {
-        std::cerr << "cpack made " << debs.join(' ').toStdString() << "\n";
+        std::cerr << "cpack made " << debs.join(u' ').toStdString() << "\n";
         return false;
     }
     p.deb = p.pasta.filePath(debs.first());
-    p.raiz = p.pasta.filePath("raiz");
-    const Saida x = executar("dpkg-deb", {"-x", p.deb, p.raiz});
+    p.raiz = p.pasta.filePath(QStringLiteral("raiz"));
+    const Saida x = executar(QStringLiteral("dpkg-deb"), {QStringLiteral("-x"), p.deb, p.raiz});
     if (x.codigo != 0) std::cerr << "dpkg-deb -x failed:\n" << x.erro.toStdString();
     return x.codigo == 0;
 }

@@ -14,15 +14,17 @@ namespace {
 
 class Ini : public ::testing::Test {
 protected:
-    QString caminho(const QString& nome = u"ExportacaoQuelvar.ini"_qs) const { return m_dir.filePath(nome); }
+    QString caminho(const QString& nome = QStringLiteral("ExportacaoQuelvar.ini")) const {
+        return m_dir.filePath(nome);
+    }
 
-    void escrever(const QByteArray& bytes, const QString& nome = u"ExportacaoQuelvar.ini"_qs) const {
+    void escrever(const QByteArray& bytes, const QString& nome = QStringLiteral("ExportacaoQuelvar.ini")) const {
         QFile f(caminho(nome));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         ASSERT_EQ(f.write(bytes), bytes.size());
     }
 
-    QByteArray ler(const QString& nome = u"ExportacaoQuelvar.ini"_qs) const {
+    QByteArray ler(const QString& nome = QStringLiteral("ExportacaoQuelvar.ini")) const {
         QFile f(caminho(nome));
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
     }
@@ -32,7 +34,7 @@ protected:
     }
 
     static QString mensagemDeRecusa(const QString& caminho) {
-        return u"Unable to write to "_qs + QDir::toNativeSeparators(caminho);
+        return QStringLiteral("Unable to write to ") + QDir::toNativeSeparators(caminho);
     }
 
     QTemporaryDir m_dir;
@@ -69,25 +71,26 @@ TEST_F(Ini, LeTextoComoOWindows) {
         QString esperado;
     };
     const Caso casos[] = {
-        {"CONFIG", "Diretorio", u"C:\\Saida\\"_qs},
-        {"config", "DIRETORIO", u"C:\\Saida\\"_qs},
-        {"CONFIG", "CNPJMatriz", u"12345678000190"_qs},
-        {"CONFIG", "NomeMatriz", u"Farmácia Quelvar"_qs},
-        {"CONFIG", "Simples", u"x"_qs},
-        {"CONFIG", "Misturadas", u"\"x'"_qs},
-        {"CONFIG", "SoAspa", u"\""_qs},
+        {"CONFIG", "Diretorio", QStringLiteral("C:\\Saida\\")},
+        {"config", "DIRETORIO", QStringLiteral("C:\\Saida\\")},
+        {"CONFIG", "CNPJMatriz", QStringLiteral("12345678000190")},
+        {"CONFIG", "NomeMatriz", QStringLiteral("Farmácia Quelvar")},
+        {"CONFIG", "Simples", QStringLiteral("x")},
+        {"CONFIG", "Misturadas", QStringLiteral("\"x'")},
+        {"CONFIG", "SoAspa", QStringLiteral("\"")},
         {"CONFIG", "Vazia", QString()},
-        {"CONFIG", "SemIgual", u"<default>"_qs},
-        {"CONFIG", "Repetida", u"first"_qs},
-        {"CONFIG", "Igual", u"a=b"_qs},
-        {"CONFIG", "Extra", u"<default>"_qs},
-        {"CONFIG", "Solta", u"<default>"_qs},
-        {"Outra", "Diretorio", u"other section"_qs},
-        {"Nenhuma", "Diretorio", u"<default>"_qs},
+        {"CONFIG", "SemIgual", QStringLiteral("<default>")},
+        {"CONFIG", "Repetida", QStringLiteral("first")},
+        {"CONFIG", "Igual", QStringLiteral("a=b")},
+        {"CONFIG", "Extra", QStringLiteral("<default>")},
+        {"CONFIG", "Solta", QStringLiteral("<default>")},
+        {"Outra", "Diretorio", QStringLiteral("other section")},
+        {"Nenhuma", "Diretorio", QStringLiteral("<default>")},
     };
     const ArquivoIni ini(caminho());
     for (const Caso& c : casos) {
-        EXPECT_EQ(ini.lerTexto(QString::fromLatin1(c.secao), QString::fromLatin1(c.chave), u"<default>"_qs), c.esperado)
+        EXPECT_EQ(ini.lerTexto(QString::fromLatin1(c.secao), QString::fromLatin1(c.chave), QStringLiteral("<default>")),
+                  c.esperado)
             << c.secao << "/" << c.chave;
     }
 }
@@ -95,16 +98,17 @@ TEST_F(Ini, LeTextoComoOWindows) {
 TEST_F(Ini, AceitaFinsDeLinhaLfECrLfEUltimaLinhaSemFim) {
     escrever("[A]\nUm=1\r\nDois=2\nTres=3");
     const ArquivoIni ini(caminho());
-    EXPECT_EQ(ini.lerTexto(u"A"_qs, u"Um"_qs, {}), u"1"_qs);
-    EXPECT_EQ(ini.lerTexto(u"A"_qs, u"Dois"_qs, {}), u"2"_qs);
-    EXPECT_EQ(ini.lerTexto(u"A"_qs, u"Tres"_qs, {}), u"3"_qs);
+    EXPECT_EQ(ini.lerTexto(QStringLiteral("A"), QStringLiteral("Um"), {}), QStringLiteral("1"));
+    EXPECT_EQ(ini.lerTexto(QStringLiteral("A"), QStringLiteral("Dois"), {}), QStringLiteral("2"));
+    EXPECT_EQ(ini.lerTexto(QStringLiteral("A"), QStringLiteral("Tres"), {}), QStringLiteral("3"));
 }
 
 TEST_F(Ini, ArquivoAusenteDaOsPadroes) {
-    const ArquivoIni ini(caminho(u"nao_existe.ini"_qs));
-    EXPECT_EQ(ini.lerTexto(u"CONFIG"_qs, u"Diretorio"_qs, u"padrao"_qs), u"padrao"_qs);
-    EXPECT_EQ(ini.lerInteiro(u"CONFIG"_qs, u"Empresa"_qs, 45911), 45911);
-    EXPECT_FALSE(QFile::exists(caminho(u"nao_existe.ini"_qs)));
+    const ArquivoIni ini(caminho(QStringLiteral("nao_existe.ini")));
+    EXPECT_EQ(ini.lerTexto(QStringLiteral("CONFIG"), QStringLiteral("Diretorio"), QStringLiteral("padrao")),
+              QStringLiteral("padrao"));
+    EXPECT_EQ(ini.lerInteiro(QStringLiteral("CONFIG"), QStringLiteral("Empresa"), 45911), 45911);
+    EXPECT_FALSE(QFile::exists(caminho(QStringLiteral("nao_existe.ini"))));
 }
 
 TEST_F(Ini, ValoresSaoCortadosEm2047Caracteres) {
@@ -112,9 +116,9 @@ TEST_F(Ini, ValoresSaoCortadosEm2047Caracteres) {
     const QByteArray exato(2047, 'y');
     escrever("[A]\r\nLongo=" + longo + "\r\nExato=" + exato + "\r\nAspas=\"" + longo + "\"\r\n");
     const ArquivoIni ini(caminho());
-    EXPECT_EQ(ini.lerTexto(u"A"_qs, u"Longo"_qs, {}), QString(2047, u'x'));
-    EXPECT_EQ(ini.lerTexto(u"A"_qs, u"Exato"_qs, {}), QString(2047, u'y'));
-    EXPECT_EQ(ini.lerTexto(u"A"_qs, u"Aspas"_qs, {}), QString(2047, u'x'));
+    EXPECT_EQ(ini.lerTexto(QStringLiteral("A"), QStringLiteral("Longo"), {}), QString(2047, u'x'));
+    EXPECT_EQ(ini.lerTexto(QStringLiteral("A"), QStringLiteral("Exato"), {}), QString(2047, u'y'));
+    EXPECT_EQ(ini.lerTexto(QStringLiteral("A"), QStringLiteral("Aspas"), {}), QString(2047, u'x'));
 }
 
 // ---------------------------------------------------------------- reading integers
@@ -173,9 +177,10 @@ TEST_F(Ini, LeInteirosDecimaisEHexadecimais) {
 
     const ArquivoIni ini(caminho());
     for (int i = 0; i < int(std::size(casos)); ++i)
-        EXPECT_EQ(ini.lerInteiro(u"CONFIG"_qs, u"K"_qs + QString::number(i), kPadrao), casos[i].esperado)
+        EXPECT_EQ(ini.lerInteiro(QStringLiteral("CONFIG"), QStringLiteral("K") + QString::number(i), kPadrao),
+                  casos[i].esperado)
             << "value \"" << casos[i].valor << "\"";
-    EXPECT_EQ(ini.lerInteiro(u"CONFIG"_qs, u"Ausente"_qs, kPadrao), kPadrao);
+    EXPECT_EQ(ini.lerInteiro(QStringLiteral("CONFIG"), QStringLiteral("Ausente"), kPadrao), kPadrao);
 }
 
 // ---------------------------------------------------------------- writing
@@ -190,31 +195,33 @@ TEST_F(Ini, GravacaoTrocaSoALinhaDaChave) {
         QByteArray depois;
     };
     const Caso casos[] = {
-        {"no file", "<missing>", "CONFIG", "Empresa", u"45911"_qs, "[CONFIG]\r\nEmpresa=45911\r\n"},
-        {"empty file", "", "CONFIG", "Empresa", u"1"_qs, "[CONFIG]\r\nEmpresa=1\r\n"},
+        {"no file", "<missing>", "CONFIG", "Empresa", QStringLiteral("45911"), "[CONFIG]\r\nEmpresa=45911\r\n"},
+        {"empty file", "", "CONFIG", "Empresa", QStringLiteral("1"), "[CONFIG]\r\nEmpresa=1\r\n"},
         {"replace, spelling of the file kept", "; top\r\n[Config]\r\n  empresa = 12 \r\nTipoData=0\r\n", "CONFIG",
-         "Empresa", u"45911"_qs, "; top\r\n[Config]\r\nempresa=45911\r\nTipoData=0\r\n"},
-        {"only the first key of the first matching section", "[C]\r\nK=1\r\nK=2\r\n[c]\r\nK=3\r\n", "c", "k", u"9"_qs,
-         "[C]\r\nK=9\r\nK=2\r\n[c]\r\nK=3\r\n"},
+         "Empresa", QStringLiteral("45911"), "; top\r\n[Config]\r\nempresa=45911\r\nTipoData=0\r\n"},
+        {"only the first key of the first matching section", "[C]\r\nK=1\r\nK=2\r\n[c]\r\nK=3\r\n", "c", "k",
+         QStringLiteral("9"), "[C]\r\nK=9\r\nK=2\r\n[c]\r\nK=3\r\n"},
         {"new key before the blank lines that end the section", "[CONFIG]\r\nA=1\r\n\r\n  \r\n[Outra]\r\nB=2\r\n",
-         "CONFIG", "Novo", u"x"_qs, "[CONFIG]\r\nA=1\r\nNovo=x\r\n\r\n  \r\n[Outra]\r\nB=2\r\n"},
-        {"new key in a section with only blank lines", "[C]\r\n\r\n[D]\r\n", "C", "K", u"v"_qs,
+         "CONFIG", "Novo", QStringLiteral("x"), "[CONFIG]\r\nA=1\r\nNovo=x\r\n\r\n  \r\n[Outra]\r\nB=2\r\n"},
+        {"new key in a section with only blank lines", "[C]\r\n\r\n[D]\r\n", "C", "K", QStringLiteral("v"),
          "[C]\r\nK=v\r\n\r\n[D]\r\n"},
-        {"new key after a last line without line end", "[CONFIG]\r\nA=1", "CONFIG", "B", u"2"_qs,
+        {"new key after a last line without line end", "[CONFIG]\r\nA=1", "CONFIG", "B", QStringLiteral("2"),
          "[CONFIG]\r\nA=1\r\nB=2\r\n"},
-        {"new key after a header without line end", "[CONFIG]", "CONFIG", "B", u"2"_qs, "[CONFIG]\r\nB=2\r\n"},
-        {"new section at the end", "[X]\r\nA=1\r\n\r\n", "CONFIG", "B", u"2"_qs,
+        {"new key after a header without line end", "[CONFIG]", "CONFIG", "B", QStringLiteral("2"),
+         "[CONFIG]\r\nB=2\r\n"},
+        {"new section at the end", "[X]\r\nA=1\r\n\r\n", "CONFIG", "B", QStringLiteral("2"),
          "[X]\r\nA=1\r\n\r\n[CONFIG]\r\nB=2\r\n"},
-        {"new section after a last line without line end", "[X]\r\nA=1", "CONFIG", "B", u"2"_qs,
+        {"new section after a last line without line end", "[X]\r\nA=1", "CONFIG", "B", QStringLiteral("2"),
          "[X]\r\nA=1\r\n[CONFIG]\r\nB=2\r\n"},
-        {"lines ending in LF keep their ends", "[C]\nK=1\nJ=2\n", "C", "K", u"9"_qs, "[C]\nK=9\nJ=2\n"},
-        {"last line without line end stays so when replaced", "[C]\r\nK=1", "C", "K", u"9"_qs, "[C]\r\nK=9"},
+        {"lines ending in LF keep their ends", "[C]\nK=1\nJ=2\n", "C", "K", QStringLiteral("9"), "[C]\nK=9\nJ=2\n"},
+        {"last line without line end stays so when replaced", "[C]\r\nK=1", "C", "K", QStringLiteral("9"),
+         "[C]\r\nK=9"},
         {"Windows-1252 text, '?' where the code page has nothing", "", "CONFIG", "NomeMatriz",
-         u"Farmácia “Boa” € 中"_qs,
+         QStringLiteral("Farmácia “Boa” € 中"),
          "[CONFIG]\r\nNomeMatriz=Farm\xE1"
          "cia \x93"
          "Boa\x94 \x80 ?\r\n"},
-        {"a line break cannot add lines of its own", "[C]\r\nK=1\r\n", "C", "K", u"a\r\n[X]\nb"_qs,
+        {"a line break cannot add lines of its own", "[C]\r\nK=1\r\n", "C", "K", QStringLiteral("a\r\n[X]\nb"),
          "[C]\r\nK=a  [X] b\r\n"},
         {"empty value", "[C]\r\nK=1\r\n", "C", "K", QString(), "[C]\r\nK=\r\n"},
     };
@@ -250,27 +257,27 @@ TEST_F(Ini, GravarMantemCadaByteDasOutrasLinhas) {
     escrever(inicio + "Empresa=1\r\n" + fim);
 
     ArquivoIni ini(caminho());
-    ini.gravarInteiro(u"CONFIG"_qs, u"Empresa"_qs, 45911);
+    ini.gravarInteiro(QStringLiteral("CONFIG"), QStringLiteral("Empresa"), 45911);
     EXPECT_EQ(ler(), inicio + "Empresa=45911\r\n" + fim);
-    ini.gravarInteiro(u"CONFIG"_qs, u"TipoData"_qs, 1);
+    ini.gravarInteiro(QStringLiteral("CONFIG"), QStringLiteral("TipoData"), 1);
     EXPECT_EQ(ler(), inicio + "Empresa=45911\r\nTipoData=1\r\n" + fim);
 }
 
 TEST_F(Ini, LeituraVeOQueAUltimaGravacaoDeixou) {
     ArquivoIni ini(caminho());
-    const QString nome = u"Drogaria São José – Matriz"_qs;
-    ini.gravarTexto(u"CONFIG"_qs, u"NomeMatriz"_qs, nome);
-    ini.gravarInteiro(u"CONFIG"_qs, u"Empresa"_qs, -45911);
-    ini.gravarInteiro(u"CONFIG"_qs, u"Minimo"_qs, std::numeric_limits<int>::min());
-    EXPECT_EQ(ini.lerTexto(u"config"_qs, u"nomematriz"_qs, {}), nome);
-    EXPECT_EQ(ini.lerInteiro(u"CONFIG"_qs, u"Empresa"_qs, 0), -45911);
-    EXPECT_EQ(ini.lerInteiro(u"CONFIG"_qs, u"Minimo"_qs, 0), std::numeric_limits<int>::min());
+    const QString nome = QStringLiteral("Drogaria São José – Matriz");
+    ini.gravarTexto(QStringLiteral("CONFIG"), QStringLiteral("NomeMatriz"), nome);
+    ini.gravarInteiro(QStringLiteral("CONFIG"), QStringLiteral("Empresa"), -45911);
+    ini.gravarInteiro(QStringLiteral("CONFIG"), QStringLiteral("Minimo"), std::numeric_limits<int>::min());
+    EXPECT_EQ(ini.lerTexto(QStringLiteral("config"), QStringLiteral("nomematriz"), {}), nome);
+    EXPECT_EQ(ini.lerInteiro(QStringLiteral("CONFIG"), QStringLiteral("Empresa"), 0), -45911);
+    EXPECT_EQ(ini.lerInteiro(QStringLiteral("CONFIG"), QStringLiteral("Minimo"), 0), std::numeric_limits<int>::min());
     EXPECT_EQ(ler(),
               "[CONFIG]\r\nNomeMatriz=Drogaria S\xE3o Jos\xE9 \x96 Matriz\r\nEmpresa=-45911\r\n"
               "Minimo=-2147483648\r\n");
 
-    ini.gravarTexto(u"CONFIG"_qs, u"NomeMatriz"_qs, u"Outra"_qs);
-    EXPECT_EQ(ini.lerTexto(u"CONFIG"_qs, u"NomeMatriz"_qs, {}), u"Outra"_qs);
+    ini.gravarTexto(QStringLiteral("CONFIG"), QStringLiteral("NomeMatriz"), QStringLiteral("Outra"));
+    EXPECT_EQ(ini.lerTexto(QStringLiteral("CONFIG"), QStringLiteral("NomeMatriz"), {}), QStringLiteral("Outra"));
 }
 
 // ---------------------------------------------------------------- refused writes
@@ -278,24 +285,24 @@ TEST_F(Ini, LeituraVeOQueAUltimaGravacaoDeixou) {
 // Refusals that hold for every user, root included: the operating system cannot make these
 // paths into a file.
 TEST_F(Ini, GravacaoRecusadaDeixaTudoComoEstava) {
-    ASSERT_TRUE(QDir(m_dir.path()).mkdir(u"pasta_no_lugar.ini"_qs));
-    escrever("conteudo\r\n", u"arquivo.txt"_qs);
-    escrever("[CONFIG]\r\nEmpresa=1\r\n", u"somente_leitura.ini"_qs);
-    ASSERT_TRUE(QFile::setPermissions(caminho(u"somente_leitura.ini"_qs),
+    ASSERT_TRUE(QDir(m_dir.path()).mkdir(QStringLiteral("pasta_no_lugar.ini")));
+    escrever("conteudo\r\n", QStringLiteral("arquivo.txt"));
+    escrever("[CONFIG]\r\nEmpresa=1\r\n", QStringLiteral("somente_leitura.ini"));
+    ASSERT_TRUE(QFile::setPermissions(caminho(QStringLiteral("somente_leitura.ini")),
                                       QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
 
     const QString casos[] = {
-        caminho(u"pasta_ausente/ExportacaoQuelvar.ini"_qs),
-        caminho(u"pasta_no_lugar.ini"_qs),
-        caminho(u"arquivo.txt/ExportacaoQuelvar.ini"_qs),
-        caminho(u"somente_leitura.ini"_qs),
+        caminho(QStringLiteral("pasta_ausente/ExportacaoQuelvar.ini")),
+        caminho(QStringLiteral("pasta_no_lugar.ini")),
+        caminho(QStringLiteral("arquivo.txt/ExportacaoQuelvar.ini")),
+        caminho(QStringLiteral("somente_leitura.ini")),
     };
     const QStringList pastaAntes = conteudoDaPasta();
     for (const QString& alvo : casos) {
         SCOPED_TRACE(alvo.toStdString());
         ArquivoIni ini(alvo);
         try {
-            ini.gravarInteiro(u"CONFIG"_qs, u"Empresa"_qs, 2);
+            ini.gravarInteiro(QStringLiteral("CONFIG"), QStringLiteral("Empresa"), 2);
             ADD_FAILURE() << "write was not refused";
         } catch (const Erro& e) {
             EXPECT_EQ(e.texto(), mensagemDeRecusa(alvo));
@@ -303,10 +310,12 @@ TEST_F(Ini, GravacaoRecusadaDeixaTudoComoEstava) {
     }
     // Nothing created, nothing left behind (no temporary files either), nothing changed.
     EXPECT_EQ(conteudoDaPasta(), pastaAntes);
-    EXPECT_TRUE(QFileInfo(caminho(u"pasta_no_lugar.ini"_qs)).isDir());
-    EXPECT_EQ(ler(u"arquivo.txt"_qs), "conteudo\r\n");
-    EXPECT_EQ(ler(u"somente_leitura.ini"_qs), "[CONFIG]\r\nEmpresa=1\r\n");
-    EXPECT_EQ(ArquivoIni(caminho(u"somente_leitura.ini"_qs)).lerInteiro(u"CONFIG"_qs, u"Empresa"_qs, 0), 1);
+    EXPECT_TRUE(QFileInfo(caminho(QStringLiteral("pasta_no_lugar.ini"))).isDir());
+    EXPECT_EQ(ler(QStringLiteral("arquivo.txt")), "conteudo\r\n");
+    EXPECT_EQ(ler(QStringLiteral("somente_leitura.ini")), "[CONFIG]\r\nEmpresa=1\r\n");
+    EXPECT_EQ(ArquivoIni(caminho(QStringLiteral("somente_leitura.ini")))
+                  .lerInteiro(QStringLiteral("CONFIG"), QStringLiteral("Empresa"), 0),
+              1);
 }
 
 // A settings file is a few lines: one past 1 MiB is refused by name, for reading and for
@@ -318,18 +327,21 @@ TEST_F(Ini, ArquivoAcimaDe1MiBEhRecusado) {
         bytes += QByteArray(tamanho - bytes.size(), 'x');
         return bytes;
     };
-    escrever(arquivoDe(kLimite), u"limite.ini"_qs);
-    EXPECT_EQ(ArquivoIni(caminho(u"limite.ini"_qs)).lerInteiro(u"CONFIG"_qs, u"Empresa"_qs, 0), 7);
+    escrever(arquivoDe(kLimite), QStringLiteral("limite.ini"));
+    EXPECT_EQ(ArquivoIni(caminho(QStringLiteral("limite.ini")))
+                  .lerInteiro(QStringLiteral("CONFIG"), QStringLiteral("Empresa"), 0),
+              7);
 
     const QByteArray grande = arquivoDe(kLimite + 1);
-    escrever(grande, u"grande.ini"_qs);
-    const ArquivoIni ini(caminho(u"grande.ini"_qs));
-    const QString esperado = u"O arquivo de configuração \""_qs + QDir::toNativeSeparators(caminho(u"grande.ini"_qs)) +
-                             u"\" tem mais de 1 MiB e não foi lido"_qs;
+    escrever(grande, QStringLiteral("grande.ini"));
+    const ArquivoIni ini(caminho(QStringLiteral("grande.ini")));
+    const QString esperado = QStringLiteral("O arquivo de configuração \"") +
+                             QDir::toNativeSeparators(caminho(QStringLiteral("grande.ini"))) +
+                             QStringLiteral("\" tem mais de 1 MiB e não foi lido");
     const std::function<void()> operacoes[] = {
-        [&] { ini.lerTexto(u"CONFIG"_qs, u"Empresa"_qs, QString()); },
-        [&] { ini.lerInteiro(u"CONFIG"_qs, u"Empresa"_qs, 0); },
-        [&] { ArquivoIni(ini.caminho()).gravarInteiro(u"CONFIG"_qs, u"Empresa"_qs, 8); },
+        [&] { ini.lerTexto(QStringLiteral("CONFIG"), QStringLiteral("Empresa"), QString()); },
+        [&] { ini.lerInteiro(QStringLiteral("CONFIG"), QStringLiteral("Empresa"), 0); },
+        [&] { ArquivoIni(ini.caminho()).gravarInteiro(QStringLiteral("CONFIG"), QStringLiteral("Empresa"), 8); },
     };
     for (const auto& operacao : operacoes) {
         try {
@@ -339,18 +351,18 @@ TEST_F(Ini, ArquivoAcimaDe1MiBEhRecusado) {
             EXPECT_TRUE(e.texto().startsWith(esperado)) << e.texto().toStdString();
         }
     }
-    EXPECT_EQ(ler(u"grande.ini"_qs), grande);
+    EXPECT_EQ(ler(QStringLiteral("grande.ini")), grande);
 }
 
 TEST_F(Ini, MensagemDeRecusaTrazOCaminhoCompleto) {
     const QString anterior = QDir::currentPath();
     ASSERT_TRUE(QDir::setCurrent(m_dir.path()));
-    ArquivoIni ini(u"ausente/x.ini"_qs);
+    ArquivoIni ini(QStringLiteral("ausente/x.ini"));
     try {
-        ini.gravarTexto(u"A"_qs, u"B"_qs, u"c"_qs);
+        ini.gravarTexto(QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("c"));
         ADD_FAILURE() << "write was not refused";
     } catch (const Erro& e) {
-        EXPECT_EQ(e.texto(), mensagemDeRecusa(QDir(m_dir.path()).canonicalPath() + u"/ausente/x.ini"_qs));
+        EXPECT_EQ(e.texto(), mensagemDeRecusa(QDir(m_dir.path()).canonicalPath() + QStringLiteral("/ausente/x.ini")));
     }
     QDir::setCurrent(anterior);
 }
@@ -358,34 +370,35 @@ TEST_F(Ini, MensagemDeRecusaTrazOCaminhoCompleto) {
 // A folder without write permission, and a file that cannot be read back: root passes over both,
 // so these only run where the permission bits are enforced.
 TEST_F(Ini, GravacaoRecusadaPorPermissoesDaPasta) {
-    ASSERT_TRUE(QDir(m_dir.path()).mkdir(u"protegida"_qs));
-    const QString pasta = caminho(u"protegida"_qs);
-    escrever("[CONFIG]\r\nEmpresa=1\r\n", u"protegida/ExportacaoQuelvar.ini"_qs);
-    escrever("[CONFIG]\r\nEmpresa=1\r\n", u"ilegivel.ini"_qs);
-    ASSERT_TRUE(QFile::setPermissions(caminho(u"ilegivel.ini"_qs), QFile::WriteOwner));
+    ASSERT_TRUE(QDir(m_dir.path()).mkdir(QStringLiteral("protegida")));
+    const QString pasta = caminho(QStringLiteral("protegida"));
+    escrever("[CONFIG]\r\nEmpresa=1\r\n", QStringLiteral("protegida/ExportacaoQuelvar.ini"));
+    escrever("[CONFIG]\r\nEmpresa=1\r\n", QStringLiteral("ilegivel.ini"));
+    ASSERT_TRUE(QFile::setPermissions(caminho(QStringLiteral("ilegivel.ini")), QFile::WriteOwner));
     ASSERT_TRUE(QFile::setPermissions(pasta, QFile::ReadOwner | QFile::ExeOwner));
-    const bool permissoesValem = !QFile(pasta + u"/teste"_qs).open(QIODevice::WriteOnly);
+    const bool permissoesValem = !QFile(pasta + QStringLiteral("/teste")).open(QIODevice::WriteOnly);
     if (!permissoesValem) {
-        QFile::remove(pasta + u"/teste"_qs);
+        QFile::remove(pasta + QStringLiteral("/teste"));
         QFile::setPermissions(pasta, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         GTEST_SKIP() << "this user writes into read-only folders (root): the refusal cannot happen here";
     }
 
-    for (const QString& alvo : {pasta + u"/ExportacaoQuelvar.ini"_qs, caminho(u"ilegivel.ini"_qs)}) {
+    for (const QString& alvo :
+         {QString(pasta + QStringLiteral("/ExportacaoQuelvar.ini")), caminho(QStringLiteral("ilegivel.ini"))}) {
         SCOPED_TRACE(alvo.toStdString());
         try {
-            ArquivoIni(alvo).gravarInteiro(u"CONFIG"_qs, u"TipoData"_qs, 1);
+            ArquivoIni(alvo).gravarInteiro(QStringLiteral("CONFIG"), QStringLiteral("TipoData"), 1);
             ADD_FAILURE() << "write was not refused";
         } catch (const Erro& e) {
             EXPECT_EQ(e.texto(), mensagemDeRecusa(alvo));
         }
     }
     QFile::setPermissions(pasta, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    QFile::setPermissions(caminho(u"ilegivel.ini"_qs), QFile::ReadOwner | QFile::WriteOwner);
-    EXPECT_EQ(ler(u"protegida/ExportacaoQuelvar.ini"_qs), "[CONFIG]\r\nEmpresa=1\r\n");
+    QFile::setPermissions(caminho(QStringLiteral("ilegivel.ini")), QFile::ReadOwner | QFile::WriteOwner);
+    EXPECT_EQ(ler(QStringLiteral("protegida/ExportacaoQuelvar.ini")), "[CONFIG]\r\nEmpresa=1\r\n");
     EXPECT_EQ(QDir(pasta).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-              QStringList{u"ExportacaoQuelvar.ini"_qs});
-    EXPECT_EQ(ler(u"ilegivel.ini"_qs), "[CONFIG]\r\nEmpresa=1\r\n");
+              QStringList{QStringLiteral("ExportacaoQuelvar.ini")});
+    EXPECT_EQ(ler(QStringLiteral("ilegivel.ini")), "[CONFIG]\r\nEmpresa=1\r\n");
 }
 
 }  // namespace

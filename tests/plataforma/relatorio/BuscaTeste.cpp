@@ -9,14 +9,15 @@ namespace {
 
 TEST(DobrarParaBusca, TiraAcentosECaixaEFazDeCadaBrancoUmEspaco) {
     const std::pair<QString, QString> casos[] = {
-        {"Márcia Simões", "marcia simoes"},
-        {"CONCEIÇÃO MÜLLER", "conceicao muller"},
-        {"Ma\u0301rcia", "marcia"},              // the accent as a mark of its own
-        {"a\tb\nc\u00A0d\r\ne", "a b c d  e"},   // every blank and break one blank
-        {"Øystein Œuvre ß", "øystein œuvre ß"},  // no accent to take away: only the case
-        {"\u01D5\u0130", "ui"},                  // marks over marks; a dotted capital I
-        {u"\U0001F600 Ágata"_qs, u"\U0001F600 agata"_qs},
-        {"", ""},
+        {QStringLiteral("Márcia Simões"), QStringLiteral("marcia simoes")},
+        {QStringLiteral("CONCEIÇÃO MÜLLER"), QStringLiteral("conceicao muller")},
+        {QStringLiteral("Ma\u0301rcia"), QStringLiteral("marcia")},             // the accent as a mark of its own
+        {QStringLiteral("a\tb\nc\u00A0d\r\ne"), QStringLiteral("a b c d  e")},  // every blank and break one blank
+        {QStringLiteral("Øystein Œuvre ß"),
+         QStringLiteral("øystein œuvre ß")},                     // no accent to take away: only the case
+        {QStringLiteral("\u01D5\u0130"), QStringLiteral("ui")},  // marks over marks; a dotted capital I
+        {QStringLiteral("\U0001F600 Ágata"), QStringLiteral("\U0001F600 agata")},
+        {QStringLiteral(""), QStringLiteral("")},
     };
     for (const auto& [texto, dobrado] : casos) EXPECT_EQ(DobrarParaBusca(texto), dobrado) << texto.toStdString();
 }
@@ -30,8 +31,8 @@ protected:
             cupons.append({QStringLiteral("%1").arg(i, 8, 10, QChar(u'0')), QStringLiteral("BENEFICIÁRIO %1").arg(i),
                            QStringLiteral("0012"), 1000 + i, inicio.addSecs(i), QStringLiteral("1.2500")});
         }
-        cupons[4].nome = "Márcia Simões";
-        cupons[70].nome = "MARCIA SIMOES E MÁRCIA SIMÕES";
+        cupons[4].nome = QStringLiteral("Márcia Simões");
+        cupons[70].nome = QStringLiteral("MARCIA SIMOES E MÁRCIA SIMÕES");
         Relatorio relatorio(ModeloRelPromed());
         PrepararRelatorio(relatorio, QDate(2024, 5, 1), QDate(2024, 5, 31), TabelaCupons(cupons));
         preparado = relatorio.preparado();
@@ -58,18 +59,20 @@ TEST_F(Busca, AchaOQueAPaginaMostraSemLigarParaAcentosECaixa) {
     ASSERT_EQ(preparado->paginas.size(), 3);
     using A = QList<std::pair<int, QString>>;
     // One hit per text, however often the text holds it, in page order.
-    const A marcia = {{0, "Márcia Simões"}, {1, "MARCIA SIMOES E MÁRCIA SIMÕES"}};
-    EXPECT_EQ(achados(indice, "marcia sim"), marcia);
-    EXPECT_EQ(achados(indice, "  MÁRCIA SIMÕES "), marcia);
-    EXPECT_EQ(achados(indice, "beneficiário 12"), (A{{0, "BENEFICIÁRIO 12"}, {2, "BENEFICIÁRIO 120"}}));
+    const A marcia = {{0, QStringLiteral("Márcia Simões")}, {1, QStringLiteral("MARCIA SIMOES E MÁRCIA SIMÕES")}};
+    EXPECT_EQ(achados(indice, QStringLiteral("marcia sim")), marcia);
+    EXPECT_EQ(achados(indice, QStringLiteral("  MÁRCIA SIMÕES ")), marcia);
+    EXPECT_EQ(achados(indice, QStringLiteral("beneficiário 12")),
+              (A{{0, QStringLiteral("BENEFICIÁRIO 12")}, {2, QStringLiteral("BENEFICIÁRIO 120")}}));
     // A caption the page wraps onto two lines is found across the break, on every page.
-    EXPECT_EQ(indice.procurar("documento fiscal").size(), 3);
+    EXPECT_EQ(indice.procurar(QStringLiteral("documento fiscal")).size(), 3);
     // The box of "Data compra" shows the date and cuts the time: the time is not found.
-    EXPECT_EQ(indice.procurar("01/05/2024").size(), 120 + 3);  // each coupon, and the period on each page
-    EXPECT_TRUE(indice.procurar("08:00:01").isEmpty());
-    EXPECT_TRUE(indice.procurar("").isEmpty());
-    EXPECT_TRUE(indice.procurar("   ").isEmpty());
-    EXPECT_TRUE(indice.procurar("não existe").isEmpty());
+    EXPECT_EQ(indice.procurar(QStringLiteral("01/05/2024")).size(),
+              120 + 3);  // each coupon, and the period on each page
+    EXPECT_TRUE(indice.procurar(QStringLiteral("08:00:01")).isEmpty());
+    EXPECT_TRUE(indice.procurar(QStringLiteral("")).isEmpty());
+    EXPECT_TRUE(indice.procurar(QStringLiteral("   ")).isEmpty());
+    EXPECT_TRUE(indice.procurar(QStringLiteral("não existe")).isEmpty());
 }
 
 }  // namespace

@@ -21,24 +21,28 @@
 namespace {
 
 const QString kPeriodo = QStringLiteral("Período: 01/05/2024 até 31/05/2024");
-const QStringList kTitulos = {"Matrícula beneficiário",  "Nome beneficiário", "Filial farmácia",
-                              "Número documento fiscal", "Data compra",       "Valor compra"};
+const QStringList kTitulos = {
+    QStringLiteral("Matrícula beneficiário"),  QStringLiteral("Nome beneficiário"), QStringLiteral("Filial farmácia"),
+    QStringLiteral("Número documento fiscal"), QStringLiteral("Data compra"),       QStringLiteral("Valor compra")};
 // The same titles on the lines their boxes show them.
-const QStringList kTitulosEmLinhas = {"Matrícula beneficiário",   "Nome beneficiário", "Filial\nfarmácia",
-                                      "Número\ndocumento fiscal", "Data compra",       "Valor compra"};
+const QStringList kTitulosEmLinhas = {
+    QStringLiteral("Matrícula beneficiário"),   QStringLiteral("Nome beneficiário"), QStringLiteral("Filial\nfarmácia"),
+    QStringLiteral("Número\ndocumento fiscal"), QStringLiteral("Data compra"),       QStringLiteral("Valor compra")};
 
 // 101 coupons (three pages): three with special texts and values, then 98 of 1.25.
 TabelaDados cuponsDeTresPaginas() {
     QList<Cupom> cupons = {
-        {"00012345", "MARIA D'ÁVILA & CONCEIÇÃO <1>", QStringLiteral("0042"), 555,
-         QDateTime(QDate(2024, 5, 2), QTime(9, 15, 30)), "10.5000"},
-        {"00067890", "JOSÉ", QVariant(), 556, QDateTime(QDate(2024, 5, 3), QTime(0, 0)), "20.0000"},
-        {"00011111", "ANA", QStringLiteral("0007"), 557, QDateTime(QDate(2024, 5, 4), QTime(18, 0, 1)), "0.2500"},
+        {QStringLiteral("00012345"), QStringLiteral("MARIA D'ÁVILA & CONCEIÇÃO <1>"), QStringLiteral("0042"), 555,
+         QDateTime(QDate(2024, 5, 2), QTime(9, 15, 30)), QStringLiteral("10.5000")},
+        {QStringLiteral("00067890"), QStringLiteral("JOSÉ"), QVariant(), 556, QDateTime(QDate(2024, 5, 3), QTime(0, 0)),
+         QStringLiteral("20.0000")},
+        {QStringLiteral("00011111"), QStringLiteral("ANA"), QStringLiteral("0007"), 557,
+         QDateTime(QDate(2024, 5, 4), QTime(18, 0, 1)), QStringLiteral("0.2500")},
     };
     for (int i = 0; i < 98; ++i) {
         cupons.append({QStringLiteral("9%1").arg(i, 7, 10, QChar(u'0')), QStringLiteral("BENEFICIÁRIO %1").arg(i),
                        QStringLiteral("0100"), 1000 + i, QDateTime(QDate(2024, 5, 10), QTime(10, 0)).addSecs(i),
-                       "1.25"});
+                       QStringLiteral("1.25")});
     }
     return TabelaCupons(cupons);
 }
@@ -57,7 +61,9 @@ protected:
         return caminho;
     }
 
-    static QByteArray parte(const QString& zip, const QString& nome) { return Executar("unzip", {"-p", zip, nome}); }
+    static QByteArray parte(const QString& zip, const QString& nome) {
+        return Executar(QStringLiteral("unzip"), {QStringLiteral("-p"), zip, nome});
+    }
 
     std::shared_ptr<const RelatorioPreparado> preparado;
     QTemporaryDir pasta;
@@ -65,29 +71,35 @@ protected:
 
 TEST_F(Exportacao, PdfTemTextoSelecionavelTresPaginasETitulo) {
     const QString caminho = exportar(FormatoExportacao::Pdf);
-    const QStringList paginas = QString::fromUtf8(Executar("pdftotext", {"-layout", caminho, "-"})).split(u'\f');
+    const QStringList paginas = QString::fromUtf8(Executar(QStringLiteral("pdftotext"),
+                                                           {QStringLiteral("-layout"), caminho, QStringLiteral("-")}))
+                                    .split(u'\f');
     ASSERT_EQ(paginas.size(), 4);  // every page ends with a form feed
     for (int p = 0; p < 3; ++p) {
-        EXPECT_TRUE(paginas[p].contains("Relatório PROMED")) << p;
+        EXPECT_TRUE(paginas[p].contains(QStringLiteral("Relatório PROMED"))) << p;
         EXPECT_TRUE(paginas[p].contains(kPeriodo)) << p;
         EXPECT_TRUE(paginas[p].contains(QStringLiteral("Página %1 de 3").arg(p + 1))) << p;
-        EXPECT_TRUE(paginas[p].contains("Data compra")) << p;
-        EXPECT_EQ(paginas[p].contains("Totalização"), p == 2) << p;
+        EXPECT_TRUE(paginas[p].contains(QStringLiteral("Data compra"))) << p;
+        EXPECT_EQ(paginas[p].contains(QStringLiteral("Totalização")), p == 2) << p;
     }
     for (const char* texto : {"MARIA D'ÁVILA & CONCEIÇÃO <1>", "02/05/2024", "10,50", "20,00", "0,25", "0042"})
         EXPECT_TRUE(paginas[0].contains(QString::fromUtf8(texto))) << texto;
     // "Data compra" shows the date; the time, which its box cuts away, is not in the page at all.
     for (const char* hora : {"09:15:30", "18:00:01", "10:00:00"})
         EXPECT_FALSE(paginas[0].contains(QString::fromUtf8(hora))) << hora;
-    EXPECT_TRUE(paginas[2].contains("153,25"));
+    EXPECT_TRUE(paginas[2].contains(QStringLiteral("153,25")));
 
-    const QString info = QString::fromUtf8(Executar("pdfinfo", {caminho}));
-    EXPECT_TRUE(info.contains(QRegularExpression("Title: +Relatório PROMED\n"))) << info.toStdString();
-    EXPECT_TRUE(info.contains(QRegularExpression("Creator: +ExportacaoQuelvar\n"))) << info.toStdString();
-    EXPECT_TRUE(info.contains(QRegularExpression("Author: +ExportacaoQuelvar\n"))) << info.toStdString();
-    EXPECT_TRUE(info.contains(QRegularExpression("Subject: +[^\n]*ExportacaoQuelvar\n"))) << info.toStdString();
-    EXPECT_TRUE(info.contains(QRegularExpression("Pages: +3\n"))) << info.toStdString();
-    EXPECT_TRUE(info.contains(QRegularExpression("Page size: +595(\\.\\d+)? x 84[12](\\.\\d+)? pts \\(A4\\)")))
+    const QString info = QString::fromUtf8(Executar(QStringLiteral("pdfinfo"), {caminho}));
+    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Title: +Relatório PROMED\n")))) << info.toStdString();
+    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Creator: +ExportacaoQuelvar\n"))))
+        << info.toStdString();
+    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Author: +ExportacaoQuelvar\n"))))
+        << info.toStdString();
+    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Subject: +[^\n]*ExportacaoQuelvar\n"))))
+        << info.toStdString();
+    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages: +3\n")))) << info.toStdString();
+    EXPECT_TRUE(
+        info.contains(QRegularExpression(QStringLiteral("Page size: +595(\\.\\d+)? x 84[12](\\.\\d+)? pts \\(A4\\)"))))
         << info.toStdString();
 }
 
@@ -120,13 +132,14 @@ QList<QString> lerFormatosDeCelula(const QByteArray& xml) {
     while (!r.atEnd()) {
         r.readNext();
         if (r.isStartElement() && r.name() == u"numFmt")
-            codigos[r.attributes().value("numFmtId").toInt()] = r.attributes().value("formatCode").toString();
+            codigos[r.attributes().value(QStringLiteral("numFmtId")).toInt()] =
+                r.attributes().value(QStringLiteral("formatCode")).toString();
         else if (r.isStartElement() && r.name() == u"cellXfs")
             emXfs = true;
         else if (r.isEndElement() && r.name() == u"cellXfs")
             emXfs = false;
         else if (emXfs && r.isStartElement() && r.name() == u"xf")
-            formatos << codigos.value(r.attributes().value("numFmtId").toInt());
+            formatos << codigos.value(r.attributes().value(QStringLiteral("numFmtId")).toInt());
     }
     return formatos;
 }
@@ -140,9 +153,9 @@ QMap<QString, CelulaXlsx> lerPlanilha(const QByteArray& folha, const QStringList
     while (!r.atEnd()) {
         r.readNext();
         if (r.isStartElement() && r.name() == u"c") {
-            ref = r.attributes().value("r").toString();
-            tipo = r.attributes().value("t").toString();
-            estilo = r.attributes().value("s").toInt();
+            ref = r.attributes().value(QStringLiteral("r")).toString();
+            tipo = r.attributes().value(QStringLiteral("t")).toString();
+            estilo = r.attributes().value(QStringLiteral("s")).toInt();
         } else if (r.isStartElement() && r.name() == u"v") {
             const QString v = r.readElementText();
             CelulaXlsx& c = celulas[ref];
@@ -162,15 +175,15 @@ double serialExcel(const QDateTime& momento) {
 
 TEST_F(Exportacao, XlsxGuardaNumerosEDatasComFormatoERepeteOsCabecalhosPorPagina) {
     const QString caminho = exportar(FormatoExportacao::Excel);
-    const auto celulas = lerPlanilha(parte(caminho, "xl/worksheets/sheet1.xml"),
-                                     lerTextosCompartilhados(parte(caminho, "xl/sharedStrings.xml")),
-                                     lerFormatosDeCelula(parte(caminho, "xl/styles.xml")));
+    const auto celulas = lerPlanilha(parte(caminho, QStringLiteral("xl/worksheets/sheet1.xml")),
+                                     lerTextosCompartilhados(parte(caminho, QStringLiteral("xl/sharedStrings.xml"))),
+                                     lerFormatosDeCelula(parte(caminho, QStringLiteral("xl/styles.xml"))));
 
     // Each report page: title and counter, period, column titles, then its rows.
     const int inicioPagina[] = {1, 54, 107};
     for (int p = 0; p < 3; ++p) {
         const int l = inicioPagina[p];
-        EXPECT_EQ(celulas.value(QStringLiteral("B%1").arg(l)).texto, "Relatório PROMED") << p;
+        EXPECT_EQ(celulas.value(QStringLiteral("B%1").arg(l)).texto, QStringLiteral("Relatório PROMED")) << p;
         EXPECT_EQ(celulas.value(QStringLiteral("E%1").arg(l)).texto, QStringLiteral("Página %1 de 3").arg(p + 1)) << p;
         EXPECT_EQ(celulas.value(QStringLiteral("B%1").arg(l + 1)).texto, kPeriodo) << p;
         for (int c = 0; c < 6; ++c)
@@ -178,55 +191,56 @@ TEST_F(Exportacao, XlsxGuardaNumerosEDatasComFormatoERepeteOsCabecalhosPorPagina
                 << p;
     }
 
-    const CelulaXlsx chapa = celulas.value("A4");
-    EXPECT_EQ(chapa.texto, "00012345");  // text keeps its leading zeros
-    EXPECT_EQ(celulas.value("B4").texto, "MARIA D'ÁVILA & CONCEIÇÃO <1>");
-    EXPECT_EQ(celulas.value("C4").texto, "0042");
-    EXPECT_FALSE(celulas.contains("C5"));  // branch without a code
-    EXPECT_EQ(celulas.value("D4").numero, "555");
+    const CelulaXlsx chapa = celulas.value(QStringLiteral("A4"));
+    EXPECT_EQ(chapa.texto, QStringLiteral("00012345"));  // text keeps its leading zeros
+    EXPECT_EQ(celulas.value(QStringLiteral("B4")).texto, QStringLiteral("MARIA D'ÁVILA & CONCEIÇÃO <1>"));
+    EXPECT_EQ(celulas.value(QStringLiteral("C4")).texto, QStringLiteral("0042"));
+    EXPECT_FALSE(celulas.contains(QStringLiteral("C5")));  // branch without a code
+    EXPECT_EQ(celulas.value(QStringLiteral("D4")).numero, QStringLiteral("555"));
     // The box shows the date and cuts the time away: the cell holds the date alone.
-    const CelulaXlsx data = celulas.value("E4");
+    const CelulaXlsx data = celulas.value(QStringLiteral("E4"));
     EXPECT_NEAR(data.numero.toDouble(), serialExcel(QDateTime(QDate(2024, 5, 2), QTime(0, 0))), 1e-6);
-    EXPECT_EQ(data.formato, "dd/mm/yyyy");
-    EXPECT_EQ(celulas.value("E5").formato, "dd/mm/yyyy");  // midnight, shown as a date alone
+    EXPECT_EQ(data.formato, QStringLiteral("dd/mm/yyyy"));
+    EXPECT_EQ(celulas.value(QStringLiteral("E5")).formato, "dd/mm/yyyy");  // midnight, shown as a date alone
     for (const auto& [ref, valor] : {std::pair{"F4", 10.5}, {"F5", 20.0}, {"F6", 0.25}}) {
         EXPECT_DOUBLE_EQ(celulas.value(ref).numero.toDouble(), valor) << ref;
         EXPECT_EQ(celulas.value(ref).formato, "0.00") << ref;
     }
 
     // The footer after the last row, with the total as a number.
-    EXPECT_EQ(celulas.value("A111").texto, "Totalização");
-    EXPECT_DOUBLE_EQ(celulas.value("F111").numero.toDouble(), 153.25);
-    EXPECT_EQ(celulas.value("F111").formato, "0.00");
-    EXPECT_FALSE(celulas.contains("A112"));
+    EXPECT_EQ(celulas.value(QStringLiteral("A111")).texto, QStringLiteral("Totalização"));
+    EXPECT_DOUBLE_EQ(celulas.value(QStringLiteral("F111")).numero.toDouble(), 153.25);
+    EXPECT_EQ(celulas.value(QStringLiteral("F111")).formato, "0.00");
+    EXPECT_FALSE(celulas.contains(QStringLiteral("A112")));
 
-    const QString folha = QString::fromUtf8(parte(caminho, "xl/worksheets/sheet1.xml"));
-    EXPECT_TRUE(folha.contains(QRegularExpression(R"(<rowBreaks count="2"[^>]*><brk id="53"[^>]*/><brk id="106")")))
+    const QString folha = QString::fromUtf8(parte(caminho, QStringLiteral("xl/worksheets/sheet1.xml")));
+    EXPECT_TRUE(folha.contains(
+        QRegularExpression(QStringLiteral(R"(<rowBreaks count="2"[^>]*><brk id="53"[^>]*/><brk id="106")"))))
         << "page breaks where the report's pages begin";
-    EXPECT_TRUE(folha.contains(QRegularExpression(R"(<pageSetup paperSize="9")")));
+    EXPECT_TRUE(folha.contains(QRegularExpression(QStringLiteral(R"(<pageSetup paperSize="9")"))));
 
     // A date or number does not wrap in a cell: its column must hold the whole text, and the
     // widened sheet is fitted by the reader to one printed page wide, its height left free.
     QList<double> pixels;
-    for (const auto& m :
-         QRegularExpression(R"re(<col min="(\d+)" max="(\d+)" width="([\d.]+)")re").globalMatch(folha)) {
+    for (const auto& m : QRegularExpression(QStringLiteral(R"re(<col min="(\d+)" max="(\d+)" width="([\d.]+)")re"))
+                             .globalMatch(folha)) {
         for (int c = m.captured(1).toInt(); c <= m.captured(2).toInt(); ++c) pixels << m.captured(3).toDouble() * 7 + 5;
     }
     ASSERT_EQ(pixels.size(), 6);
-    QFont arial("Arial");
+    QFont arial(QStringLiteral("Arial"));
     arial.setPixelSize(11);
-    EXPECT_GE(pixels[4], QFontMetricsF(arial).horizontalAdvance("02/05/2024"));
-    EXPECT_GE(pixels[5], QFontMetricsF(arial).horizontalAdvance("153,25"));
-    EXPECT_TRUE(folha.contains(R"(<pageSetUpPr fitToPage="1"/>)"));
-    const auto ajuste = QRegularExpression(R"re(<pageSetup [^>]*/>)re").match(folha);
+    EXPECT_GE(pixels[4], QFontMetricsF(arial).horizontalAdvance(QStringLiteral("02/05/2024")));
+    EXPECT_GE(pixels[5], QFontMetricsF(arial).horizontalAdvance(QStringLiteral("153,25")));
+    EXPECT_TRUE(folha.contains(QStringLiteral(R"(<pageSetUpPr fitToPage="1"/>)")));
+    const auto ajuste = QRegularExpression(QStringLiteral(R"re(<pageSetup [^>]*/>)re")).match(folha);
     ASSERT_TRUE(ajuste.hasMatch());
-    EXPECT_FALSE(ajuste.captured().contains("fitToWidth=")) << "one page wide is the default";
-    EXPECT_TRUE(ajuste.captured().contains(R"(fitToHeight="0")")) << ajuste.captured().toStdString();
-    EXPECT_FALSE(ajuste.captured().contains("scale=")) << ajuste.captured().toStdString();
-    EXPECT_TRUE(folha.contains(R"(<mergeCell ref="B1:D1"/>)"));
-    const QString propriedades = QString::fromUtf8(parte(caminho, "docProps/core.xml"));
-    EXPECT_TRUE(propriedades.contains("<dc:title>Relatório PROMED</dc:title>"));
-    EXPECT_TRUE(propriedades.contains("<dc:creator>ExportacaoQuelvar</dc:creator>"));
+    EXPECT_FALSE(ajuste.captured().contains(QStringLiteral("fitToWidth="))) << "one page wide is the default";
+    EXPECT_TRUE(ajuste.captured().contains(QStringLiteral(R"(fitToHeight="0")"))) << ajuste.captured().toStdString();
+    EXPECT_FALSE(ajuste.captured().contains(QStringLiteral("scale="))) << ajuste.captured().toStdString();
+    EXPECT_TRUE(folha.contains(QStringLiteral(R"(<mergeCell ref="B1:D1"/>)")));
+    const QString propriedades = QString::fromUtf8(parte(caminho, QStringLiteral("docProps/core.xml")));
+    EXPECT_TRUE(propriedades.contains(QStringLiteral("<dc:title>Relatório PROMED</dc:title>")));
+    EXPECT_TRUE(propriedades.contains(QStringLiteral("<dc:creator>ExportacaoQuelvar</dc:creator>")));
 }
 
 // --- the Word document: per report page, its header paragraphs and a table of its rows ---
@@ -288,8 +302,8 @@ QList<PaginaDocx> lerDocx(const QByteArray& xml) {
 
 TEST_F(Exportacao, DocxTemAsPaginasDoRelatorioCadaUmaComCabecalhoETabelaPropria) {
     const QString caminho = exportar(FormatoExportacao::Word);
-    Executar("unzip", {"-tq", caminho});
-    const QByteArray xml = parte(caminho, "word/document.xml");
+    Executar(QStringLiteral("unzip"), {QStringLiteral("-tq"), caminho});
+    const QByteArray xml = parte(caminho, QStringLiteral("word/document.xml"));
     const QList<PaginaDocx> paginas = lerDocx(xml);
 
     ASSERT_EQ(paginas.size(), 3);
@@ -297,25 +311,31 @@ TEST_F(Exportacao, DocxTemAsPaginasDoRelatorioCadaUmaComCabecalhoETabelaPropria)
     for (int p = 0; p < 3; ++p) {
         const PaginaDocx& d = paginas[p];
         EXPECT_EQ(d.quebraAntes, p > 0) << p;
-        EXPECT_EQ(d.paragrafos, QStringList({"Relatório PROMED", kPeriodo})) << p;
+        EXPECT_EQ(d.paragrafos, QStringList({QStringLiteral("Relatório PROMED"), kPeriodo})) << p;
         EXPECT_EQ(d.colunasGrade, 6) << p;
         ASSERT_EQ(d.linhas.size(), linhasDaPagina[p]) << p;
         EXPECT_EQ(d.linhas[0], kTitulosEmLinhas) << p;
         EXPECT_EQ(d.linhasCabecalho.count(true), 1) << p;
         EXPECT_TRUE(d.linhasCabecalho[0]) << p;
     }
-    EXPECT_FALSE(QString::fromUtf8(xml).contains("Página"));  // Word numbers its own pages
+    EXPECT_FALSE(QString::fromUtf8(xml).contains(QStringLiteral("Página")));  // Word numbers its own pages
     EXPECT_EQ(paginas[0].linhas[1],
-              QStringList({"00012345", "MARIA D'ÁVILA & CONCEIÇÃO <1>", "0042", "555", "02/05/2024", "10,50"}));
-    EXPECT_EQ(paginas[0].linhas[2], QStringList({"00067890", "JOSÉ", "", "556", "03/05/2024", "20,00"}));
+              QStringList({QStringLiteral("00012345"), QStringLiteral("MARIA D'ÁVILA & CONCEIÇÃO <1>"),
+                           QStringLiteral("0042"), QStringLiteral("555"), QStringLiteral("02/05/2024"),
+                           QStringLiteral("10,50")}));
+    EXPECT_EQ(paginas[0].linhas[2],
+              QStringList({QStringLiteral("00067890"), QStringLiteral("JOSÉ"), QStringLiteral(""),
+                           QStringLiteral("556"), QStringLiteral("03/05/2024"), QStringLiteral("20,00")}));
     EXPECT_EQ(paginas[1].linhas[1].first(), "90000047");  // the first row of the report's second page
     EXPECT_EQ(paginas[2].linhas[1].first(), "90000097");
-    EXPECT_EQ(paginas[2].linhas.last(), QStringList({"Totalização", "", "", "", "", "153,25"}));
+    EXPECT_EQ(paginas[2].linhas.last(),
+              QStringList({QStringLiteral("Totalização"), QStringLiteral(""), QStringLiteral(""), QStringLiteral(""),
+                           QStringLiteral(""), QStringLiteral("153,25")}));
 
-    const QString tipos = QString::fromUtf8(parte(caminho, "[[]Content_Types].xml"));
-    EXPECT_TRUE(tipos.contains("wordprocessingml.document.main+xml"));
-    EXPECT_TRUE(
-        QString::fromUtf8(parte(caminho, "docProps/core.xml")).contains("<dc:title>Relatório PROMED</dc:title>"));
+    const QString tipos = QString::fromUtf8(parte(caminho, QStringLiteral("[[]Content_Types].xml")));
+    EXPECT_TRUE(tipos.contains(QStringLiteral("wordprocessingml.document.main+xml")));
+    EXPECT_TRUE(QString::fromUtf8(parte(caminho, QStringLiteral("docProps/core.xml")))
+                    .contains(QStringLiteral("<dc:title>Relatório PROMED</dc:title>")));
 }
 
 TEST_F(Exportacao, TextoEmCp1252ComCrLfColunasAlinhadasESemLinhasVazias) {
@@ -333,24 +353,24 @@ TEST_F(Exportacao, TextoEmCp1252ComCrLfColunasAlinhadasESemLinhasVazias) {
     ASSERT_EQ(linhas.size(), 3 * 3 + 101 + 1);
     EXPECT_EQ(linhas.count(linhas[2]), 3);  // column titles on each page
     EXPECT_EQ(linhas.filter(kPeriodo).size(), 3);
-    EXPECT_TRUE(linhas[0].endsWith("Página 1 de 3"));
+    EXPECT_TRUE(linhas[0].endsWith(QStringLiteral("Página 1 de 3")));
 
     // Every row starts each column where its title starts; values end where their title ends.
     const QString titulos = linhas[2];
-    const qsizetype inicioNome = titulos.indexOf("Nome beneficiário");
-    const qsizetype fimValor = titulos.indexOf("Valor compra") + QStringLiteral("Valor compra").size();
+    const qsizetype inicioNome = titulos.indexOf(QStringLiteral("Nome beneficiário"));
+    const qsizetype fimValor = titulos.indexOf(QStringLiteral("Valor compra")) + QStringLiteral("Valor compra").size();
     ASSERT_GT(inicioNome, 0);
-    EXPECT_TRUE(titulos.startsWith("Matrícula beneficiário"));
+    EXPECT_TRUE(titulos.startsWith(QStringLiteral("Matrícula beneficiário")));
     const QString primeira = linhas[3];
-    EXPECT_TRUE(primeira.startsWith("00012345 "));
-    EXPECT_EQ(primeira.indexOf("MARIA D'ÁVILA"), inicioNome);
+    EXPECT_TRUE(primeira.startsWith(QStringLiteral("00012345 ")));
+    EXPECT_EQ(primeira.indexOf(QStringLiteral("MARIA D'ÁVILA")), inicioNome);
     EXPECT_EQ(primeira.size(), fimValor);
-    EXPECT_TRUE(primeira.endsWith(" 10,50"));
-    EXPECT_EQ(linhas[4].indexOf("JOSÉ"), inicioNome);
-    EXPECT_TRUE(linhas[4].endsWith(" 20,00"));
-    EXPECT_TRUE(linhas.last().endsWith(" 153,25"));
+    EXPECT_TRUE(primeira.endsWith(QStringLiteral(" 10,50")));
+    EXPECT_EQ(linhas[4].indexOf(QStringLiteral("JOSÉ")), inicioNome);
+    EXPECT_TRUE(linhas[4].endsWith(QStringLiteral(" 20,00")));
+    EXPECT_TRUE(linhas.last().endsWith(QStringLiteral(" 153,25")));
     EXPECT_EQ(linhas.last().size(), fimValor);
-    EXPECT_TRUE(linhas.last().trimmed().startsWith("Totalização"));
+    EXPECT_TRUE(linhas.last().trimmed().startsWith(QStringLiteral("Totalização")));
     // "Data compra" shows the date; the time its box cuts away is not in the file.
     for (const char* hora : {"09:15:30", "18:00:01", "10:00:00"}) EXPECT_FALSE(bytes.contains(hora)) << hora;
 }
@@ -359,8 +379,8 @@ TEST_F(Exportacao, TextoEmCp1252ComCrLfColunasAlinhadasESemLinhasVazias) {
 // boxes of the given size (18 units high show one line of text, 30 two).
 ModeloRelatorio modeloDeColunas(const QStringList& titulos, QSizeF tamanho) {
     ModeloRelatorio modelo;
-    modelo.titulo = "T";
-    modelo.nomeDados = "d";
+    modelo.titulo = QStringLiteral("T");
+    modelo.nomeDados = QStringLiteral("d");
     modelo.cabecalhoColunas.altura = tamanho.height() + 2;
     modelo.dados.altura = tamanho.height() + 2;
     for (int i = 0; i < titulos.size(); ++i) {
@@ -376,7 +396,7 @@ QByteArray exportarTexto(const QStringList& titulos, const QList<QVariantList>& 
     QStringList campos;
     for (int i = 0; i < titulos.size(); ++i) campos << QStringLiteral("c%1").arg(i);
     QTemporaryDir pasta;
-    const QString caminho = pasta.filePath("t.txt");
+    const QString caminho = pasta.filePath(QStringLiteral("t.txt"));
     ExportarRelatorio(PrepararPaginas(modeloDeColunas(titulos, caixa), TabelaDados(campos, linhas), {}),
                       FormatoExportacao::Texto, caminho);
     QFile arquivo(caminho);
@@ -385,7 +405,9 @@ QByteArray exportarTexto(const QStringList& titulos, const QList<QVariantList>& 
 
 // A column that never holds a character leaves no gap in the text file.
 TEST(ExportacaoTexto, ColunaSempreVaziaESuprimida) {
-    EXPECT_EQ(exportarTexto({"AAAA", "", "CC"}, {{"x", QVariant(), "yyy"}, {"xxxxx", "", "y"}}),
+    EXPECT_EQ(exportarTexto({QStringLiteral("AAAA"), QStringLiteral(""), QStringLiteral("CC")},
+                            {{QStringLiteral("x"), QVariant(), QStringLiteral("yyy")},
+                             {QStringLiteral("xxxxx"), QStringLiteral(""), QStringLiteral("y")}}),
               QByteArray("AAAA   CC\r\n"
                          "x      yyy\r\n"
                          "xxxxx  y\r\n"));
@@ -395,7 +417,11 @@ TEST(ExportacaoTexto, ColunaSempreVaziaESuprimida) {
 // and the row joins them with a blank. A character the code page lacks is one '?', even beyond
 // the BMP.
 TEST(ExportacaoTexto, QuebrasDeLinhaDoTextoViramBrancos) {
-    EXPECT_EQ(exportarTexto({"T1", "T2"}, {{"a\r\nb", "x"}, {"c\nd", u"\U0001F600z"_qs}, {"e\rf", "\n"}}, {90, 30}),
+    EXPECT_EQ(exportarTexto({QStringLiteral("T1"), QStringLiteral("T2")},
+                            {{QStringLiteral("a\r\nb"), QStringLiteral("x")},
+                             {QStringLiteral("c\nd"), QStringLiteral("\U0001F600z")},
+                             {QStringLiteral("e\rf"), QStringLiteral("\n")}},
+                            {90, 30}),
               QByteArray("T1   T2\r\n"
                          "a b  x\r\n"
                          "c d  ?z\r\n"
@@ -405,10 +431,11 @@ TEST(ExportacaoTexto, QuebrasDeLinhaDoTextoViramBrancos) {
 // A row holds what the page shows, no more: a box one line high shows the first line of a text
 // with a break, and a date whose time its box cuts away shows the date alone.
 TEST(ExportacaoTexto, SoOQueACaixaMostra) {
-    EXPECT_EQ(
-        exportarTexto({"T1", "T2"}, {{"primeira\nsegunda", QDateTime(QDate(2024, 5, 2), QTime(9, 15, 30))}}, {70, 18}),
-        QByteArray("T1        T2\r\n"
-                   "primeira  02/05/2024\r\n"));
+    EXPECT_EQ(exportarTexto({QStringLiteral("T1"), QStringLiteral("T2")},
+                            {{QStringLiteral("primeira\nsegunda"), QDateTime(QDate(2024, 5, 2), QTime(9, 15, 30))}},
+                            {70, 18}),
+              QByteArray("T1        T2\r\n"
+                         "primeira  02/05/2024\r\n"));
 }
 
 // A big month's file is written in blocks: no row is lost, cut or doubled where one block ends.
@@ -421,7 +448,7 @@ TEST(ExportacaoTexto, ArquivoDeVariosBlocosTemCadaLinhaInteira) {
         linhas.append({texto});
         esperado += texto.toLatin1() + "\r\n";
     }
-    const QByteArray bytes = exportarTexto({""}, linhas, {400, 18});
+    const QByteArray bytes = exportarTexto({QStringLiteral("")}, linhas, {400, 18});
     ASSERT_GT(bytes.size(), 1 << 20);
     EXPECT_EQ(bytes.size(), esperado.size());
     EXPECT_TRUE(bytes == esperado);
@@ -431,30 +458,36 @@ TEST(ExportacaoTexto, ArquivoDeVariosBlocosTemCadaLinhaInteira) {
 // every report page still starts a printed page.
 TEST(ExportacaoXlsx, RelatorioDeMaisDe1024PaginasContinuaEmOutraPlanilha) {
     ModeloRelatorio modelo;
-    modelo.titulo = "Relatório longo";
-    modelo.nomeDados = "d";
+    modelo.titulo = QStringLiteral("Relatório longo");
+    modelo.nomeDados = QStringLiteral("d");
     modelo.dados.altura = 600;  // two do not fit on one page
-    modelo.dados.objetos << ObjetoRelatorio::texto({0, 0, 200, 18}, "[d.\"n\"]", {11, false}, Qt::AlignLeft);
+    modelo.dados.objetos << ObjetoRelatorio::texto({0, 0, 200, 18}, QStringLiteral("[d.\"n\"]"), {11, false},
+                                                   Qt::AlignLeft);
     QList<QVariantList> linhas;
     for (int i = 1; i <= 1030; ++i) linhas.append(QVariantList{i});
-    const RelatorioPreparado relatorio = PrepararPaginas(modelo, TabelaDados({"n"}, linhas), {});
+    const RelatorioPreparado relatorio = PrepararPaginas(modelo, TabelaDados({QStringLiteral("n")}, linhas), {});
     ASSERT_EQ(relatorio.paginas.size(), 1030);
 
     QTemporaryDir pasta;
-    const QString caminho = pasta.filePath("longo.xlsx");
+    const QString caminho = pasta.filePath(QStringLiteral("longo.xlsx"));
     ExportarRelatorio(relatorio, FormatoExportacao::Excel, caminho);
-    const QString livro = QString::fromUtf8(Executar("unzip", {"-p", caminho, "xl/workbook.xml"}));
-    EXPECT_TRUE(livro.contains(R"x(name="Relatório longo" sheetId="1")x")) << livro.toStdString();
-    EXPECT_TRUE(livro.contains(R"x(name="Relatório longo (2)" sheetId="2")x")) << livro.toStdString();
+    const QString livro = QString::fromUtf8(
+        Executar(QStringLiteral("unzip"), {QStringLiteral("-p"), caminho, QStringLiteral("xl/workbook.xml")}));
+    EXPECT_TRUE(livro.contains(QStringLiteral(R"x(name="Relatório longo" sheetId="1")x"))) << livro.toStdString();
+    EXPECT_TRUE(livro.contains(QStringLiteral(R"x(name="Relatório longo (2)" sheetId="2")x"))) << livro.toStdString();
 
-    const QString primeira = QString::fromUtf8(Executar("unzip", {"-p", caminho, "xl/worksheets/sheet1.xml"}));
-    const QString segunda = QString::fromUtf8(Executar("unzip", {"-p", caminho, "xl/worksheets/sheet2.xml"}));
-    EXPECT_TRUE(primeira.contains(R"(<rowBreaks count="1023")"));
-    EXPECT_TRUE(primeira.contains(R"(<c r="A1024" s="1"><v>1024</v></c>)")) << "the last row of the first sheet";
-    EXPECT_TRUE(segunda.contains(R"(<rowBreaks count="5")"));
-    EXPECT_TRUE(segunda.contains(R"(<brk id="1")"));
-    EXPECT_TRUE(segunda.contains(R"(<c r="A1" s="1"><v>1025</v></c>)"));
-    for (const QString& folha : {primeira, segunda}) EXPECT_TRUE(folha.contains(R"(<pageSetUpPr fitToPage="1"/>)"));
+    const QString primeira = QString::fromUtf8(
+        Executar(QStringLiteral("unzip"), {QStringLiteral("-p"), caminho, QStringLiteral("xl/worksheets/sheet1.xml")}));
+    const QString segunda = QString::fromUtf8(
+        Executar(QStringLiteral("unzip"), {QStringLiteral("-p"), caminho, QStringLiteral("xl/worksheets/sheet2.xml")}));
+    EXPECT_TRUE(primeira.contains(QStringLiteral(R"(<rowBreaks count="1023")")));
+    EXPECT_TRUE(primeira.contains(QStringLiteral(R"(<c r="A1024" s="1"><v>1024</v></c>)")))
+        << "the last row of the first sheet";
+    EXPECT_TRUE(segunda.contains(QStringLiteral(R"(<rowBreaks count="5")")));
+    EXPECT_TRUE(segunda.contains(QStringLiteral(R"(<brk id="1")")));
+    EXPECT_TRUE(segunda.contains(QStringLiteral(R"(<c r="A1" s="1"><v>1025</v></c>)")));
+    for (const QString& folha : {primeira, segunda})
+        EXPECT_TRUE(folha.contains(QStringLiteral(R"(<pageSetUpPr fitToPage="1"/>)")));
 }
 
 TEST_F(Exportacao, RelatorioVazioExportaSoOsCabecalhosEmTodosOsFormatos) {
@@ -462,20 +495,22 @@ TEST_F(Exportacao, RelatorioVazioExportaSoOsCabecalhosEmTodosOsFormatos) {
     PrepararRelatorio(relatorio, QDate(2024, 5, 1), QDate(2024, 5, 31), CuponsNumerados(0));
     const RelatorioPreparado& vazio = *relatorio.preparado();
 
-    const QString texto = QString::fromUtf8(Executar("pdftotext", {exportar(FormatoExportacao::Pdf, &vazio), "-"}));
+    const QString texto = QString::fromUtf8(
+        Executar(QStringLiteral("pdftotext"), {exportar(FormatoExportacao::Pdf, &vazio), QStringLiteral("-")}));
     EXPECT_EQ(texto.count(u'\f'), 1);
-    EXPECT_TRUE(texto.contains("Relatório PROFARM") && texto.contains("Valor compra") &&
-                !texto.contains("Totalização"));
+    EXPECT_TRUE(texto.contains(QStringLiteral("Relatório PROFARM")) && texto.contains(QStringLiteral("Valor compra")) &&
+                !texto.contains(QStringLiteral("Totalização")));
 
-    const QList<PaginaDocx> docx = lerDocx(parte(exportar(FormatoExportacao::Word, &vazio), "word/document.xml"));
+    const QList<PaginaDocx> docx =
+        lerDocx(parte(exportar(FormatoExportacao::Word, &vazio), QStringLiteral("word/document.xml")));
     ASSERT_EQ(docx.size(), 1);
     EXPECT_EQ(docx[0].linhas, QList<QStringList>({kTitulosEmLinhas}));
 
     const QString xlsx = exportar(FormatoExportacao::Excel, &vazio);
-    const auto celulas = lerPlanilha(parte(xlsx, "xl/worksheets/sheet1.xml"),
-                                     lerTextosCompartilhados(parte(xlsx, "xl/sharedStrings.xml")), {});
-    EXPECT_EQ(celulas.value("F3").texto, "Valor compra");
-    EXPECT_FALSE(celulas.contains("A4"));
+    const auto celulas = lerPlanilha(parte(xlsx, QStringLiteral("xl/worksheets/sheet1.xml")),
+                                     lerTextosCompartilhados(parte(xlsx, QStringLiteral("xl/sharedStrings.xml"))), {});
+    EXPECT_EQ(celulas.value(QStringLiteral("F3")).texto, QStringLiteral("Valor compra"));
+    EXPECT_FALSE(celulas.contains(QStringLiteral("A4")));
 
     QFile txt(exportar(FormatoExportacao::Texto, &vazio));
     ASSERT_TRUE(txt.open(QIODevice::ReadOnly));
@@ -483,7 +518,7 @@ TEST_F(Exportacao, RelatorioVazioExportaSoOsCabecalhosEmTodosOsFormatos) {
 }
 
 TEST_F(Exportacao, SubstituiArquivoExistenteSemPerguntar) {
-    const QString caminho = pasta.filePath("existente.txt");
+    const QString caminho = pasta.filePath(QStringLiteral("existente.txt"));
     QFile antigo(caminho);
     ASSERT_TRUE(antigo.open(QIODevice::WriteOnly));
     antigo.write(QByteArray(100000, 'x'));
@@ -496,9 +531,9 @@ TEST_F(Exportacao, SubstituiArquivoExistenteSemPerguntar) {
 }
 
 TEST_F(Exportacao, FalhaDizOCaminhoENaoDeixaArquivo) {
-    const QString semPasta = pasta.filePath("nao-existe/relatorio");
-    const QString ehPasta = pasta.filePath("uma-pasta");
-    ASSERT_TRUE(QDir(pasta.path()).mkdir("uma-pasta"));
+    const QString semPasta = pasta.filePath(QStringLiteral("nao-existe/relatorio"));
+    const QString ehPasta = pasta.filePath(QStringLiteral("uma-pasta"));
+    ASSERT_TRUE(QDir(pasta.path()).mkdir(QStringLiteral("uma-pasta")));
     for (FormatoExportacao formato : {FormatoExportacao::Pdf, FormatoExportacao::Excel, FormatoExportacao::Word,
                                       FormatoExportacao::Texto, FormatoExportacao::PlanilhaDados}) {
         for (const QString& caminho : {semPasta, ehPasta}) {
@@ -519,14 +554,14 @@ TEST_F(Exportacao, FalhaDizOCaminhoENaoDeixaArquivo) {
 // refuses such a target, a dangling one too, by name and reason; the link and what it points to
 // stay as they were.
 TEST_F(Exportacao, DestinoQueEhLinkSimbolicoEhRecusado) {
-    const QString alvo = pasta.filePath("alvo.txt");
+    const QString alvo = pasta.filePath(QStringLiteral("alvo.txt"));
     QFile arquivo(alvo);
     ASSERT_TRUE(arquivo.open(QIODevice::WriteOnly));
     arquivo.write("do usuário");
     arquivo.close();
-    const QString link = pasta.filePath("Relatório PROMED.pdf");
-    const QString pendente = pasta.filePath("pendente.pdf");
-    if (!QFile::link(alvo, link) || !QFile::link(pasta.filePath("nada"), pendente))
+    const QString link = pasta.filePath(QStringLiteral("Relatório PROMED.pdf"));
+    const QString pendente = pasta.filePath(QStringLiteral("pendente.pdf"));
+    if (!QFile::link(alvo, link) || !QFile::link(pasta.filePath(QStringLiteral("nada")), pendente))
         GTEST_SKIP() << "no symbolic links here";
     const QStringList antes =
         QDir(pasta.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
@@ -545,7 +580,7 @@ TEST_F(Exportacao, DestinoQueEhLinkSimbolicoEhRecusado) {
     }
     EXPECT_EQ(QFileInfo(link).symLinkTarget(), alvo);
     EXPECT_TRUE(QFileInfo(pendente).isSymLink());
-    EXPECT_FALSE(QFileInfo::exists(pasta.filePath("nada")));
+    EXPECT_FALSE(QFileInfo::exists(pasta.filePath(QStringLiteral("nada"))));
     ASSERT_TRUE(arquivo.open(QIODevice::ReadOnly));
     EXPECT_EQ(arquivo.readAll(), "do usuário");
     EXPECT_EQ(QDir(pasta.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
@@ -599,7 +634,7 @@ struct PararNaPagina : AndamentoExportacao {
 TEST_F(Exportacao, CadaFormatoContaAsPaginasEParaQuandoPedido) {
     for (FormatoExportacao formato : {FormatoExportacao::Pdf, FormatoExportacao::Excel, FormatoExportacao::Word,
                                       FormatoExportacao::Texto, FormatoExportacao::PlanilhaDados}) {
-        const QString caminho = pasta.filePath("anterior." + ExtensaoArquivo(formato));
+        const QString caminho = pasta.filePath(QStringLiteral("anterior.") + ExtensaoArquivo(formato));
         for (int pagina : {0, 1, 2}) {
             QFile anterior(caminho);
             ASSERT_TRUE(anterior.open(QIODevice::WriteOnly));
@@ -628,13 +663,14 @@ TEST_F(Exportacao, CadaFormatoContaAsPaginasEParaQuandoPedido) {
 // Every export streams into the file being saved: a disk that fills up half-way gives an error
 // naming the file, and the old file stays as it was, with nothing left beside it.
 TEST(ExportacaoDiscoCheio, FalhaNoMeioMantemOArquivoAnteriorEmTodosOsFormatos) {
-    DiscoPequeno disco("size=64k");
+    DiscoPequeno disco(QStringLiteral("size=64k"));
     if (!disco.montado) GTEST_SKIP() << "cannot mount a small file system here: " << disco.erro.toStdString();
     Relatorio relatorio(ModeloRelPromed());
     PrepararRelatorio(relatorio, QDate(2024, 5, 1), QDate(2024, 5, 31), CuponsNumerados(3000));
     for (FormatoExportacao formato : {FormatoExportacao::Pdf, FormatoExportacao::Excel, FormatoExportacao::Word,
                                       FormatoExportacao::Texto, FormatoExportacao::PlanilhaDados}) {
-        const QString caminho = QDir(disco.pasta.path()).filePath("relatorio." + ExtensaoArquivo(formato));
+        const QString caminho =
+            QDir(disco.pasta.path()).filePath(QStringLiteral("relatorio.") + ExtensaoArquivo(formato));
         QFile anterior(caminho);
         ASSERT_TRUE(anterior.open(QIODevice::WriteOnly));
         anterior.write("anterior");
@@ -666,7 +702,7 @@ struct FalharNaSegundaPagina : AndamentoExportacao {
 TEST_F(Exportacao, FalhaAoGerarMantemOArquivoAnterior) {
     for (FormatoExportacao formato :
          {FormatoExportacao::Pdf, FormatoExportacao::Excel, FormatoExportacao::Word, FormatoExportacao::Texto}) {
-        const QString nome = "anterior." + ExtensaoArquivo(formato);
+        const QString nome = QStringLiteral("anterior.") + ExtensaoArquivo(formato);
         const QString caminho = pasta.filePath(nome);
         QFile anterior(caminho);
         ASSERT_TRUE(anterior.open(QIODevice::WriteOnly));

@@ -66,16 +66,19 @@ class Conteudo : public ::testing::Test {
 protected:
     Conteudo() {
         dados = TabelaCupons({
-            {"1", "ANA", QStringLiteral("0001"), 11, QDateTime(QDate(2024, 5, 1), QTime(9, 0)), "10.5"},
-            {"2", "BIA", QVariant(), 12, QDateTime(QDate(2024, 5, 2), QTime(9, 0)), "20"},
-            {"3", "CAU", QStringLiteral("0003"), 13, QDateTime(QDate(2024, 5, 3), QTime(9, 0)), "0.25"},
+            {QStringLiteral("1"), QStringLiteral("ANA"), QStringLiteral("0001"), 11,
+             QDateTime(QDate(2024, 5, 1), QTime(9, 0)), QStringLiteral("10.5")},
+            {QStringLiteral("2"), QStringLiteral("BIA"), QVariant(), 12, QDateTime(QDate(2024, 5, 2), QTime(9, 0)),
+             QStringLiteral("20")},
+            {QStringLiteral("3"), QStringLiteral("CAU"), QStringLiteral("0003"), 13,
+             QDateTime(QDate(2024, 5, 3), QTime(9, 0)), QStringLiteral("0.25")},
         });
-        variaveis.insert("periodo", "'Período: x'");
-        variaveis.insert("vazio", "");
-        variaveis.insert("outro", "periodo");
-        variaveis.insert("ciclo", "ciclo");
+        variaveis.insert(QStringLiteral("periodo"), QStringLiteral("'Período: x'"));
+        variaveis.insert(QStringLiteral("vazio"), QStringLiteral(""));
+        variaveis.insert(QStringLiteral("outro"), QStringLiteral("periodo"));
+        variaveis.insert(QStringLiteral("ciclo"), QStringLiteral("ciclo"));
         contexto.dados = &dados;
-        contexto.nomeDados = "dataSetRel";
+        contexto.nomeDados = QStringLiteral("dataSetRel");
         contexto.variaveis = &variaveis;
         contexto.pagina = 2;
         contexto.totalPaginas = 5;
@@ -125,8 +128,9 @@ TEST_F(Conteudo, SubstituiCadaExpressaoEntreColchetes) {
 }
 
 TEST_F(Conteudo, SomaEExataEGuardaOValorParaAsExportacoes) {
-    const TextoAvaliado r = avaliar("[SUM(<dataSetRel.\"total_cupom\">,0,0)]", -1, "%2.2f");
-    EXPECT_EQ(r.valor.toString(), "30.7500");
+    const TextoAvaliado r =
+        avaliar(QStringLiteral("[SUM(<dataSetRel.\"total_cupom\">,0,0)]"), -1, QStringLiteral("%2.2f"));
+    EXPECT_EQ(r.valor.toString(), QStringLiteral("30.7500"));
 }
 
 TEST_F(Conteudo, ErrosDoModeloSaoRelatadosComOTextoDaExpressao) {

@@ -60,20 +60,22 @@ TEST(Paginacao, TresPaginasRepetemOsCabecalhosEContamAsPaginas) {
     for (int p = 0; p < 3; ++p) {
         const QStringList cabecalho = TextosDasFaixas(r.paginas[p], T::CabecalhoPagina).value(0);
         ASSERT_EQ(cabecalho.size(), 3);
-        EXPECT_EQ(cabecalho[0], "Relatório PROMED");
+        EXPECT_EQ(cabecalho[0], QStringLiteral("Relatório PROMED"));
         EXPECT_EQ(cabecalho[2], QStringLiteral("Página %1 de 3 ").arg(p + 1));
         EXPECT_EQ(TextosDasFaixas(r.paginas[p], T::CabecalhoColunas).value(0),
-                  QStringList({"Matrícula beneficiário", "Nome beneficiário", "Filial farmácia",
-                               "Número documento fiscal", "Data compra", "Valor compra"}));
+                  QStringList({QStringLiteral("Matrícula beneficiário"), QStringLiteral("Nome beneficiário"),
+                               QStringLiteral("Filial farmácia"), QStringLiteral("Número documento fiscal"),
+                               QStringLiteral("Data compra"), QStringLiteral("Valor compra")}));
     }
-    EXPECT_EQ(TextosDasFaixas(r.paginas[2], T::Rodape).value(0), QStringList({"Totalização", "126,25"}));
+    EXPECT_EQ(TextosDasFaixas(r.paginas[2], T::Rodape).value(0),
+              QStringList({QStringLiteral("Totalização"), QStringLiteral("126,25")}));
 }
 
 TEST(Paginacao, SemLinhasUmaPaginaSoComOsCabecalhos) {
     const RelatorioPreparado r = PrepararPaginas(ModeloRelPromed(), CuponsNumerados(0), {});
     ASSERT_EQ(r.paginas.size(), 1);
     EXPECT_EQ(TiposDasFaixas(r.paginas[0]), QList<TipoBanda>({T::CabecalhoPagina, T::CabecalhoColunas}));
-    EXPECT_EQ(TextosDasFaixas(r.paginas[0], T::CabecalhoPagina).value(0).value(2), "Página 1 de 1 ");
+    EXPECT_EQ(TextosDasFaixas(r.paginas[0], T::CabecalhoPagina).value(0).value(2), QStringLiteral("Página 1 de 1 "));
 }
 
 TEST(Paginacao, BandasSeguemUmaAbaixoDaOutraDentroDaMargem) {
@@ -106,7 +108,7 @@ TEST(Paginacao, BandaMaiorQueAPaginaNaoTravaAPreparacao) {
 // change afterwards without touching it.
 TEST(Paginacao, PaginaFeitaAoPedirESempreAMesma) {
     ModeloRelatorio modelo = ModeloRelPromed();
-    modelo.variaveis.insert("periodo", "'Maio'");
+    modelo.variaveis.insert(QStringLiteral("periodo"), QStringLiteral("'Maio'"));
     TabelaDados cupons = CuponsNumerados(260);
     const RelatorioPreparado r = PrepararPaginas(modelo, cupons, {});
     modelo.cabecalhoPagina.objetos.clear();
@@ -124,9 +126,10 @@ TEST(Paginacao, PaginaFeitaAoPedirESempreAMesma) {
         return todas;
     };
     const QList<QList<QStringList>> primeira = textos();
-    EXPECT_EQ(primeira[5][0], QStringList({"Relatório PROMED", "Maio", "Página 6 de 6 "}));
-    EXPECT_EQ(primeira[5][2][0], "00000251");
-    EXPECT_EQ(primeira[5].last(), QStringList({"Totalização", "325,00"}));
+    EXPECT_EQ(primeira[5][0], QStringList({QStringLiteral("Relatório PROMED"), QStringLiteral("Maio"),
+                                           QStringLiteral("Página 6 de 6 ")}));
+    EXPECT_EQ(primeira[5][2][0], QStringLiteral("00000251"));
+    EXPECT_EQ(primeira[5].last(), QStringList({QStringLiteral("Totalização"), QStringLiteral("325,00")}));
 
     QList<QList<QStringList>> deCadaThread[4];
     std::vector<std::thread> threads;

@@ -36,12 +36,13 @@ class Pintura : public ::testing::Test {
 protected:
     Pintura() {
         Relatorio relatorio(ModeloRelPromed());
-        PrepararRelatorio(
-            relatorio, QDate(2024, 5, 1), QDate(2024, 5, 31),
-            TabelaCupons({
-                {"123", "ANA", QStringLiteral("0042"), 7, QDateTime(QDate(2024, 5, 2), QTime(9, 15, 30)), "10.5"},
-                {"456", QString(80, u'W'), QStringLiteral("0007"), 8, QDateTime(QDate(2024, 5, 3), QTime(8, 0)), "1"},
-            }));
+        PrepararRelatorio(relatorio, QDate(2024, 5, 1), QDate(2024, 5, 31),
+                          TabelaCupons({
+                              {QStringLiteral("123"), QStringLiteral("ANA"), QStringLiteral("0042"), 7,
+                               QDateTime(QDate(2024, 5, 2), QTime(9, 15, 30)), QStringLiteral("10.5")},
+                              {QStringLiteral("456"), QString(80, u'W'), QStringLiteral("0007"), 8,
+                               QDateTime(QDate(2024, 5, 3), QTime(8, 0)), QStringLiteral("1")},
+                          }));
         preparado = relatorio.preparado();
         pagina = preparado->paginas[0];
         imagem = Renderizar(*preparado, 0, kEscala);
@@ -124,8 +125,8 @@ TEST_F(Pintura, TextoLongoECortadoNaPropriaCaixa) {
 TEST_F(Pintura, SoAsLinhasQueCabemNaCaixaSaoDesenhadas) {
     const FaixaPagina& dados = faixa(TipoBanda::Dados);
     const ItemPagina& data = dados.itens[4];
-    ASSERT_EQ(data.texto, "02/05/2024 09:15:30");
-    EXPECT_EQ(TextoMostrado(data), "02/05/2024");
+    ASSERT_EQ(data.texto, QStringLiteral("02/05/2024 09:15:30"));
+    EXPECT_EQ(TextoMostrado(data), QStringLiteral("02/05/2024"));
     // A name of one 80-letter word breaks at the box's edge and shows its first line only.
     const QString nome = TextoMostrado(faixa(TipoBanda::Dados, 1).itens[1]);
     EXPECT_GT(nome.size(), 15);
@@ -134,7 +135,7 @@ TEST_F(Pintura, SoAsLinhasQueCabemNaCaixaSaoDesenhadas) {
     // A caption that wraps into the two lines its box holds keeps both.
     EXPECT_EQ(TextoMostrado(faixa(TipoBanda::CabecalhoColunas).itens[3]).split(u'\n').join(u' '),
               "Número documento fiscal");
-    EXPECT_EQ(TextoMostrado(faixa(TipoBanda::CabecalhoPagina).itens[0]), "Relatório PROMED");
+    EXPECT_EQ(TextoMostrado(faixa(TipoBanda::CabecalhoPagina).itens[0]), QStringLiteral("Relatório PROMED"));
 
     // Below the date's line the box stays blank at screen resolutions too (60 to 96 dpi).
     for (double escala : {0.625, 0.8, 1.0, 4.0}) {
@@ -168,27 +169,27 @@ TEST_F(Pintura, RegrasAtravessamAPagina) {
 // box widths and heights, each vertical alignment and the report's fonts.
 TEST(TextosMostrados, ConcordamComOLayoutDaPagina) {
     const QStringList textos = {
-        "02/05/2024 09:15:30",
-        "31/12/2024",
-        "Márcia Simões",
-        "Antônio Magalhães Assunção da Silva",
-        "MARIA D'ÁVILA & CONCEIÇÃO <1>",
-        "Página 1 de 3 ",
-        "Número documento fiscal",
-        "AVAVAVAVAV TATATA YAYAYA",
-        "ANA-MARIA SILVA/SOUZA",
-        "palavra-muito-comprida-sem-espaços-nenhum",
-        "dois  brancos   e três",
-        " começa com branco",
-        "com\u00A0espaço\u00A0rígido junto",
-        "com\u00ADhífen\u00ADoculto aqui",
-        "linha\numa\nde cada vez",
-        "tab\taqui",
-        "WWWWWWWWWWWWWWWWWWWWWWWWW",
-        "x",
-        "1.234.567,89",
-        "  ",
-        "Conceição Müller Damião Brandão Pereira Gonçalves Araújo",
+        QStringLiteral("02/05/2024 09:15:30"),
+        QStringLiteral("31/12/2024"),
+        QStringLiteral("Márcia Simões"),
+        QStringLiteral("Antônio Magalhães Assunção da Silva"),
+        QStringLiteral("MARIA D'ÁVILA & CONCEIÇÃO <1>"),
+        QStringLiteral("Página 1 de 3 "),
+        QStringLiteral("Número documento fiscal"),
+        QStringLiteral("AVAVAVAVAV TATATA YAYAYA"),
+        QStringLiteral("ANA-MARIA SILVA/SOUZA"),
+        QStringLiteral("palavra-muito-comprida-sem-espaços-nenhum"),
+        QStringLiteral("dois  brancos   e três"),
+        QStringLiteral(" começa com branco"),
+        QStringLiteral("com\u00A0espaço\u00A0rígido junto"),
+        QStringLiteral("com\u00ADhífen\u00ADoculto aqui"),
+        QStringLiteral("linha\numa\nde cada vez"),
+        QStringLiteral("tab\taqui"),
+        QStringLiteral("WWWWWWWWWWWWWWWWWWWWWWWWW"),
+        QStringLiteral("x"),
+        QStringLiteral("1.234.567,89"),
+        QStringLiteral("  "),
+        QStringLiteral("Conceição Müller Damião Brandão Pereira Gonçalves Araújo"),
     };
     const FonteRelatorio fontes[] = {{11, false}, {11, true}, {13, true}, {19, true}};
     const double alturas[] = {15.12, 26.46, 40};
@@ -224,12 +225,15 @@ TEST(TextosMostrados, ConcordamComOLayoutDaPagina) {
 // out come back unchanged after the others, as a page's header does, in either alignment.
 TEST(TextosMostrados, TextosDaMesmaFormaEDeCadaPaginaComoOLayout) {
     const QStringList formas = {
-        "00/00/0000 00:00:00", "aa/aa/aaaa aa:aa:aa",        "00/00/0000 00-00-00",  "0000/0000 aaaa/aaaa",
-        "aaaa-aaaa aaa/aaaa",  "aaaa aaaa aaa aaaaaaaaaaaa", "a.a. (00) aaaa, aaaa", "aaa'aa & aa <0> aaaa",
-        "0.000.000,00",        "00.000.000/0000-00",         "aaaa-0000 0000-aaaa",  "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaa",
+        QStringLiteral("00/00/0000 00:00:00"),  QStringLiteral("aa/aa/aaaa aa:aa:aa"),
+        QStringLiteral("00/00/0000 00-00-00"),  QStringLiteral("0000/0000 aaaa/aaaa"),
+        QStringLiteral("aaaa-aaaa aaa/aaaa"),   QStringLiteral("aaaa aaaa aaa aaaaaaaaaaaa"),
+        QStringLiteral("a.a. (00) aaaa, aaaa"), QStringLiteral("aaa'aa & aa <0> aaaa"),
+        QStringLiteral("0.000.000,00"),         QStringLiteral("00.000.000/0000-00"),
+        QStringLiteral("aaaa-0000 0000-aaaa"),  QStringLiteral("aaaaaaaaaaaaaaaaaaaaaaaaaaaaaa"),
     };
-    const QStringList legendas = {"Matrícula beneficiário", "Número documento fiscal", " começa com branco",
-                                  "linha\numa\nde cada vez"};
+    const QStringList legendas = {QStringLiteral("Matrícula beneficiário"), QStringLiteral("Número documento fiscal"),
+                                  QStringLiteral(" começa com branco"), QStringLiteral("linha\numa\nde cada vez")};
     const QString letras = QStringLiteral("iIlWMmÁçéõÿÀjfrtTyVAwßÑ");
     const QString digitos = QStringLiteral("0123456789");
     struct Caso {
@@ -298,23 +302,23 @@ QImage pintar(QSizeF tamanho, const std::function<void(QPainter&)>& desenhar) {
 // from what it kept of the first.
 TEST(PintorPaginas, DesenhaComoOLayoutDaPagina) {
     const QStringList textos = {
-        "02/05/2024 09:15:30",
-        "31/12/2024",
-        "Márcia Simões",
-        "Antônio Magalhães Assunção da Silva",
-        "MARIA D'ÁVILA & CONCEIÇÃO <1>",
-        "Página 1 de 3 ",
-        "Número documento fiscal",
-        "AVAVAVAVAV TATATA YAYAYA",
-        "palavra-muito-comprida-sem-espaços",
-        " começa com branco",
-        "linha\numa",
-        "tab\taqui",
-        "WWWWWWWWWWWWWWWW",
-        "x",
-        "1.234.567,89",
-        "0042",
-        "Totalização",
+        QStringLiteral("02/05/2024 09:15:30"),
+        QStringLiteral("31/12/2024"),
+        QStringLiteral("Márcia Simões"),
+        QStringLiteral("Antônio Magalhães Assunção da Silva"),
+        QStringLiteral("MARIA D'ÁVILA & CONCEIÇÃO <1>"),
+        QStringLiteral("Página 1 de 3 "),
+        QStringLiteral("Número documento fiscal"),
+        QStringLiteral("AVAVAVAVAV TATATA YAYAYA"),
+        QStringLiteral("palavra-muito-comprida-sem-espaços"),
+        QStringLiteral(" começa com branco"),
+        QStringLiteral("linha\numa"),
+        QStringLiteral("tab\taqui"),
+        QStringLiteral("WWWWWWWWWWWWWWWW"),
+        QStringLiteral("x"),
+        QStringLiteral("1.234.567,89"),
+        QStringLiteral("0042"),
+        QStringLiteral("Totalização"),
     };
     const FonteRelatorio fontes[] = {{11, false}, {11, true}, {13, true}, {19, true}};
     const Qt::Alignment alinhamentos[] = {Qt::AlignLeft, Qt::AlignHCenter, Qt::AlignRight};

@@ -19,8 +19,9 @@
 
 namespace {
 
-const QStringList kTitulos = {"Matrícula beneficiário",  "Nome beneficiário", "Filial farmácia",
-                              "Número documento fiscal", "Data compra",       "Valor compra"};
+const QStringList kTitulos = {
+    QStringLiteral("Matrícula beneficiário"),  QStringLiteral("Nome beneficiário"), QStringLiteral("Filial farmácia"),
+    QStringLiteral("Número documento fiscal"), QStringLiteral("Data compra"),       QStringLiteral("Valor compra")};
 
 // 150 coupons fill three pages to the last row, so the footer opens a fourth page of its own.
 // Some carry what an ERP may hold: a name far longer than its column, control characters, NULLs.
@@ -58,8 +59,11 @@ protected:
     QString imprimir(const QString& arquivo) {
         const QString saida = pasta.filePath(QFileInfo(arquivo).suffix());
         QProcess soffice;
-        soffice.start("soffice", {"-env:UserInstallation=" + QUrl::fromLocalFile(pasta.filePath("perfil")).toString(),
-                                  "--headless", "--convert-to", "pdf", "--outdir", saida, arquivo});
+        soffice.start(
+            QStringLiteral("soffice"),
+            {"-env:UserInstallation=" + QUrl::fromLocalFile(pasta.filePath(QStringLiteral("perfil"))).toString(),
+             QStringLiteral("--headless"), QStringLiteral("--convert-to"), QStringLiteral("pdf"),
+             QStringLiteral("--outdir"), saida, arquivo});
         EXPECT_TRUE(soffice.waitForFinished(180000)) << "soffice did not finish";
         EXPECT_EQ(soffice.exitCode(), 0) << soffice.readAllStandardError().toStdString();
         const QString pdf = saida + QStringLiteral("/relatorio.pdf");
@@ -68,14 +72,16 @@ protected:
     }
 
     static int paginas(const QString& pdf) {
-        const auto m = QRegularExpression("Pages: +(\\d+)\n").match(QString::fromUtf8(Executar("pdfinfo", {pdf})));
+        const auto m = QRegularExpression(QStringLiteral("Pages: +(\\d+)\n"))
+                           .match(QString::fromUtf8(Executar(QStringLiteral("pdfinfo"), {pdf})));
         return m.hasMatch() ? m.captured(1).toInt() : -1;
     }
 
     // Each printed page's text with every run of blanks and line breaks as one space, so a title
     // wrapped in its cell still reads as one.
     static QStringList textosDasPaginas(const QString& pdf) {
-        QStringList textos = QString::fromUtf8(Executar("pdftotext", {pdf, "-"})).split(u'\f');
+        QStringList textos =
+            QString::fromUtf8(Executar(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")})).split(u'\f');
         textos.removeLast();  // after the last page's form feed
         for (QString& t : textos) t = t.simplified();
         return textos;
@@ -90,7 +96,8 @@ protected:
     // Every word of the printout with its box (pdftotext's word boxes, in points).
     static QList<Palavra> palavras(const QString& pdf) {
         QList<Palavra> resultado;
-        QXmlStreamReader xml(Executar("pdftotext", {"-bbox", pdf, "-"}));
+        QXmlStreamReader xml(
+            Executar(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")}));
         int pagina = -1;
         while (!xml.atEnd()) {
             xml.readNext();
@@ -135,14 +142,15 @@ protected:
             EXPECT_TRUE(textos[p].contains(chapa(50 * p + 50))) << "page " << p + 1;
             EXPECT_FALSE(textos[p].contains(chapa(50 * p + 51))) << "page " << p + 1;
         }
-        EXPECT_TRUE(textos[3].contains("Totalização"));
+        EXPECT_TRUE(textos[3].contains(QStringLiteral("Totalização")));
         // The sheet's number shows with the office suite's own decimal separator.
-        EXPECT_TRUE(textos[3].contains(QRegularExpression("\\b187[,.]50\\b"))) << textos[3].toStdString();
+        EXPECT_TRUE(textos[3].contains(QRegularExpression(QStringLiteral("\\b187[,.]50\\b"))))
+            << textos[3].toStdString();
 
         // "Data compra" shows the date its box holds, not the time the box cuts away, and no
         // text runs into another row or cell.
-        EXPECT_TRUE(textos[0].contains("01/05/2024"));
-        EXPECT_FALSE(textos[0].contains("08:01:00")) << textos[0].toStdString();
+        EXPECT_TRUE(textos[0].contains(QStringLiteral("01/05/2024")));
+        EXPECT_FALSE(textos[0].contains(QStringLiteral("08:01:00"))) << textos[0].toStdString();
         semSobreposicao(palavras(pdf));
     }
 
@@ -217,32 +225,34 @@ TEST_F(SuiteEscritorio, PlanilhaDeDadosOrdenadaPeloLibreOffice) {
     };
     Relatorio relatorio(ModeloRelPromed());
     PrepararRelatorio(relatorio, QDate(2024, 5, 1), QDate(2024, 5, 31), TabelaCupons(cupons));
-    const QString planilha = pasta.filePath("dados.xlsx");
+    const QString planilha = pasta.filePath(QStringLiteral("dados.xlsx"));
     ExportarRelatorio(*relatorio.preparado(), FormatoExportacao::PlanilhaDados, planilha);
 
     // A profile of its own, made by a first start; the module then goes where that start put the
     // user's own macros.
-    const QString perfil = pasta.filePath("perfil-macro");
+    const QString perfil = pasta.filePath(QStringLiteral("perfil-macro"));
     const QString ambiente = "-env:UserInstallation=" + QUrl::fromLocalFile(perfil).toString();
     const auto soffice = [&](const QStringList& argumentos) {
         QProcess processo;
-        processo.start("soffice", QStringList{ambiente, "--headless", "--norestore"} + argumentos);
+        processo.start(QStringLiteral("soffice"),
+                       QStringList{ambiente, QStringLiteral("--headless"), QStringLiteral("--norestore")} + argumentos);
         EXPECT_TRUE(processo.waitForFinished(180000)) << "soffice did not finish";
         EXPECT_EQ(processo.exitCode(), 0) << processo.readAllStandardError().toStdString();
     };
-    soffice({"--terminate_after_init"});
-    QFile modulo(perfil + "/user/basic/Standard/Module1.xba");
+    soffice({QStringLiteral("--terminate_after_init")});
+    QFile modulo(perfil + QStringLiteral("/user/basic/Standard/Module1.xba"));
     ASSERT_TRUE(modulo.open(QIODevice::WriteOnly | QIODevice::Truncate)) << modulo.errorString().toStdString();
     modulo.write(kModuloOrdenar);
     modulo.close();
-    const QString saida = pasta.filePath("ordenada.txt");
+    const QString saida = pasta.filePath(QStringLiteral("ordenada.txt"));
     soffice({QStringLiteral("macro:///Standard.Module1.Ordenar(\"%1|5|%2\")").arg(planilha, saida)});
 
     QFile arquivo(saida);
     ASSERT_TRUE(arquivo.open(QIODevice::ReadOnly)) << "LibreOffice did not open and sort the sheet";
-    QStringList linhas = QString::fromUtf8(arquivo.readAll()).split(QRegularExpression("\r?\n"), Qt::SkipEmptyParts);
-    ASSERT_EQ(linhas.size(), 1 + 1 + cupons.size()) << linhas.join('\n').toStdString();
-    EXPECT_EQ(linhas.takeFirst(), "congelado=True");
+    QStringList linhas =
+        QString::fromUtf8(arquivo.readAll()).split(QRegularExpression(QStringLiteral("\r?\n")), Qt::SkipEmptyParts);
+    ASSERT_EQ(linhas.size(), 1 + 1 + cupons.size()) << linhas.join(u'\n').toStdString();
+    EXPECT_EQ(linhas.takeFirst(), QStringLiteral("congelado=True"));
     EXPECT_EQ(linhas.takeFirst().split(u'\t'), kTitulos);
     const struct {
         const char* chapa;
@@ -259,16 +269,16 @@ TEST_F(SuiteEscritorio, PlanilhaDeDadosOrdenadaPeloLibreOffice) {
         ASSERT_EQ(celulas.size(), 6);
         EXPECT_EQ(celulas[0], esperadas[i].chapa);
         const QStringList total = celulas[5].mid(1).split(u'|');
-        ASSERT_TRUE(celulas[5].startsWith('#') && total.size() == 2) << "the total is no number";
+        ASSERT_TRUE(celulas[5].startsWith(u'#') && total.size() == 2) << "the total is no number";
         EXPECT_DOUBLE_EQ(total[0].trimmed().toDouble(), esperadas[i].total);
         EXPECT_TRUE(QRegularExpression(QStringLiteral("^%1$").arg(esperadas[i].mostrado)).match(total[1]).hasMatch())
             << total[1].toStdString();
-        EXPECT_TRUE(celulas[4].startsWith('#')) << "the date and time is no date";
+        EXPECT_TRUE(celulas[4].startsWith(u'#')) << "the date and time is no date";
     }
     // The whole rows moved: E's code and its time of day came along with its total.
-    EXPECT_EQ(linhas[0].split(u'\t')[2], "0007");
-    EXPECT_TRUE(linhas[0].split(u'\t')[4].contains("09:00")) << linhas[0].toStdString();
-    const QString tudo = linhas.join('\n');
+    EXPECT_EQ(linhas[0].split(u'\t')[2], QStringLiteral("0007"));
+    EXPECT_TRUE(linhas[0].split(u'\t')[4].contains(QStringLiteral("09:00"))) << linhas[0].toStdString();
+    const QString tudo = linhas.join(u'\n');
     for (const char* fora : {"Relatório PROMED", "Período", "Página", "Totalização"})
         EXPECT_FALSE(tudo.contains(QString::fromUtf8(fora))) << fora;
 }
