@@ -21,9 +21,9 @@ QString Caminho();
 QString LerDiretorio();
 QString LerCNPJMatriz();
 QString LerNomeMatriz();
-int LerEmpresa();         // 45911 when absent or not a whole number
-TipoData LerTipoData();   // the key holds 1 for Vencimento; any other value, or none, is Lancamento
-int LerVendas();          // 0 when absent; 0 = with prescription, 1 = without, 2 = both
+int LerEmpresa();        // 45911 when absent or not a whole number
+TipoData LerTipoData();  // the key holds 1 for Vencimento; any other value, or none, is Lancamento
+int LerVendas();         // 0 when absent; 0 = with prescription, 1 = without, 2 = both
 // TempoLimiteSegundos: 600 when absent, not a whole number or below 1; at most a day.
 int LerTempoLimiteSegundos();
 // TLS towards the ERP's server: TLS (1 on; 0 or absent off), TLSCA, TLSVerificarNome (0 checks the

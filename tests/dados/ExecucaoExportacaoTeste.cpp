@@ -539,25 +539,14 @@ TEST(Permissoes, NewFileFollowsTheUmask) {
 #ifndef Q_OS_UNIX
     GTEST_SKIP() << "the umask is a Unix matter";
 #else
-    using P = QFileDevice;
-    const QFileDevice::Permissions usuario = P::ReadUser | P::WriteUser | P::ExeUser;
-    const struct {
-        mode_t mascara;
-        QFileDevice::Permissions esperadas;
-    } casos[] = {
-        {0022, P::ReadOwner | P::WriteOwner | P::ReadGroup | P::ReadOther},
-        {0027, P::ReadOwner | P::WriteOwner | P::ReadGroup},
-        {0077, P::ReadOwner | P::WriteOwner},
-        {0002, P::ReadOwner | P::WriteOwner | P::ReadGroup | P::WriteGroup | P::ReadOther},
-    };
-    for (const auto& c : casos) {
+    for (const CasoMascara& c : kCasosMascara) {
         SCOPED_TRACE(testing::Message() << std::oct << c.mascara);
         QTemporaryDir pasta;
         {
             const MascaraDeCriacao mascara(c.mascara);
             Execucao().gerar(pasta.path(), true, kInicioMarco, kFimMarco, true);
         }
-        EXPECT_EQ(QFileInfo(pasta.filePath(kComMarco)).permissions() & ~usuario, c.esperadas);
+        EXPECT_EQ(QFileInfo(pasta.filePath(kComMarco)).permissions() & ~kBitsDoUsuario, c.esperadas);
     }
 #endif
 }

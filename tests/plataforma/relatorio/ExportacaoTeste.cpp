@@ -594,26 +594,17 @@ TEST_F(Exportacao, NovoArquivoSegueAUmaskEAntigoMantemAsSuas) {
     GTEST_SKIP() << "the umask is a Unix matter";
 #else
     using P = QFileDevice;
-    const QFileDevice::Permissions usuario = P::ReadUser | P::WriteUser | P::ExeUser;
-    const struct {
-        mode_t mascara;
-        QFileDevice::Permissions esperadas;
-    } casos[] = {
-        {0022, P::ReadOwner | P::WriteOwner | P::ReadGroup | P::ReadOther},
-        {0077, P::ReadOwner | P::WriteOwner},
-        {0002, P::ReadOwner | P::WriteOwner | P::ReadGroup | P::WriteGroup | P::ReadOther},
-    };
-    for (const auto& c : casos) {
+    for (const CasoMascara& c : kCasosMascara) {
         SCOPED_TRACE(testing::Message() << std::oct << c.mascara);
         const QString caminho = pasta.filePath(QStringLiteral("novo-%1.txt").arg(c.mascara, 0, 8));
         {
             const MascaraDeCriacao mascara(c.mascara);
             ExportarRelatorio(*preparado, FormatoExportacao::Texto, caminho);
         }
-        EXPECT_EQ(QFileInfo(caminho).permissions() & ~usuario, c.esperadas);
+        EXPECT_EQ(QFileInfo(caminho).permissions() & ~kBitsDoUsuario, c.esperadas);
         ASSERT_TRUE(QFile::setPermissions(caminho, P::ReadOwner | P::WriteOwner | P::ReadGroup));
         ExportarRelatorio(*preparado, FormatoExportacao::Texto, caminho);
-        EXPECT_EQ(QFileInfo(caminho).permissions() & ~usuario, P::ReadOwner | P::WriteOwner | P::ReadGroup);
+        EXPECT_EQ(QFileInfo(caminho).permissions() & ~kBitsDoUsuario, P::ReadOwner | P::WriteOwner | P::ReadGroup);
     }
 #endif
 }
