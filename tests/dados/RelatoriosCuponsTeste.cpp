@@ -46,9 +46,8 @@ TEST(RelatoriosCupons, PrepararMostraPeriodoValoresETotal) {
               QList<QStringList>({
                   {QStringLiteral("00012345"), QStringLiteral("MARIA D'ÁVILA"), QStringLiteral("0042"),
                    QStringLiteral("555"), QStringLiteral("02/05/2024 09:15:30"), QStringLiteral("10,50")},
-                  {QStringLiteral("00067890"), QStringLiteral("JOSÉ"), QStringLiteral("QStringLiteral("),
-                   QStringLiteral(")556"), QStringLiteral("03/05/2024"),
-                   QStringLiteral("20,00")},  // no branch code: empty cell
+                  {QStringLiteral("00067890"), QStringLiteral("JOSÉ"), QString(), QStringLiteral("556"),
+                   QStringLiteral("03/05/2024"), QStringLiteral("20,00")},  // no branch code: empty cell
                   {QStringLiteral("00011111"), QStringLiteral("ANA"), QStringLiteral("0007"), QStringLiteral("557"),
                    QStringLiteral("04/05/2024 18:00:01"), QStringLiteral("0,25")},
               }));
