@@ -59,7 +59,7 @@ struct Janela {
 
     template <typename T = QWidget>
     T* controle(const char* nome) {
-        T* c = janela.findChild<T*>(nome);
+        T* c = janela.findChild<T*>(QString::fromUtf8(nome));
         EXPECT_NE(c, nullptr) << nome;
         return c;
     }
@@ -114,9 +114,9 @@ struct Janela {
         return editor && editor->parentWidget() == grade()->viewport() ? editor : nullptr;
     }
     void preencherValidos() {
-        digitarCnpj("12345678000195");
-        digitarNome("Farmácia Boa Saúde");
-        escolherPasta("/tmp/saida");
+        digitarCnpj(QStringLiteral("12345678000195"));
+        digitarNome(QStringLiteral("Farmácia Boa Saúde"));
+        escolherPasta(QStringLiteral("/tmp/saida"));
     }
     QString celula(int linha, int coluna) { return filiais()->index(linha, coluna).data().toString(); }
 };
@@ -132,30 +132,30 @@ protected:
     void SetUp() override {
         Dialogos::Simular(true);
         QFile::remove(caminhoArquivo());
-        banco().executar("DROP TABLE IF EXISTS quelvar_config_filial");
+        banco().executar(QStringLiteral("DROP TABLE IF EXISTS quelvar_config_filial"));
         banco().executarScript(QString::fromUtf8(Filiais));
     }
     void TearDown() override { Dialogos::Simular(false); }
 
     static BancoTeste& banco() { return ambiente->banco; }
-    static QString caminhoArquivo() { return ambiente->pasta.caminho() + ArquivoConfiguracao; }
+    static QString caminhoArquivo() { return ambiente->pasta.caminho() + QString::fromUtf8(ArquivoConfiguracao); }
     static QString arquivo() {
         QFile f(caminhoArquivo());
         return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll()) : QString();
     }
     static void escreverArquivo(const QString& conteudo) {
-        ambiente->pasta.escreverArquivo(ArquivoConfiguracao, conteudo.toLatin1());
+        ambiente->pasta.escreverArquivo(QString::fromUtf8(ArquivoConfiguracao), conteudo.toLatin1());
     }
     // "id=code" of every stored row, by id.
     static QString codigos() {
-        return banco().valor(
+        return banco().valor(QStringLiteral(
             "SELECT coalesce(group_concat(concat(filial_id, '=', codigo_quelvar) ORDER BY filial_id), '') "
-            "FROM quelvar_config_filial");
+            "FROM quelvar_config_filial"));
     }
     static bool tabelaExiste() {
         return banco().valor(
-                   "SELECT count(*) FROM information_schema.tables WHERE table_schema = database() "
-                   "AND table_name = 'quelvar_config_filial'") == "1";
+                   QStringLiteral("SELECT count(*) FROM information_schema.tables WHERE table_schema = database() "
+                                  "AND table_name = 'quelvar_config_filial'")) == QStringLiteral("1");
     }
     static QStringList mensagens() {
         QStringList textos;
@@ -178,25 +178,26 @@ protected:
 };
 
 TEST_F(ConfiguracoesTeste, AoAbrirCriaATabelaELeArquivoEFiliaisListadas) {
-    escreverArquivo(
-        "[CONFIG]\r\nDiretorio=/dados/saida/\r\nCNPJMatriz=12345678000195\r\nNomeMatriz=Farmácia Central\r\n");
+    escreverArquivo(QStringLiteral(
+        "[CONFIG]\r\nDiretorio=/dados/saida/\r\nCNPJMatriz=12345678000195\r\nNomeMatriz=Farmácia Central\r\n"));
     ASSERT_FALSE(tabelaExiste());
     Janela j;
-    EXPECT_TRUE(mensagens().isEmpty()) << mensagens().join('|').toStdString();
+    EXPECT_TRUE(mensagens().isEmpty()) << mensagens().join(u'|').toStdString();
     EXPECT_TRUE(tabelaExiste());
-    EXPECT_EQ(j.cnpj()->displayText(), "12.345.678/0001-95");
-    EXPECT_EQ(j.nome()->text(), "Farmácia Central");
-    EXPECT_EQ(j.caminho()->text(), "/dados/saida/");
+    EXPECT_EQ(j.cnpj()->displayText(), QStringLiteral("12.345.678/0001-95"));
+    EXPECT_EQ(j.nome()->text(), QStringLiteral("Farmácia Central"));
+    EXPECT_EQ(j.caminho()->text(), QStringLiteral("/dados/saida/"));
     EXPECT_EQ(QApplication::focusWidget(), j.cnpj());
 
     // The listed branches first; after them the office and the deleted branch, marked.
     ASSERT_EQ(j.filiais()->rowCount(), 5);
     ASSERT_EQ(j.filiais()->columnCount(), 3);
-    const QStringList esperadas[] = {{"1 - MATRIZ", "12345678000195", ""},
-                                     {"2 - LOJA CENTRO", "12345678000276", ""},
-                                     {"5 - LOJA SÃO JOSÉ", "", ""},
-                                     {"3 - ESCRITORIO (escritório)", "12345678000357", ""},
-                                     {"4 - LOJA FECHADA (apagada)", "12345678000438", ""}};
+    const QStringList esperadas[] = {
+        {QStringLiteral("1 - MATRIZ"), QStringLiteral("12345678000195"), QStringLiteral("")},
+        {QStringLiteral("2 - LOJA CENTRO"), QStringLiteral("12345678000276"), QStringLiteral("")},
+        {QStringLiteral("5 - LOJA SÃO JOSÉ"), QStringLiteral(""), QStringLiteral("")},
+        {QStringLiteral("3 - ESCRITORIO (escritório)"), QStringLiteral("12345678000357"), QStringLiteral("")},
+        {QStringLiteral("4 - LOJA FECHADA (apagada)"), QStringLiteral("12345678000438"), QStringLiteral("")}};
     for (int linha = 0; linha < 5; ++linha)
         for (int coluna = 0; coluna < 3; ++coluna)
             EXPECT_EQ(j.celula(linha, coluna), esperadas[linha][coluna]) << linha << "," << coluna;
@@ -211,7 +212,7 @@ TEST_F(ConfiguracoesTeste, GradeTemOsTitulosLarguraseSoCodigoECnpjEditaveis) {
         bool editavel;
     } colunas[] = {{"Filial", 240, false}, {"CNPJ", 108, true}, {"Código Quelvar", 88, true}};
     for (int c = 0; c < 3; ++c) {
-        EXPECT_EQ(j.filiais()->headerData(c, Qt::Horizontal).toString(), colunas[c].titulo);
+        EXPECT_EQ(j.filiais()->headerData(c, Qt::Horizontal).toString(), QString::fromUtf8(colunas[c].titulo));
         EXPECT_EQ(j.grade()->columnWidth(c), colunas[c].largura);
         EXPECT_EQ(j.filiais()->index(0, c).flags().testFlag(Qt::ItemIsEditable), colunas[c].editavel) << c;
     }
@@ -224,13 +225,13 @@ TEST_F(ConfiguracoesTeste, AbrirDuasVezesCriaATabelaUmaSoVezERecarrega) {
         Janela primeira;
         EXPECT_TRUE(tabelaExiste());
     }
-    banco().executar("INSERT INTO quelvar_config_filial VALUES (2, '0042')");
-    escreverArquivo("[CONFIG]\r\nNomeMatriz=Outra\r\n");
+    banco().executar(QStringLiteral("INSERT INTO quelvar_config_filial VALUES (2, '0042')"));
+    escreverArquivo(QStringLiteral("[CONFIG]\r\nNomeMatriz=Outra\r\n"));
     Janela segunda;
-    EXPECT_TRUE(mensagens().isEmpty()) << mensagens().join('|').toStdString();
-    EXPECT_EQ(codigos(), "2=0042") << "the second opening must not recreate the table";
-    EXPECT_EQ(segunda.celula(1, 2), "0042");
-    EXPECT_EQ(segunda.nome()->text(), "Outra");
+    EXPECT_TRUE(mensagens().isEmpty()) << mensagens().join(u'|').toStdString();
+    EXPECT_EQ(codigos(), QStringLiteral("2=0042")) << "the second opening must not recreate the table";
+    EXPECT_EQ(segunda.celula(1, 2), QStringLiteral("0042"));
+    EXPECT_EQ(segunda.nome()->text(), QStringLiteral("Outra"));
 }
 
 // The code is what the grid is for: Tab into the grid and type, or click a branch's name and
@@ -258,22 +259,23 @@ TEST_F(ConfiguracoesTeste, DigitarNaGradeVaiParaOCodigo) {
     j.tecla(Qt::Key_Right);
     digitar("5");  // into the CNPJ, which can be edited too, not into the code
 
-    EXPECT_EQ(j.celula(0, 2), "12");
-    EXPECT_EQ(j.celula(1, 2), "34");
-    EXPECT_EQ(j.celula(2, 1), "5");
-    EXPECT_EQ(j.celula(2, 2), "");
+    EXPECT_EQ(j.celula(0, 2), QStringLiteral("12"));
+    EXPECT_EQ(j.celula(1, 2), QStringLiteral("34"));
+    EXPECT_EQ(j.celula(2, 1), QStringLiteral("5"));
+    EXPECT_EQ(j.celula(2, 2), QStringLiteral(""));
     for (int linha = 0; linha < 3; ++linha)
-        EXPECT_TRUE(j.celula(linha, 0).contains(" - ")) << j.celula(linha, 0).toStdString();
+        EXPECT_TRUE(j.celula(linha, 0).contains(QStringLiteral(" - "))) << j.celula(linha, 0).toStdString();
     j.tecla(Qt::Key_F3);
-    EXPECT_TRUE(avisos().isEmpty()) << avisos().join('|').toStdString();
-    EXPECT_EQ(codigos(), "1=12,2=34,5=");
+    EXPECT_TRUE(avisos().isEmpty()) << avisos().join(u'|').toStdString();
+    EXPECT_EQ(codigos(), QStringLiteral("1=12,2=34,5="));
 }
 
 TEST_F(ConfiguracoesTeste, CodigoGuardadoComMaisDeQuatroCaracteresApareceCortado) {
-    banco().executar(CriarTabelaCodigos);
-    banco().executar("INSERT INTO quelvar_config_filial VALUES (1, '123456'), (3, 'OFIC99'), (4, 'APAG')");
+    banco().executar(QString::fromUtf8(CriarTabelaCodigos));
+    banco().executar(
+        QStringLiteral("INSERT INTO quelvar_config_filial VALUES (1, '123456'), (3, 'OFIC99'), (4, 'APAG')"));
     Janela j;
-    EXPECT_EQ(j.celula(0, 2), "1234");
+    EXPECT_EQ(j.celula(0, 2), QStringLiteral("1234"));
 }
 
 TEST_F(ConfiguracoesTeste, ValidacaoMostraAMensagemMoveOFocoENaoGravaNada) {
@@ -285,19 +287,23 @@ TEST_F(ConfiguracoesTeste, ValidacaoMostraAMensagemMoveOFocoENaoGravaNada) {
         QString mensagem;
         const char* foco;
     } casos[] = {
-        {"nothing typed", "", "", "", "Informe o campo \"CNPJ da matriz\".", "EdCNPJMatriz"},
-        {"some positions filled", "1234", "Nome", "/tmp", "CNPJ inválido: tem 4 dígitos, e o CNPJ tem 14.",
+        {"nothing typed", QStringLiteral(""), QStringLiteral(""), QStringLiteral(""),
+         QStringLiteral("Informe o campo \"CNPJ da matriz\"."), "EdCNPJMatriz"},
+        {"some positions filled", QStringLiteral("1234"), QStringLiteral("Nome"), QStringLiteral("/tmp"),
+         QStringLiteral("CNPJ inválido: tem 4 dígitos, e o CNPJ tem 14."), "EdCNPJMatriz"},
+        {"wrong check digit", QStringLiteral("12345678000194"), QStringLiteral("Nome"), QStringLiteral("/tmp"),
+         QStringLiteral("CNPJ inválido: os dígitos verificadores não conferem (para 123456780001, seriam 95)."),
          "EdCNPJMatriz"},
-        {"wrong check digit", "12345678000194", "Nome", "/tmp",
-         "CNPJ inválido: os dígitos verificadores não conferem (para 123456780001, seriam 95).", "EdCNPJMatriz"},
-        {"eight digits, wrong check digit", "12345670", "Nome", "/tmp",
-         "CNPJ inválido: o último dígito não confere com os sete primeiros.", "EdCNPJMatriz"},
-        {"blocked value", "11111111111111", "Nome", "/tmp", "CNPJ inválido: um só algarismo repetido não é um CNPJ.",
-         "EdCNPJMatriz"},
-        {"zeros", "00000000", "Nome", "/tmp", "CNPJ inválido: o número é zero.", "EdCNPJMatriz"},
-        {"blank name", "12345678000195", "   ", "/tmp", "Informe o campo \"Razão social\".", "EditNome"},
-        {"no folder", "12345678000195", "Nome", "", "Selecione o caminho para armazenar os arquivos \".TXT\".",
-         "ButtonDiretorio"},
+        {"eight digits, wrong check digit", QStringLiteral("12345670"), QStringLiteral("Nome"), QStringLiteral("/tmp"),
+         QStringLiteral("CNPJ inválido: o último dígito não confere com os sete primeiros."), "EdCNPJMatriz"},
+        {"blocked value", QStringLiteral("11111111111111"), QStringLiteral("Nome"), QStringLiteral("/tmp"),
+         QStringLiteral("CNPJ inválido: um só algarismo repetido não é um CNPJ."), "EdCNPJMatriz"},
+        {"zeros", QStringLiteral("00000000"), QStringLiteral("Nome"), QStringLiteral("/tmp"),
+         QStringLiteral("CNPJ inválido: o número é zero."), "EdCNPJMatriz"},
+        {"blank name", QStringLiteral("12345678000195"), QStringLiteral("   "), QStringLiteral("/tmp"),
+         QStringLiteral("Informe o campo \"Razão social\"."), "EditNome"},
+        {"no folder", QStringLiteral("12345678000195"), QStringLiteral("Nome"), QStringLiteral(""),
+         QStringLiteral("Selecione o caminho para armazenar os arquivos \".TXT\"."), "ButtonDiretorio"},
     };
     for (const auto& caso : casos) {
         SCOPED_TRACE(caso.caso);
@@ -311,12 +317,12 @@ TEST_F(ConfiguracoesTeste, ValidacaoMostraAMensagemMoveOFocoENaoGravaNada) {
 
         ASSERT_EQ(Dialogos::Mostradas().size(), 1);
         EXPECT_EQ(Dialogos::Mostradas().first().texto, caso.mensagem);
-        EXPECT_EQ(Dialogos::Mostradas().first().titulo, "Atenção");
+        EXPECT_EQ(Dialogos::Mostradas().first().titulo, QStringLiteral("Atenção"));
         EXPECT_EQ(Dialogos::Mostradas().first().icone, Dialogos::Icone::Aviso);
         EXPECT_EQ(QApplication::focusWidget(), j.controle(caso.foco));
         EXPECT_TRUE(j.janela.isVisible());
         EXPECT_FALSE(QFile::exists(caminhoArquivo()));
-        EXPECT_EQ(codigos(), "");
+        EXPECT_EQ(codigos(), QStringLiteral(""));
     }
 }
 
@@ -329,7 +335,7 @@ TEST_F(ConfiguracoesTeste, F3ComCamposVaziosMostraUmaSoMensagemDeQualquerControl
         Janela j;
         j.controle(controle)->setFocus();
         j.tecla(Qt::Key_F3);
-        EXPECT_EQ(mensagens(), QStringList{"Informe o campo \"CNPJ da matriz\"."});
+        EXPECT_EQ(mensagens(), QStringList{QStringLiteral("Informe o campo \"CNPJ da matriz\".")});
         EXPECT_TRUE(j.janela.isVisible());
     }
 }
@@ -347,9 +353,9 @@ TEST_F(ConfiguracoesTeste, TeclasAgemUmaVezComCaixasReais) {
         ModaisPorTecla modais;
         j.tecla(Qt::Key_F3);
         QTest::qWait(100);
-        ASSERT_EQ(modais.vistos.size(), 1) << modais.titulos().join('|').toStdString();
-        EXPECT_EQ(modais.vistos.first().titulo, "Atenção");
-        EXPECT_EQ(modais.vistos.first().texto, "Informe o campo \"CNPJ da matriz\".");
+        ASSERT_EQ(modais.vistos.size(), 1) << modais.titulos().join(u'|').toStdString();
+        EXPECT_EQ(modais.vistos.first().titulo, QStringLiteral("Atenção"));
+        EXPECT_EQ(modais.vistos.first().texto, QStringLiteral("Informe o campo \"CNPJ da matriz\"."));
         EXPECT_TRUE(j.janela.isVisible());
     }
     j.activateWindow();
@@ -363,51 +369,56 @@ TEST_F(ConfiguracoesTeste, TeclasAgemUmaVezComCaixasReais) {
 }
 
 TEST_F(ConfiguracoesTeste, SalvarGravaAsTresChavesSemApararEUmaLinhaPorFilialListada) {
-    escreverArquivo("[CONFIG]\r\nEmpresa=7\r\n");
-    banco().executar(CriarTabelaCodigos);
-    banco().executar("INSERT INTO quelvar_config_filial VALUES (1, '123456'), (3, 'OFIC99'), (4, 'APAG')");
+    escreverArquivo(QStringLiteral("[CONFIG]\r\nEmpresa=7\r\n"));
+    banco().executar(QString::fromUtf8(CriarTabelaCodigos));
+    banco().executar(
+        QStringLiteral("INSERT INTO quelvar_config_filial VALUES (1, '123456'), (3, 'OFIC99'), (4, 'APAG')"));
     Janela j;
-    j.digitarCnpj("12345678000195");
-    j.digitarNome("  Farmácia Boa Saúde ");
-    j.escolherPasta("/tmp/saida");
+    j.digitarCnpj(QStringLiteral("12345678000195"));
+    j.digitarNome(QStringLiteral("  Farmácia Boa Saúde "));
+    j.escolherPasta(QStringLiteral("/tmp/saida"));
     QLineEdit* editor = j.editarCelula(1, 2);
     ASSERT_NE(editor, nullptr);
-    QTest::keyClicks(editor, "ABCD");
+    QTest::keyClicks(editor, QStringLiteral("ABCD"));
     QTest::keyClick(editor, Qt::Key_Return);
     QLineEdit* editorCnpj = j.editarCelula(0, 1);
     ASSERT_NE(editorCnpj, nullptr);
-    QTest::keyClicks(editorCnpj, "99999999999999");
+    QTest::keyClicks(editorCnpj, QStringLiteral("99999999999999"));
     QTest::keyClick(editorCnpj, Qt::Key_Return);
 
     j.nome()->setFocus();
     j.tecla(Qt::Key_F3);
 
-    EXPECT_TRUE(avisos().isEmpty()) << avisos().join('|').toStdString();
+    EXPECT_TRUE(avisos().isEmpty()) << avisos().join(u'|').toStdString();
     EXPECT_FALSE(j.janela.isVisible());
     EXPECT_EQ(j.janela.result(), QDialog::Accepted);
     const QString texto = arquivo();
     const QString sep = QDir::separator();
-    const QString linhaDiretorio = "Diretorio=" + QDir::toNativeSeparators("/tmp/saida") + sep + "\r\n";
+    const QString linhaDiretorio = QStringLiteral("Diretorio=") +
+                                   QDir::toNativeSeparators(QStringLiteral("/tmp/saida")) + sep +
+                                   QStringLiteral("\r\n");
     const int d = texto.indexOf(linhaDiretorio);
-    const int c = texto.indexOf("CNPJMatriz=12345678000195\r\n");
-    const int n = texto.indexOf("NomeMatriz=  Farmácia Boa Saúde \r\n");
-    EXPECT_TRUE(texto.contains("Empresa=7\r\n"));
+    const int c = texto.indexOf(QStringLiteral("CNPJMatriz=12345678000195\r\n"));
+    const int n = texto.indexOf(QStringLiteral("NomeMatriz=  Farmácia Boa Saúde \r\n"));
+    EXPECT_TRUE(texto.contains(QStringLiteral("Empresa=7\r\n")));
     EXPECT_GE(d, 0) << texto.toStdString();
     EXPECT_GT(c, d) << texto.toStdString();
     EXPECT_GT(n, c) << texto.toStdString();
-    EXPECT_EQ(codigos(), "1=1234,2=ABCD,3=OFIC99,4=APAG,5=") << "offices and deleted branches stay as they were";
-    EXPECT_EQ(banco().valor("SELECT cgc FROM filial WHERE filial_id = 1"), "12345678000195");
+    EXPECT_EQ(codigos(), QStringLiteral("1=1234,2=ABCD,3=OFIC99,4=APAG,5="))
+        << "offices and deleted branches stay as they were";
+    EXPECT_EQ(banco().valor(QStringLiteral("SELECT cgc FROM filial WHERE filial_id = 1")),
+              QStringLiteral("12345678000195"));
 }
 
 TEST_F(ConfiguracoesTeste, CnpjDeOitoDigitosEhAceitoEGuardadoComAsPosicoesVaziasEmBranco) {
     Janela j;
-    j.digitarCnpj("12345674");
-    j.digitarNome("Nome");
-    j.escolherPasta("/tmp");
+    j.digitarCnpj(QStringLiteral("12345674"));
+    j.digitarNome(QStringLiteral("Nome"));
+    j.escolherPasta(QStringLiteral("/tmp"));
     j.tecla(Qt::Key_F3);
-    EXPECT_TRUE(avisos().isEmpty()) << avisos().join('|').toStdString();
-    EXPECT_TRUE(arquivo().contains("CNPJMatriz=12345674      \r\n")) << arquivo().toStdString();
-    EXPECT_EQ(ConfiguracaoExportacao::LerCNPJMatriz(), "12345674");
+    EXPECT_TRUE(avisos().isEmpty()) << avisos().join(u'|').toStdString();
+    EXPECT_TRUE(arquivo().contains(QStringLiteral("CNPJMatriz=12345674      \r\n"))) << arquivo().toStdString();
+    EXPECT_EQ(ConfiguracaoExportacao::LerCNPJMatriz(), QStringLiteral("12345674"));
 }
 
 TEST_F(ConfiguracoesTeste, F3DentroDeUmaCelulaEmEdicaoGuardaOQueFoiDigitado) {
@@ -415,11 +426,11 @@ TEST_F(ConfiguracoesTeste, F3DentroDeUmaCelulaEmEdicaoGuardaOQueFoiDigitado) {
     j.preencherValidos();
     QLineEdit* editor = j.editarCelula(2, 2);
     ASSERT_NE(editor, nullptr);
-    QTest::keyClicks(editor, "77");
+    QTest::keyClicks(editor, QStringLiteral("77"));
     j.tecla(Qt::Key_F3, Qt::ShiftModifier);
-    EXPECT_TRUE(avisos().isEmpty()) << avisos().join('|').toStdString();
+    EXPECT_TRUE(avisos().isEmpty()) << avisos().join(u'|').toStdString();
     EXPECT_FALSE(j.janela.isVisible());
-    EXPECT_EQ(codigos(), "1=,2=,5=77");
+    EXPECT_EQ(codigos(), QStringLiteral("1=,2=,5=77"));
 }
 
 TEST_F(ConfiguracoesTeste, CancelarNaoGravaNada) {
@@ -438,7 +449,7 @@ TEST_F(ConfiguracoesTeste, CancelarNaoGravaNada) {
          [](Janela& j) {
              QLineEdit* editor = j.editarCelula(0, 2);
              ASSERT_NE(editor, nullptr);
-             QTest::keyClicks(editor, "12");
+             QTest::keyClicks(editor, QStringLiteral("12"));
              j.tecla(Qt::Key_Escape);
          }},
         {"close box", [](Janela& j) { j.janela.close(); }},
@@ -451,7 +462,7 @@ TEST_F(ConfiguracoesTeste, CancelarNaoGravaNada) {
         EXPECT_FALSE(j.janela.isVisible());
         EXPECT_EQ(j.janela.result(), QDialog::Rejected);
         EXPECT_FALSE(QFile::exists(caminhoArquivo()));
-        EXPECT_EQ(codigos(), "");
+        EXPECT_EQ(codigos(), QStringLiteral(""));
         EXPECT_TRUE(mensagens().isEmpty());
     }
 }
@@ -472,14 +483,14 @@ TEST_F(ConfiguracoesTeste, GradeNaoAcrescentaNemApagaLinhas) {
     EXPECT_TRUE(mensagens().isEmpty());
     j.preencherValidos();
     j.tecla(Qt::Key_F3);
-    EXPECT_EQ(codigos(), "1=,2=,5=");
+    EXPECT_EQ(codigos(), QStringLiteral("1=,2=,5="));
 }
 
 TEST_F(ConfiguracoesTeste, FalhaNumReplaceParaNaquelaFilialEMostraOErro) {
-    banco().executar(CriarTabelaCodigos);
-    banco().executar(
+    banco().executar(QString::fromUtf8(CriarTabelaCodigos));
+    banco().executar(QStringLiteral(
         "CREATE TRIGGER recusa_filial_2 BEFORE INSERT ON quelvar_config_filial FOR EACH ROW "
-        "BEGIN IF NEW.filial_id = 2 THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'filial 2 recusada'; END IF; END");
+        "BEGIN IF NEW.filial_id = 2 THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'filial 2 recusada'; END IF; END"));
     Janela j;
     j.preencherValidos();
     for (int linha = 0; linha < 3; ++linha)
@@ -489,26 +500,28 @@ TEST_F(ConfiguracoesTeste, FalhaNumReplaceParaNaquelaFilialEMostraOErro) {
 
     ASSERT_EQ(Dialogos::Mostradas().size(), 1);
     const Dialogos::Mensagem& erro = Dialogos::Mostradas().first();
-    EXPECT_TRUE(erro.texto.startsWith("filial 2 recusada")) << erro.texto.toStdString();
-    EXPECT_TRUE(erro.texto.endsWith('.'));
+    EXPECT_TRUE(erro.texto.startsWith(QStringLiteral("filial 2 recusada"))) << erro.texto.toStdString();
+    EXPECT_TRUE(erro.texto.endsWith(u'.'));
     EXPECT_EQ(erro.titulo, QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName());
     EXPECT_EQ(erro.icone, Dialogos::Icone::Erro);
-    EXPECT_EQ(codigos(), "1=10") << "the rows before the failing one stay stored, the rest is not tried";
-    EXPECT_TRUE(arquivo().contains("CNPJMatriz=12345678000195"));
+    EXPECT_EQ(codigos(), QStringLiteral("1=10"))
+        << "the rows before the failing one stay stored, the rest is not tried";
+    EXPECT_TRUE(arquivo().contains(QStringLiteral("CNPJMatriz=12345678000195")));
     EXPECT_TRUE(j.janela.isVisible());
     EXPECT_EQ(j.grade()->currentIndex().row(), 2);
 }
 
 TEST_F(ConfiguracoesTeste, ErroAoCarregarFiliaisEhMostradoEAJanelaAbreComOQueCarregou) {
-    escreverArquivo("[CONFIG]\r\nNomeMatriz=Farmácia\r\n");
-    banco().executar("RENAME TABLE filial TO filial_guardada");
-    auto devolver = qScopeGuard([] { banco().executar("RENAME TABLE filial_guardada TO filial"); });
+    escreverArquivo(QStringLiteral("[CONFIG]\r\nNomeMatriz=Farmácia\r\n"));
+    banco().executar(QStringLiteral("RENAME TABLE filial TO filial_guardada"));
+    auto devolver = qScopeGuard([] { banco().executar(QStringLiteral("RENAME TABLE filial_guardada TO filial")); });
     Janela j;
     ASSERT_EQ(Dialogos::Mostradas().size(), 1);
-    EXPECT_TRUE(Dialogos::Mostradas().first().texto.contains("filial")) << mensagens().join('|').toStdString();
+    EXPECT_TRUE(Dialogos::Mostradas().first().texto.contains(QStringLiteral("filial")))
+        << mensagens().join(u'|').toStdString();
     EXPECT_EQ(Dialogos::Mostradas().first().icone, Dialogos::Icone::Erro);
     EXPECT_TRUE(j.janela.isVisible());
-    EXPECT_EQ(j.nome()->text(), "Farmácia");
+    EXPECT_EQ(j.nome()->text(), QStringLiteral("Farmácia"));
     EXPECT_EQ(j.filiais()->rowCount(), 0);
 }
 
@@ -519,8 +532,8 @@ TEST_F(ConfiguracoesTeste, EscolhaDePastaAcrescentaOSeparadorUmaSoVez) {
         QString escolhida;
         QString esperado;
     } casos[] = {
-        {"/tmp/saida", QDir::toNativeSeparators("/tmp/saida") + sep},
-        {"/tmp/saida/", QDir::toNativeSeparators("/tmp/saida/")},
+        {QStringLiteral("/tmp/saida"), QDir::toNativeSeparators(QStringLiteral("/tmp/saida")) + sep},
+        {QStringLiteral("/tmp/saida/"), QDir::toNativeSeparators(QStringLiteral("/tmp/saida/"))},
         {QDir::rootPath(), raiz},
     };
     Janela j;
@@ -538,7 +551,7 @@ TEST_F(ConfiguracoesTeste, EscolhaDePastaAcrescentaOSeparadorUmaSoVez) {
 // offers no TLS) is refused and said so.
 TEST_F(ConfiguracoesTeste, ConexaoSeguraEscolhidaNaJanela) {
     QTemporaryDir pki;
-    const QString ca = pki.filePath("ca.pem");
+    const QString ca = pki.filePath(QStringLiteral("ca.pem"));
     QFile(ca).open(QIODevice::WriteOnly);
     Janela j;
     j.preencherValidos();
@@ -550,10 +563,11 @@ TEST_F(ConfiguracoesTeste, ConexaoSeguraEscolhidaNaJanela) {
     QTest::mouseClick(tls, Qt::LeftButton);
     EXPECT_TRUE(campoCa->isEnabled());
     j.tecla(Qt::Key_F3);
-    EXPECT_EQ(mensagens(), QStringList{"Informe o arquivo da autoridade certificadora do servidor para a conexão "
-                                       "segura (TLS)."});
+    EXPECT_EQ(mensagens(),
+              QStringList{QStringLiteral("Informe o arquivo da autoridade certificadora do servidor para a conexão "
+                                         "segura (TLS).")});
     EXPECT_EQ(QApplication::focusWidget(), campoCa);
-    EXPECT_FALSE(arquivo().contains("TLS")) << "a refused save writes nothing";
+    EXPECT_FALSE(arquivo().contains(QStringLiteral("TLS"))) << "a refused save writes nothing";
     j.activateWindow();
 
     Dialogos::Mostradas().clear();
@@ -570,8 +584,9 @@ TEST_F(ConfiguracoesTeste, ConexaoSeguraEscolhidaNaJanela) {
     EXPECT_EQ(salvo.ca, QDir::toNativeSeparators(ca));
     EXPECT_FALSE(salvo.verificarNome);
     ASSERT_EQ(mensagens().size(), 2);
-    EXPECT_TRUE(mensagens()[0].endsWith("e a conexão segura salvos.")) << mensagens()[0].toStdString();
-    EXPECT_TRUE(mensagens()[1].startsWith("Conexão recusada: o servidor não oferece conexão segura (TLS)"))
+    EXPECT_TRUE(mensagens()[0].endsWith(QStringLiteral("e a conexão segura salvos."))) << mensagens()[0].toStdString();
+    EXPECT_TRUE(
+        mensagens()[1].startsWith(QStringLiteral("Conexão recusada: o servidor não oferece conexão segura (TLS)")))
         << mensagens()[1].toStdString();
 }
 
@@ -585,9 +600,10 @@ TEST_F(ConfiguracoesTeste, TabPassaPelosControlesDaConexaoSegura) {
         j.tecla(Qt::Key_Tab);
         visitados << QApplication::focusWidget()->objectName();
     }
-    EXPECT_EQ(visitados,
-              (QStringList{"ChkTlsVerificarNome", "EditTlsCa", "EditTlsCaEscolher", "EditTlsCertificado",
-                           "EditTlsCertificadoEscolher", "EditTlsChave", "EditTlsChaveEscolher", "btnSalvar"}));
+    EXPECT_EQ(visitados, (QStringList{QStringLiteral("ChkTlsVerificarNome"), QStringLiteral("EditTlsCa"),
+                                      QStringLiteral("EditTlsCaEscolher"), QStringLiteral("EditTlsCertificado"),
+                                      QStringLiteral("EditTlsCertificadoEscolher"), QStringLiteral("EditTlsChave"),
+                                      QStringLiteral("EditTlsChaveEscolher"), QStringLiteral("btnSalvar")}));
 }
 
 // A code longer than the file's field is refused in its cell, with the width in the message,
@@ -602,7 +618,7 @@ TEST_F(ConfiguracoesTeste, CodigoMaisLongoQueOArquivoEhRecusadoNaCelula) {
         SCOPED_TRACE(caso.caso);
         Dialogos::Mostradas().clear();
         QFile::remove(caminhoArquivo());
-        banco().executar("DROP TABLE IF EXISTS quelvar_config_filial");
+        banco().executar(QStringLiteral("DROP TABLE IF EXISTS quelvar_config_filial"));
         Janela j;
         j.preencherValidos();
         ASSERT_NE(j.editarCelula(1, 2), nullptr);
@@ -610,24 +626,24 @@ TEST_F(ConfiguracoesTeste, CodigoMaisLongoQueOArquivoEhRecusadoNaCelula) {
         j.tecla(caso.sair);
         QCoreApplication::processEvents();
 
-        EXPECT_EQ(avisos(),
-                  QStringList{"O arquivo leva o código Quelvar com no máximo 4 caracteres; \"12345\" tem 5."});
-        EXPECT_EQ(j.celula(1, 2), "");
+        EXPECT_EQ(avisos(), QStringList{QStringLiteral(
+                                "O arquivo leva o código Quelvar com no máximo 4 caracteres; \"12345\" tem 5.")});
+        EXPECT_EQ(j.celula(1, 2), QStringLiteral(""));
         QLineEdit* editor = j.editorAberto();
         ASSERT_NE(editor, nullptr) << "the refused cell is open again";
-        EXPECT_EQ(editor->text(), "12345");
+        EXPECT_EQ(editor->text(), QStringLiteral("12345"));
         EXPECT_EQ(j.grade()->currentIndex(), j.filiais()->index(1, 2));
         EXPECT_TRUE(j.janela.isVisible());
-        EXPECT_EQ(codigos(), "");
+        EXPECT_EQ(codigos(), QStringLiteral(""));
 
         editor->selectAll();
         j.digitar("1234");
         j.tecla(Qt::Key_Return);
-        EXPECT_EQ(j.celula(1, 2), "1234");
+        EXPECT_EQ(j.celula(1, 2), QStringLiteral("1234"));
         Dialogos::Mostradas().clear();
         j.tecla(Qt::Key_F3);
-        EXPECT_TRUE(avisos().isEmpty()) << avisos().join('|').toStdString();
-        EXPECT_EQ(codigos(), "1=,2=1234,5=");
+        EXPECT_TRUE(avisos().isEmpty()) << avisos().join(u'|').toStdString();
+        EXPECT_EQ(codigos(), QStringLiteral("1=,2=1234,5="));
     }
 }
 
@@ -646,14 +662,15 @@ TEST_F(ConfiguracoesTeste, CodigoComoOArquivoOLevaECaixaMantida) {
         j.digitar(caso.digitado);
         j.tecla(Qt::Key_Return);
         const QModelIndex celula = j.filiais()->index(linha, 2);
-        EXPECT_EQ(celula.data().toString(), caso.digitado);
-        EXPECT_EQ(celula.data(TCdsConfig::PapelNoArquivo).toString(), caso.noArquivo);
+        EXPECT_EQ(celula.data().toString(), QString::fromUtf8(caso.digitado));
+        EXPECT_EQ(celula.data(TCdsConfig::PapelNoArquivo).toString(), QString::fromUtf8(caso.noArquivo));
     }
     j.filiais()->setData(j.filiais()->index(2, 2), QString());
-    EXPECT_EQ(j.filiais()->index(2, 2).data(TCdsConfig::PapelNoArquivo).toString(), casos[3].noArquivo);
+    EXPECT_EQ(j.filiais()->index(2, 2).data(TCdsConfig::PapelNoArquivo).toString(),
+              QString::fromUtf8(casos[3].noArquivo));
     j.tecla(Qt::Key_F3);
-    EXPECT_TRUE(avisos().isEmpty()) << avisos().join('|').toStdString();
-    EXPECT_EQ(codigos(), "1=ab,2=AB12,5=");
+    EXPECT_TRUE(avisos().isEmpty()) << avisos().join(u'|').toStdString();
+    EXPECT_EQ(codigos(), QStringLiteral("1=ab,2=AB12,5="));
 }
 
 // Two branches whose codes the file would carry alike are refused at save, both named; the
@@ -664,25 +681,25 @@ TEST_F(ConfiguracoesTeste, CodigosRepetidosNoArquivoSaoRecusadosAoSalvar) {
         QString matriz, centro, saoJose;
         QString recusa;  // empty: accepted
     } casos[] = {
-        {"the same code", "12", "12", "",
-         "As filiais \"1 - MATRIZ\" e \"2 - LOJA CENTRO\" iriam no arquivo com o mesmo "
-         "código Quelvar, 0012. Cada filial precisa de um código só seu."},
-        {"zeros in front", "0012", "", "12",
-         "As filiais \"1 - MATRIZ\" e \"5 - LOJA SÃO JOSÉ\" iriam no arquivo com o "
-         "mesmo código Quelvar, 0012. Cada filial precisa de um código só seu."},
-        {"the office's code", "", "55", "",
-         "As filiais \"2 - LOJA CENTRO\" e \"3 - ESCRITORIO\" iriam no arquivo com "
-         "o mesmo código Quelvar, 0055. Cada filial precisa de um código só seu."},
-        {"case differs", "ab", "AB", "", ""},
-        {"no codes at all", "", "", "", ""},
+        {"the same code", QStringLiteral("12"), QStringLiteral("12"), QStringLiteral(""),
+         QStringLiteral("As filiais \"1 - MATRIZ\" e \"2 - LOJA CENTRO\" iriam no arquivo com o mesmo "
+                        "código Quelvar, 0012. Cada filial precisa de um código só seu.")},
+        {"zeros in front", QStringLiteral("0012"), QStringLiteral(""), QStringLiteral("12"),
+         QStringLiteral("As filiais \"1 - MATRIZ\" e \"5 - LOJA SÃO JOSÉ\" iriam no arquivo com o "
+                        "mesmo código Quelvar, 0012. Cada filial precisa de um código só seu.")},
+        {"the office's code", QStringLiteral(""), QStringLiteral("55"), QStringLiteral(""),
+         QStringLiteral("As filiais \"2 - LOJA CENTRO\" e \"3 - ESCRITORIO\" iriam no arquivo com "
+                        "o mesmo código Quelvar, 0055. Cada filial precisa de um código só seu.")},
+        {"case differs", QStringLiteral("ab"), QStringLiteral("AB"), QStringLiteral(""), QStringLiteral("")},
+        {"no codes at all", QStringLiteral(""), QStringLiteral(""), QStringLiteral(""), QStringLiteral("")},
     };
     for (const auto& caso : casos) {
         SCOPED_TRACE(caso.caso);
         Dialogos::Mostradas().clear();
         QFile::remove(caminhoArquivo());
-        banco().executar("DROP TABLE IF EXISTS quelvar_config_filial");
-        banco().executar(CriarTabelaCodigos);
-        banco().executar("INSERT INTO quelvar_config_filial VALUES (3, '0055')");
+        banco().executar(QStringLiteral("DROP TABLE IF EXISTS quelvar_config_filial"));
+        banco().executar(QString::fromUtf8(CriarTabelaCodigos));
+        banco().executar(QStringLiteral("INSERT INTO quelvar_config_filial VALUES (3, '0055')"));
         Janela j;
         j.preencherValidos();
         ASSERT_EQ(j.filiais()->rowCount(), 5);
@@ -691,7 +708,7 @@ TEST_F(ConfiguracoesTeste, CodigosRepetidosNoArquivoSaoRecusadosAoSalvar) {
         j.nome()->setFocus();
         j.tecla(Qt::Key_F3);
         if (caso.recusa.isEmpty()) {
-            EXPECT_TRUE(avisos().isEmpty()) << avisos().join('|').toStdString();
+            EXPECT_TRUE(avisos().isEmpty()) << avisos().join(u'|').toStdString();
             EXPECT_FALSE(j.janela.isVisible());
             continue;
         }
@@ -699,30 +716,30 @@ TEST_F(ConfiguracoesTeste, CodigosRepetidosNoArquivoSaoRecusadosAoSalvar) {
         EXPECT_EQ(QApplication::focusWidget(), j.grade());
         EXPECT_TRUE(j.janela.isVisible());
         EXPECT_FALSE(QFile::exists(caminhoArquivo()));
-        EXPECT_EQ(ConfiguracoesTeste::codigos(), "3=0055");
+        EXPECT_EQ(ConfiguracoesTeste::codigos(), QStringLiteral("3=0055"));
     }
 }
 
 // Delete and Backspace clear the current cell, one key one cell, as a spreadsheet does; with
 // Ctrl the key is the grid's and clears nothing.
 TEST_F(ConfiguracoesTeste, DeleteEBackspaceLimpamACelula) {
-    banco().executar(CriarTabelaCodigos);
-    banco().executar("INSERT INTO quelvar_config_filial VALUES (1, '0041'), (2, '0042'), (5, '0045')");
+    banco().executar(QString::fromUtf8(CriarTabelaCodigos));
+    banco().executar(QStringLiteral("INSERT INTO quelvar_config_filial VALUES (1, '0041'), (2, '0042'), (5, '0045')"));
     const struct {
         Qt::Key tecla;
         Qt::KeyboardModifiers modificadores;
         int linha, coluna;
         QString depois;
     } casos[] = {
-        {Qt::Key_Delete, Qt::NoModifier, 0, 2, ""},
-        {Qt::Key_Backspace, Qt::NoModifier, 1, 2, ""},
-        {Qt::Key_Delete, Qt::NoModifier, 0, 1, ""},
-        {Qt::Key_Delete, Qt::ControlModifier, 2, 2, "0045"},
-        {Qt::Key_Delete, Qt::NoModifier, 2, 0, "5 - LOJA SÃO JOSÉ"},
+        {Qt::Key_Delete, Qt::NoModifier, 0, 2, QStringLiteral("")},
+        {Qt::Key_Backspace, Qt::NoModifier, 1, 2, QStringLiteral("")},
+        {Qt::Key_Delete, Qt::NoModifier, 0, 1, QStringLiteral("")},
+        {Qt::Key_Delete, Qt::ControlModifier, 2, 2, QStringLiteral("0045")},
+        {Qt::Key_Delete, Qt::NoModifier, 2, 0, QStringLiteral("5 - LOJA SÃO JOSÉ")},
     };
     Janela j;
     for (const auto& caso : casos) {
-        SCOPED_TRACE(QString("%1,%2").arg(caso.linha).arg(caso.coluna).toStdString());
+        SCOPED_TRACE(QStringLiteral("%1,%2").arg(caso.linha).arg(caso.coluna).toStdString());
         j.grade()->setFocus();
         j.grade()->setCurrentIndex(j.filiais()->index(caso.linha, caso.coluna));
         const QStringList antes{j.celula(0, 2), j.celula(1, 2), j.celula(2, 2)};
@@ -734,7 +751,7 @@ TEST_F(ConfiguracoesTeste, DeleteEBackspaceLimpamACelula) {
     }
     j.preencherValidos();
     j.tecla(Qt::Key_F3);
-    EXPECT_EQ(codigos(), "1=,2=,5=0045");
+    EXPECT_EQ(codigos(), QStringLiteral("1=,2=,5=0045"));
 }
 
 // A save ends with a short confirmation naming what it changed.
@@ -744,38 +761,40 @@ TEST_F(ConfiguracoesTeste, SalvarConfirmaOQueMudou) {
         std::function<void(Janela&)> mudar;
         QString confirmacao;
     } casos[] = {
-        {"nothing", [](Janela&) {}, "Nada foi alterado."},
-        {"one code", [](Janela& j) { j.filiais()->setData(j.filiais()->index(0, 2), "1"); },
-         "1 código de filial salvo."},
+        {"nothing", [](Janela&) {}, QStringLiteral("Nada foi alterado.")},
+        {"one code", [](Janela& j) { j.filiais()->setData(j.filiais()->index(0, 2), QStringLiteral("1")); },
+         QStringLiteral("1 código de filial salvo.")},
         {"three codes and the CNPJ",
          [](Janela& j) {
              for (int linha = 0; linha < 3; ++linha)
                  j.filiais()->setData(j.filiais()->index(linha, 2), QString::number(linha + 1));
              j.cnpj()->clear();
-             j.digitarCnpj("11222333000181");
+             j.digitarCnpj(QStringLiteral("11222333000181"));
          },
-         "3 códigos de filial e o CNPJ salvos."},
-        {"the name", [](Janela& j) { j.nome()->setText("Outra Farmácia"); }, "A razão social salva."},
+         QStringLiteral("3 códigos de filial e o CNPJ salvos.")},
+        {"the name", [](Janela& j) { j.nome()->setText(QStringLiteral("Outra Farmácia")); },
+         QStringLiteral("A razão social salva.")},
         {"a code, the name and the folder",
          [](Janela& j) {
-             j.filiais()->setData(j.filiais()->index(1, 2), "9");
-             j.nome()->setText("Outra Farmácia");
-             j.escolherPasta("/tmp/outra");
+             j.filiais()->setData(j.filiais()->index(1, 2), QStringLiteral("9"));
+             j.nome()->setText(QStringLiteral("Outra Farmácia"));
+             j.escolherPasta(QStringLiteral("/tmp/outra"));
          },
-         "1 código de filial, a razão social e a pasta dos arquivos salvos."},
+         QStringLiteral("1 código de filial, a razão social e a pasta dos arquivos salvos.")},
     };
     for (const auto& caso : casos) {
         SCOPED_TRACE(caso.caso);
         Dialogos::Mostradas().clear();
-        banco().executar("DROP TABLE IF EXISTS quelvar_config_filial");
-        escreverArquivo("[CONFIG]\r\nDiretorio=/tmp/saida/\r\nCNPJMatriz=12345678000195\r\nNomeMatriz=Farmácia\r\n");
+        banco().executar(QStringLiteral("DROP TABLE IF EXISTS quelvar_config_filial"));
+        escreverArquivo(QStringLiteral(
+            "[CONFIG]\r\nDiretorio=/tmp/saida/\r\nCNPJMatriz=12345678000195\r\nNomeMatriz=Farmácia\r\n"));
         Janela j;
         caso.mudar(j);
         j.tecla(Qt::Key_F3);
-        EXPECT_TRUE(avisos().isEmpty()) << avisos().join('|').toStdString();
+        EXPECT_TRUE(avisos().isEmpty()) << avisos().join(u'|').toStdString();
         ASSERT_EQ(Dialogos::Mostradas().size(), 1);
         EXPECT_EQ(Dialogos::Mostradas().first().texto, caso.confirmacao);
-        EXPECT_EQ(Dialogos::Mostradas().first().titulo, "Informação");
+        EXPECT_EQ(Dialogos::Mostradas().first().titulo, QStringLiteral("Informação"));
         EXPECT_FALSE(j.janela.isVisible());
     }
 }
@@ -784,7 +803,7 @@ TEST_F(ConfiguracoesTeste, SalvarConfirmaOQueMudou) {
 // showing the part the file will carry. Não keeps the window and writes nothing; Sim saves the
 // whole name.
 TEST_F(ConfiguracoesTeste, RazaoSocialLongaMostraAContagemEAvisaAntesDeSalvar) {
-    const QString longa = "Farmácia e Drogaria Boa Saúde do Paraná Sociedade Ltda.";  // 55 characters
+    const QString longa = QStringLiteral("Farmácia e Drogaria Boa Saúde do Paraná Sociedade Ltda.");  // 55 characters
     const QString levada = longa.left(35);
     for (bool sim : {false, true}) {
         SCOPED_TRACE(sim ? "Sim" : "Não");
@@ -792,15 +811,15 @@ TEST_F(ConfiguracoesTeste, RazaoSocialLongaMostraAContagemEAvisaAntesDeSalvar) {
         QFile::remove(caminhoArquivo());
         Janela j;
         auto* contagem = j.controle<QLabel>("lblTamanhoNome");
-        EXPECT_EQ(contagem->text(), "0 de 35 caracteres");
-        j.digitarCnpj("12345678000195");
-        j.escolherPasta("/tmp/saida");
+        EXPECT_EQ(contagem->text(), QStringLiteral("0 de 35 caracteres"));
+        j.digitarCnpj(QStringLiteral("12345678000195"));
+        j.escolherPasta(QStringLiteral("/tmp/saida"));
         j.digitarNome(levada);
-        EXPECT_EQ(contagem->text(), "35 de 35 caracteres");
+        EXPECT_EQ(contagem->text(), QStringLiteral("35 de 35 caracteres"));
         const QColor cabe = contagem->palette().color(QPalette::WindowText);
         j.nome()->clear();
         j.digitarNome(longa);
-        EXPECT_EQ(contagem->text(), "55 de 35 caracteres");
+        EXPECT_EQ(contagem->text(), QStringLiteral("55 de 35 caracteres"));
         EXPECT_NE(contagem->palette().color(QPalette::WindowText), cabe) << "past what the file carries, it stands out";
 
         Dialogos::ProximaConfirmacao(sim);
@@ -808,9 +827,10 @@ TEST_F(ConfiguracoesTeste, RazaoSocialLongaMostraAContagemEAvisaAntesDeSalvar) {
         ASSERT_FALSE(Dialogos::Mostradas().isEmpty());
         const Dialogos::Mensagem& pergunta = Dialogos::Mostradas().first();
         EXPECT_EQ(pergunta.icone, Dialogos::Icone::Pergunta);
-        EXPECT_TRUE(pergunta.texto.contains("55 caracteres")) << pergunta.texto.toStdString();
-        EXPECT_TRUE(pergunta.texto.contains("35 primeiros")) << pergunta.texto.toStdString();
-        EXPECT_TRUE(pergunta.texto.contains("\"" + levada + "\"")) << pergunta.texto.toStdString();
+        EXPECT_TRUE(pergunta.texto.contains(QStringLiteral("55 caracteres"))) << pergunta.texto.toStdString();
+        EXPECT_TRUE(pergunta.texto.contains(QStringLiteral("35 primeiros"))) << pergunta.texto.toStdString();
+        EXPECT_TRUE(pergunta.texto.contains(QStringLiteral("\"") + levada + QStringLiteral("\"")))
+            << pergunta.texto.toStdString();
         EXPECT_EQ(j.janela.isVisible(), !sim);
         if (sim) {
             EXPECT_EQ(ConfiguracaoExportacao::LerNomeMatriz(), longa);
@@ -824,14 +844,15 @@ TEST_F(ConfiguracoesTeste, RazaoSocialLongaMostraAContagemEAvisaAntesDeSalvar) {
 // Offices and deleted branches are not listed, but their sales carry their stored codes: they are
 // shown after the list, marked, and a code fixed there is stored; the others keep theirs untouched.
 TEST_F(ConfiguracoesTeste, FiliaisForaDaListaComCodigoAparecemMarcadas) {
-    banco().executar(CriarTabelaCodigos);
-    banco().executar("INSERT INTO quelvar_config_filial VALUES (3, '0055'), (4, 'APAGADA'), (2, '')");
+    banco().executar(QString::fromUtf8(CriarTabelaCodigos));
+    banco().executar(QStringLiteral("INSERT INTO quelvar_config_filial VALUES (3, '0055'), (4, 'APAGADA'), (2, '')"));
     Janela j;
     ASSERT_EQ(j.filiais()->rowCount(), 5);
     const QStringList nomes{j.celula(3, 0), j.celula(4, 0)};
-    EXPECT_EQ(nomes, (QStringList{"3 - ESCRITORIO (escritório)", "4 - LOJA FECHADA (apagada)"}));
-    EXPECT_EQ(j.celula(3, 2), "0055");
-    EXPECT_EQ(j.celula(4, 2), "APAG");
+    EXPECT_EQ(nomes, (QStringList{QStringLiteral("3 - ESCRITORIO (escritório)"),
+                                  QStringLiteral("4 - LOJA FECHADA (apagada)")}));
+    EXPECT_EQ(j.celula(3, 2), QStringLiteral("0055"));
+    EXPECT_EQ(j.celula(4, 2), QStringLiteral("APAG"));
     EXPECT_FALSE(j.filiais()->index(3, 0).data(Qt::ToolTipRole).toString().isEmpty());
     EXPECT_NE(j.filiais()->index(3, 0).data(Qt::ForegroundRole), j.filiais()->index(0, 0).data(Qt::ForegroundRole));
 
@@ -840,8 +861,8 @@ TEST_F(ConfiguracoesTeste, FiliaisForaDaListaComCodigoAparecemMarcadas) {
     j.digitar("0056");
     j.tecla(Qt::Key_Return);
     j.tecla(Qt::Key_F3);
-    EXPECT_TRUE(avisos().isEmpty()) << avisos().join('|').toStdString();
-    EXPECT_EQ(codigos(), "1=,2=,3=0056,4=APAGADA,5=");
+    EXPECT_TRUE(avisos().isEmpty()) << avisos().join(u'|').toStdString();
+    EXPECT_EQ(codigos(), QStringLiteral("1=,2=,3=0056,4=APAGADA,5="));
 }
 
 // An office or deleted branch without a code goes out as 0000 and is shown all the same, so it can

@@ -33,18 +33,24 @@ TEST_F(DialogosTeste, MensagemEscolheTituloEIconePeloTipo) {
         QString tituloMostrado;
         I icone;
     } casos[] = {
-        {0, "", "Atenção", I::Aviso},   {0, "Cuidado", "Cuidado", I::Aviso},  {1, "", "Erro", I::Erro},
-        {1, "Falha", "Falha", I::Erro}, {2, "", "Informação", I::Informacao}, {2, "Aviso", "Aviso", I::Informacao},
-        {3, "", "", I::Nenhum},         {48, "Outro", "Outro", I::Nenhum},    {-1, "", "", I::Nenhum},
+        {0, QStringLiteral(""), QStringLiteral("Atenção"), I::Aviso},
+        {0, QStringLiteral("Cuidado"), QStringLiteral("Cuidado"), I::Aviso},
+        {1, QStringLiteral(""), QStringLiteral("Erro"), I::Erro},
+        {1, QStringLiteral("Falha"), QStringLiteral("Falha"), I::Erro},
+        {2, QStringLiteral(""), QStringLiteral("Informação"), I::Informacao},
+        {2, QStringLiteral("Aviso"), QStringLiteral("Aviso"), I::Informacao},
+        {3, QStringLiteral(""), QStringLiteral(""), I::Nenhum},
+        {48, QStringLiteral("Outro"), QStringLiteral("Outro"), I::Nenhum},
+        {-1, QStringLiteral(""), QStringLiteral(""), I::Nenhum},
     };
     for (const auto& caso : casos) {
         Dialogos::Mostradas().clear();
-        Mensagem(nullptr, "texto", caso.tipo, caso.titulo);
+        Mensagem(nullptr, QStringLiteral("texto"), caso.tipo, caso.titulo);
         // Named by its icon, the kind shows the same box.
         Mensagem(nullptr, QStringLiteral("texto"), caso.icone, caso.titulo);
         ASSERT_EQ(Dialogos::Mostradas().size(), 2) << caso.tipo;
         for (const Dialogos::Mensagem& m : Dialogos::Mostradas()) {
-            EXPECT_EQ(m.texto, "texto");
+            EXPECT_EQ(m.texto, QStringLiteral("texto"));
             EXPECT_EQ(m.titulo, caso.tituloMostrado) << "tipo " << caso.tipo;
             EXPECT_EQ(m.icone, caso.icone) << "tipo " << caso.tipo;
         }
@@ -52,9 +58,9 @@ TEST_F(DialogosTeste, MensagemEscolheTituloEIconePeloTipo) {
 }
 
 TEST_F(DialogosTeste, MensagemSemTipoNemTituloEhUmAviso) {
-    Mensagem(nullptr, "Informe o campo.");
+    Mensagem(nullptr, QStringLiteral("Informe o campo."));
     ASSERT_EQ(Dialogos::Mostradas().size(), 1);
-    EXPECT_EQ(Dialogos::Mostradas().first().titulo, "Atenção");
+    EXPECT_EQ(Dialogos::Mostradas().first().titulo, QStringLiteral("Atenção"));
     EXPECT_EQ(Dialogos::Mostradas().first().icone, Dialogos::Icone::Aviso);
 }
 
@@ -63,17 +69,17 @@ TEST_F(DialogosTeste, ErroGanhaPontoFinalQuandoOUltimoCaractereVemDepoisDoPonto)
         QString texto;
         QString mostrado;
     } casos[] = {
-        {"Falhou", "Falhou."},
-        {"Erro 1045", "Erro 1045."},
-        {"Arquivo em C:/saida/", "Arquivo em C:/saida/."},  // "/" sorts right after "."
-        {"Não foi possível: ação", "Não foi possível: ação."},
-        {"Já termina.", "Já termina."},
-        {"Pergunta?", "Pergunta?."},  // "?" sorts above "."
-        {"Exclamação!", "Exclamação!"},
-        {"Entre parênteses (x)", "Entre parênteses (x)"},
-        {"Traço -", "Traço -"},
-        {"Quebra\n", "Quebra\n"},
-        {"", ""},
+        {QStringLiteral("Falhou"), QStringLiteral("Falhou.")},
+        {QStringLiteral("Erro 1045"), QStringLiteral("Erro 1045.")},
+        {QStringLiteral("Arquivo em C:/saida/"), QStringLiteral("Arquivo em C:/saida/.")},  // "/" sorts right after "."
+        {QStringLiteral("Não foi possível: ação"), QStringLiteral("Não foi possível: ação.")},
+        {QStringLiteral("Já termina."), QStringLiteral("Já termina.")},
+        {QStringLiteral("Pergunta?"), QStringLiteral("Pergunta?.")},  // "?" sorts above "."
+        {QStringLiteral("Exclamação!"), QStringLiteral("Exclamação!")},
+        {QStringLiteral("Entre parênteses (x)"), QStringLiteral("Entre parênteses (x)")},
+        {QStringLiteral("Traço -"), QStringLiteral("Traço -")},
+        {QStringLiteral("Quebra\n"), QStringLiteral("Quebra\n")},
+        {QStringLiteral(""), QStringLiteral("")},
     };
     for (const auto& caso : casos) {
         Dialogos::Mostradas().clear();
@@ -92,11 +98,12 @@ TEST_F(DialogosTeste, ProtegidoMostraOErroQueEscapaEEncerraAAcao) {
         std::function<void()> falha;
         QString mostrado;
     } casos[] = {
-        {"Erro", [] { throw Erro("Unable to write to /x/ExportacaoQuelvar.ini"); },
-         "Unable to write to /x/ExportacaoQuelvar.ini."},
-        {"ErroBanco", [] { throw ErroBanco("Table 't.filial' doesn't exist QMYSQL: Unable to execute query"); },
-         "Table 't.filial' doesn't exist QMYSQL: Unable to execute query."},
-        {"std::exception", [] { throw std::runtime_error("sem memória"); }, "sem memória."},
+        {"Erro", [] { throw Erro(QStringLiteral("Unable to write to /x/ExportacaoQuelvar.ini")); },
+         QStringLiteral("Unable to write to /x/ExportacaoQuelvar.ini.")},
+        {"ErroBanco",
+         [] { throw ErroBanco(QStringLiteral("Table 't.filial' doesn't exist QMYSQL: Unable to execute query")); },
+         QStringLiteral("Table 't.filial' doesn't exist QMYSQL: Unable to execute query.")},
+        {"std::exception", [] { throw std::runtime_error("sem memória"); }, QStringLiteral("sem memória.")},
     };
     for (const auto& caso : casos) {
         Dialogos::Mostradas().clear();
@@ -121,33 +128,39 @@ TEST_F(DialogosTeste, ProtegidoSemErroNaoMostraNada) {
 }
 
 TEST_F(DialogosTeste, EscolhasPrecarregadasSaoUsadasUmaVezCadaEmOrdem) {
-    Dialogos::ProximaPasta("/um");
-    Dialogos::ProximaPasta("/dois");
-    Dialogos::ProximoArquivo("/relatorio.pdf");
-    EXPECT_EQ(Dialogos::EscolherPasta(nullptr, "Escolha"), "/um");
-    EXPECT_EQ(Dialogos::EscolherPasta(nullptr, "Escolha"), "/dois");
-    EXPECT_EQ(Dialogos::EscolherPasta(nullptr, "Escolha"), "") << "nothing preloaded means cancelled";
-    EXPECT_EQ(Dialogos::EscolherArquivoParaSalvar(nullptr, "Salvar", "/saida", "x.pdf", "*.pdf"), "/relatorio.pdf");
-    EXPECT_EQ(Dialogos::EscolherArquivoParaSalvar(nullptr, "Salvar", "/saida", "x.pdf", "*.pdf"), "");
+    Dialogos::ProximaPasta(QStringLiteral("/um"));
+    Dialogos::ProximaPasta(QStringLiteral("/dois"));
+    Dialogos::ProximoArquivo(QStringLiteral("/relatorio.pdf"));
+    EXPECT_EQ(Dialogos::EscolherPasta(nullptr, QStringLiteral("Escolha")), QStringLiteral("/um"));
+    EXPECT_EQ(Dialogos::EscolherPasta(nullptr, QStringLiteral("Escolha")), QStringLiteral("/dois"));
+    EXPECT_EQ(Dialogos::EscolherPasta(nullptr, QStringLiteral("Escolha")), QStringLiteral(""))
+        << "nothing preloaded means cancelled";
+    EXPECT_EQ(Dialogos::EscolherArquivoParaSalvar(nullptr, QStringLiteral("Salvar"), QStringLiteral("/saida"),
+                                                  QStringLiteral("x.pdf"), QStringLiteral("*.pdf")),
+              QStringLiteral("/relatorio.pdf"));
+    EXPECT_EQ(Dialogos::EscolherArquivoParaSalvar(nullptr, QStringLiteral("Salvar"), QStringLiteral("/saida"),
+                                                  QStringLiteral("x.pdf"), QStringLiteral("*.pdf")),
+              QStringLiteral(""));
     Dialogos::ProximaConfirmacao(true);
-    EXPECT_TRUE(Dialogos::Confirmar(nullptr, "Substituir?", "Exportar"));
-    EXPECT_FALSE(Dialogos::Confirmar(nullptr, "Substituir?", "Exportar")) << "nothing preloaded means Não";
+    EXPECT_TRUE(Dialogos::Confirmar(nullptr, QStringLiteral("Substituir?"), QStringLiteral("Exportar")));
+    EXPECT_FALSE(Dialogos::Confirmar(nullptr, QStringLiteral("Substituir?"), QStringLiteral("Exportar")))
+        << "nothing preloaded means Não";
     ASSERT_EQ(Dialogos::Mostradas().size(), 2);
     EXPECT_EQ(Dialogos::Mostradas().first().icone, Dialogos::Icone::Pergunta);
 }
 
 TEST_F(DialogosTeste, LigarASimulacaoDeNovoComecaDoZero) {
-    Mensagem(nullptr, "antiga");
-    Dialogos::ProximaPasta("/sobrou");
+    Mensagem(nullptr, QStringLiteral("antiga"));
+    Dialogos::ProximaPasta(QStringLiteral("/sobrou"));
     Dialogos::Simular(true);
     EXPECT_TRUE(Dialogos::Mostradas().isEmpty());
-    EXPECT_EQ(Dialogos::EscolherPasta(nullptr, "Escolha"), "");
+    EXPECT_EQ(Dialogos::EscolherPasta(nullptr, QStringLiteral("Escolha")), QStringLiteral(""));
 }
 
 TEST_F(DialogosTeste, MensagemComPastaAbreAPastaSoQuandoPedidoEAvisaQuandoElaSumiu) {
     QTemporaryDir existente;
     ASSERT_TRUE(existente.isValid());
-    const QString sumida = existente.filePath("apagada");
+    const QString sumida = existente.filePath(QStringLiteral("apagada"));
     const struct {
         const char* nome;
         bool pedeAbrir;
@@ -155,27 +168,27 @@ TEST_F(DialogosTeste, MensagemComPastaAbreAPastaSoQuandoPedidoEAvisaQuandoElaSum
         QStringList abertas;
         QString erro;  // the second message shown, if any
     } casos[] = {
-        {"OK", false, existente.path(), {}, ""},
-        {"Abrir pasta", true, existente.path(), {QDir::toNativeSeparators(existente.path())}, ""},
-        {"OK, pasta sumida", false, sumida, {}, ""},
+        {"OK", false, existente.path(), {}, QStringLiteral("")},
+        {"Abrir pasta", true, existente.path(), {QDir::toNativeSeparators(existente.path())}, QStringLiteral("")},
+        {"OK, pasta sumida", false, sumida, {}, QStringLiteral("")},
         {"Abrir pasta sumida",
          true,
          sumida,
          {},
-         QString("Não foi possível abrir a pasta %1.").arg(QDir::toNativeSeparators(sumida))},
+         QStringLiteral("Não foi possível abrir a pasta %1.").arg(QDir::toNativeSeparators(sumida))},
     };
     for (const auto& caso : casos) {
         Dialogos::Simular(true);
         if (caso.pedeAbrir) Dialogos::ProximoAbrirPasta();
-        Dialogos::MostrarComPasta(nullptr, "Concluído", "Sucesso", Dialogos::Icone::Informacao, "arquivo: x\n",
-                                  caso.pasta);
+        Dialogos::MostrarComPasta(nullptr, QStringLiteral("Concluído"), QStringLiteral("Sucesso"),
+                                  Dialogos::Icone::Informacao, QStringLiteral("arquivo: x\n"), caso.pasta);
         EXPECT_EQ(Dialogos::PastasAbertas(), caso.abertas) << caso.nome;
         ASSERT_EQ(Dialogos::Mostradas().size(), caso.erro.isEmpty() ? 1 : 2) << caso.nome;
         const Dialogos::Mensagem& m = Dialogos::Mostradas().first();
-        EXPECT_EQ(m.texto, "Concluído");
-        EXPECT_EQ(m.titulo, "Sucesso");
+        EXPECT_EQ(m.texto, QStringLiteral("Concluído"));
+        EXPECT_EQ(m.titulo, QStringLiteral("Sucesso"));
         EXPECT_EQ(m.icone, Dialogos::Icone::Informacao);
-        EXPECT_EQ(m.detalhes, "arquivo: x\n");
+        EXPECT_EQ(m.detalhes, QStringLiteral("arquivo: x\n"));
         EXPECT_EQ(m.pasta, caso.pasta);
         if (!caso.erro.isEmpty()) {
             EXPECT_EQ(Dialogos::Mostradas().last().texto, caso.erro) << caso.nome;
@@ -188,8 +201,10 @@ TEST_F(DialogosTeste, OPedidoDeAbrirAPastaValeParaUmaMensagemSo) {
     QTemporaryDir pasta;
     ASSERT_TRUE(pasta.isValid());
     Dialogos::ProximoAbrirPasta();
-    Dialogos::MostrarComPasta(nullptr, "um", "Sucesso", Dialogos::Icone::Informacao, "", pasta.path());
-    Dialogos::MostrarComPasta(nullptr, "dois", "Sucesso", Dialogos::Icone::Informacao, "", pasta.path());
+    Dialogos::MostrarComPasta(nullptr, QStringLiteral("um"), QStringLiteral("Sucesso"), Dialogos::Icone::Informacao,
+                              QStringLiteral(""), pasta.path());
+    Dialogos::MostrarComPasta(nullptr, QStringLiteral("dois"), QStringLiteral("Sucesso"), Dialogos::Icone::Informacao,
+                              QStringLiteral(""), pasta.path());
     EXPECT_EQ(Dialogos::PastasAbertas().size(), 1);
 }
 
@@ -213,10 +228,10 @@ TEST_F(DialogosTeste, ACaixaRealTrazOsDetalhesEOBotaoDaPastaEEnterEhOK) {
     relogio.start(5);
     QTemporaryDir pasta;
     ASSERT_TRUE(pasta.isValid());
-    Dialogos::MostrarComPasta(nullptr, "Concluído", "Sucesso", Dialogos::Icone::Informacao, "linha 1\nlinha 2",
-                              pasta.path());
-    EXPECT_EQ(detalhes, "linha 1\nlinha 2");
-    EXPECT_TRUE(botoes.contains("Abrir pasta")) << botoes.join(", ").toStdString();
+    Dialogos::MostrarComPasta(nullptr, QStringLiteral("Concluído"), QStringLiteral("Sucesso"),
+                              Dialogos::Icone::Informacao, QStringLiteral("linha 1\nlinha 2"), pasta.path());
+    EXPECT_EQ(detalhes, QStringLiteral("linha 1\nlinha 2"));
+    EXPECT_TRUE(botoes.contains(QStringLiteral("Abrir pasta"))) << botoes.join(QStringLiteral(", ")).toStdString();
     EXPECT_TRUE(okPadrao);
 }
 
@@ -234,7 +249,7 @@ TEST(Dialogos, EnterDepoisDeMostrarDetalhesPressionaOk) {
         if (passo == 0) {
             QPushButton* detalhes = nullptr;
             for (QPushButton* b : caixa->findChildren<QPushButton*>())
-                if (b != caixa->button(QMessageBox::Ok) && b->text() != "Abrir pasta") detalhes = b;
+                if (b != caixa->button(QMessageBox::Ok) && b->text() != QStringLiteral("Abrir pasta")) detalhes = b;
             if (!detalhes) {
                 ADD_FAILURE() << "no details button";
                 caixa->reject();
@@ -257,7 +272,8 @@ TEST(Dialogos, EnterDepoisDeMostrarDetalhesPressionaOk) {
     relogio.start(20);
     QTemporaryDir pasta;
     ASSERT_TRUE(pasta.isValid());
-    Dialogos::MostrarComPasta(nullptr, "Concluído", "Sucesso", Dialogos::Icone::Informacao, "linha 1", pasta.path());
+    Dialogos::MostrarComPasta(nullptr, QStringLiteral("Concluído"), QStringLiteral("Sucesso"),
+                              Dialogos::Icone::Informacao, QStringLiteral("linha 1"), pasta.path());
     relogio.stop();
     EXPECT_EQ(passo, 2);
     EXPECT_TRUE(detalhesVisiveis);

@@ -87,7 +87,7 @@ protected:
 
     template <typename T>
     T* controle(const char* nome) const {
-        T* c = janela->findChild<T*>(nome);
+        T* c = janela->findChild<T*>(QString::fromLatin1(nome));
         EXPECT_NE(c, nullptr) << nome;
         return c;
     }
@@ -256,8 +256,9 @@ TEST_F(GeracaoEmCurso, TempoLimiteDasConfiguracoesValeParaAGeracao) {
         QString::fromUtf8("O servidor de banco de dados ficou 1 segundos sem responder")))
         << Dialogos::Mostradas().first().texto.toStdString();
     // The window's user sets the limit in the settings file; the command line's option is not his.
-    EXPECT_TRUE(Dialogos::Mostradas().first().texto.contains("TempoLimiteSegundos em ExportacaoQuelvar.ini"));
-    EXPECT_FALSE(Dialogos::Mostradas().first().texto.contains("--tempo-limite"));
+    EXPECT_TRUE(
+        Dialogos::Mostradas().first().texto.contains(QStringLiteral("TempoLimiteSegundos em ExportacaoQuelvar.ini")));
+    EXPECT_FALSE(Dialogos::Mostradas().first().texto.contains(QStringLiteral("--tempo-limite")));
     EXPECT_EQ(ler(Promed), Antigo);
     EXPECT_EQ(ler(Profarm), Antigo);
 }

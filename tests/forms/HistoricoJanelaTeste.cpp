@@ -101,7 +101,7 @@ TEST_F(JanelaHistorico, ListsNewestFirstAndFiltersByCompanyAndMonth) {
     auto* empresa = controle<QComboBox>("cmbEmpresa");
     empresa->setFocus();
     QTest::keyClick(janela->windowHandle(), Qt::Key_Down);
-    EXPECT_EQ(empresa->currentText(), "1 - Drogaria Um");
+    EXPECT_EQ(empresa->currentText(), QStringLiteral("1 - Drogaria Um"));
     EXPECT_EQ(coluna("tblGeracoes", 1), (QStringList{kPromed, kPromed}));
     QTest::keyClick(janela->windowHandle(), Qt::Key_Down);
     EXPECT_EQ(coluna("tblGeracoes", 1), QStringList{kProfarm});
@@ -111,7 +111,7 @@ TEST_F(JanelaHistorico, ListsNewestFirstAndFiltersByCompanyAndMonth) {
     auto* mes = controle<QComboBox>("cmbMes");
     mes->setFocus();
     QTest::keyClick(janela->windowHandle(), Qt::Key_Down);
-    EXPECT_EQ(mes->currentText(), "01/2024");
+    EXPECT_EQ(mes->currentText(), QStringLiteral("01/2024"));
     EXPECT_EQ(coluna("tblGeracoes", 1), (QStringList{kPromed, kPromed}));
 }
 
@@ -120,9 +120,9 @@ TEST_F(JanelaHistorico, ListsNewestFirstAndFiltersByCompanyAndMonth) {
 TEST_F(JanelaHistorico, ComparesTheChosenEntryWithTheOneBeforeAndExportsTheList) {
     clicar("btnComparar");
     EXPECT_EQ(controle<QLabel>("lblComparacao")->text(),
-              kPromed +
-                  ": gerado em 05/02/2024 12:30 comparado com o gerado em 05/02/2024 10:30: 2 cupons novos, "
-                  "1 removido, 0 alterados; itens +1; total +R$ 10,00.");
+              kPromed + QStringLiteral(
+                            ": gerado em 05/02/2024 12:30 comparado com o gerado em 05/02/2024 10:30: 2 cupons novos, "
+                            "1 removido, 0 alterados; itens +1; total +R$ 10,00."));
     EXPECT_EQ(coluna("tblDiferencas", 0),
               (QStringList{QStringLiteral("novo"), QStringLiteral("novo"), QStringLiteral("removido")}));
     EXPECT_EQ(coluna("tblDiferencas", 2), (QStringList{QStringLiteral("4"), QStringLiteral("5"), QStringLiteral("2")}));

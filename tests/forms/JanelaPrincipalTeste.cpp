@@ -49,7 +49,7 @@ CREATE TABLE quelvar_config_filial (filial_id INT NOT NULL PRIMARY KEY, codigo_q
 INSERT INTO quelvar_config_filial VALUES (1, '7');
 )";
 
-const QString Sucesso = "Sucesso";
+const QString Sucesso = QStringLiteral("Sucesso");
 const QString ComGerado = QString::fromUtf8("Arquivo \"COM RECEITA\" gerado com sucesso.");
 const QString SemGerado = QString::fromUtf8("Arquivo \"SEM RECEITA\" gerado com sucesso.");
 const QString ComVazio =
@@ -76,8 +76,8 @@ class JanelaPrincipal : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         ambiente = new Ambiente;
-        ambiente->banco.executarScript(Erp);
-        ambiente->conectar({"[FilialMatriz]", "CodFisica=1"});
+        ambiente->banco.executarScript(QString::fromUtf8(Erp));
+        ambiente->conectar({QStringLiteral("[FilialMatriz]"), QStringLiteral("CodFisica=1")});
     }
     static void TearDownTestSuite() {
         delete ambiente;
@@ -101,13 +101,13 @@ protected:
     }
 
     static void escreverConfig(const QByteArray& linhas) {
-        ambiente->pasta.escreverArquivo("ExportacaoQuelvar.ini", "[CONFIG]\r\n" + linhas);
+        ambiente->pasta.escreverArquivo(QStringLiteral("ExportacaoQuelvar.ini"), "[CONFIG]\r\n" + linhas);
     }
     static QByteArray configValida() {
         return "CNPJMatriz=12345678000195\r\nNomeMatriz=Matriz\r\nDiretorio=" +
                QDir::toNativeSeparators(ambiente->saida.path()).toLocal8Bit() + "\r\n";
     }
-    static QByteArray configGravada() { return ambiente->pasta.lerArquivo("ExportacaoQuelvar.ini"); }
+    static QByteArray configGravada() { return ambiente->pasta.lerArquivo(QStringLiteral("ExportacaoQuelvar.ini")); }
 
     void abrir() {
         janela = std::make_unique<TFMain>();
@@ -117,7 +117,7 @@ protected:
     }
     template <typename T>
     T* controle(const char* nome) {
-        T* c = janela->findChild<T*>(nome);
+        T* c = janela->findChild<T*>(QString::fromUtf8(nome));
         EXPECT_NE(c, nullptr) << nome;
         return c;
     }
@@ -191,17 +191,19 @@ TEST(PeriodoProposto, MesAnteriorInteiro) {
 }
 
 TEST_F(JanelaPrincipal, AoAbrirSemArquivoDeConfiguracao) {
-    ambiente->pasta.escreverArquivo("ExportacaoQuelvar.ini", "");
+    ambiente->pasta.escreverArquivo(QStringLiteral("ExportacaoQuelvar.ini"), "");
     abrir();
     EXPECT_EQ(janela->windowTitle(), QString::fromUtf8("Exportação Quelvar"));
-    EXPECT_EQ(controle<QLabel>("lblDataBase")->text(),
-              QString::fromUtf8("Conectado à ") + ambiente->banco.nome() + " em (" + ServidorTeste::host() + ")");
-    EXPECT_EQ(controle<QLabel>("lblFilial")->text(), "Filial: 1 - Loja Centro (11.111.111/0001-11)");
+    EXPECT_EQ(controle<QLabel>("lblDataBase")->text(), QString::fromUtf8("Conectado à ") + ambiente->banco.nome() +
+                                                           QStringLiteral(" em (") + ServidorTeste::host() +
+                                                           QStringLiteral(")"));
+    EXPECT_EQ(controle<QLabel>("lblFilial")->text(), QStringLiteral("Filial: 1 - Loja Centro (11.111.111/0001-11)"));
     // Where the settings files are, on hover over either status line.
     for (const char* linha : {"lblFilial", "lblDataBase"})
-        EXPECT_TRUE(controle<QLabel>(linha)->toolTip().endsWith(":\n" + ambiente->pasta.caminho())) << linha;
-    EXPECT_EQ(controle<QLineEdit>("EditEmpresa")->text(), "45911");
-    EXPECT_EQ(controle<QComboBox>("cmbEmpresa")->currentText(), "Drogaria Teste");
+        EXPECT_TRUE(controle<QLabel>(linha)->toolTip().endsWith(QStringLiteral(":\n") + ambiente->pasta.caminho()))
+            << linha;
+    EXPECT_EQ(controle<QLineEdit>("EditEmpresa")->text(), QStringLiteral("45911"));
+    EXPECT_EQ(controle<QComboBox>("cmbEmpresa")->currentText(), QStringLiteral("Drogaria Teste"));
     EXPECT_TRUE(controle<QRadioButton>("rdDataLancamento")->isChecked());
     EXPECT_TRUE(controle<QRadioButton>("rdComReceita")->isChecked());
     const auto [de, ate] = PeriodoMesAnterior(QDate::currentDate());
@@ -230,7 +232,7 @@ TEST_F(JanelaPrincipal, RestauraEmpresaETipoDeData) {
     for (const Caso& c : casos) {
         escreverConfig(c.linhas);
         abrir();
-        EXPECT_EQ(controle<QLineEdit>("EditEmpresa")->text(), c.empresa);
+        EXPECT_EQ(controle<QLineEdit>("EditEmpresa")->text(), QString::fromUtf8(c.empresa));
         EXPECT_EQ(controle<QComboBox>("cmbEmpresa")->currentText(), QString::fromUtf8(c.nome));
         EXPECT_EQ(controle<QRadioButton>("rdDataVencimento")->isChecked(), c.vencimento);
         EXPECT_EQ(controle<QRadioButton>("rdDataLancamento")->isChecked(), !c.vencimento);
@@ -265,43 +267,45 @@ TEST_F(JanelaPrincipal, SincronizaEmpresaNosDoisSentidos) {
     auto* combo = controle<QComboBox>("cmbEmpresa");
 
     edit->clear();
-    QTest::keyClicks(edit, "7");
+    QTest::keyClicks(edit, QStringLiteral("7"));
     EXPECT_EQ(combo->currentText(), QString::fromUtf8("Farmácia Sete"));
 
-    QTest::keyClicks(edit, "7");  // 77: no such company, the combo shows nothing
+    QTest::keyClicks(edit, QStringLiteral("7"));  // 77: no such company, the combo shows nothing
     EXPECT_EQ(combo->currentIndex(), -1);
 
-    const int drogaria = combo->findText("Drogaria Teste");
+    const int drogaria = combo->findText(QStringLiteral("Drogaria Teste"));
     combo->setCurrentIndex(drogaria);
     emit combo->activated(drogaria);
-    EXPECT_EQ(edit->text(), "45911");
+    EXPECT_EQ(edit->text(), QStringLiteral("45911"));
 }
 
 TEST_F(JanelaPrincipal, ValidacaoEmOrdemComFoco) {
     abrir();
     const QString acesse = QString::fromUtf8(" Acesse \"Configurações ->  Configurações gerais\" e selecione ");
-    const QString inexistente = ambiente->saida.filePath("nao-existe");
+    const QString inexistente = ambiente->saida.filePath(QStringLiteral("nao-existe"));
     struct Passo {
         QByteArray config;
         QString empresa;
         QString mensagem;
         const char* foco;
     } passos[] = {
-        {"Diretorio=" + inexistente.toLocal8Bit() + "\r\n", "45911", acesse + "o CNPJ da matriz.", "btnConfiguracoes"},
-        {"CNPJMatriz= \t\r\nDiretorio=x\r\n", "45911", acesse + "o CNPJ da matriz.", "btnConfiguracoes"},
-        {"CNPJMatriz=12AB5678CD0195\r\nDiretorio=x\r\n", "45911",
+        {"Diretorio=" + inexistente.toLocal8Bit() + "\r\n", QStringLiteral("45911"),
+         acesse + QStringLiteral("o CNPJ da matriz."), "btnConfiguracoes"},
+        {"CNPJMatriz= \t\r\nDiretorio=x\r\n", QStringLiteral("45911"), acesse + QStringLiteral("o CNPJ da matriz."),
+         "btnConfiguracoes"},
+        {"CNPJMatriz=12AB5678CD0195\r\nDiretorio=x\r\n", QStringLiteral("45911"),
          QString::fromUtf8("O CNPJ da matriz \"12AB5678CD0195\" não é válido,  acesse \"Configurações ->  "
                            "Configurações gerais\" e informe o CNPJ da matriz."),
          "btnConfiguracoes"},
-        {"CNPJMatriz=12345678000195\r\n", "45911",
+        {"CNPJMatriz=12345678000195\r\n", QStringLiteral("45911"),
          acesse + QString::fromUtf8("o diretório onde será gerado o arquivo."), "btnConfiguracoes"},
         {"CNPJMatriz=12345678000195\r\nDiretorio=" + QDir::toNativeSeparators(inexistente).toLocal8Bit() + "\r\n",
-         "45911",
+         QStringLiteral("45911"),
          QString::fromUtf8("O Diretório \"") + QDir::toNativeSeparators(inexistente) + QDir::separator() +
              QString::fromUtf8("\" não existe,  acesse \"Configurações ->  Configurações gerais\" e selecione o "
                                "diretório onde será gerado o arquivo"),
          "btnConfiguracoes"},
-        {configValida(), "999", "Selecione a Empresa desejada.", "cmbEmpresa"},
+        {configValida(), QStringLiteral("999"), QStringLiteral("Selecione a Empresa desejada."), "cmbEmpresa"},
     };
     for (const Passo& p : passos) {
         escreverConfig(p.config);
@@ -335,7 +339,7 @@ TEST_F(JanelaPrincipal, ComReceitaSemCuponsAvisaESalvaConfiguracoes) {
     const QByteArray gravada = configGravada();
     EXPECT_TRUE(gravada.contains("Empresa=45911\r\n"));
     EXPECT_TRUE(gravada.contains("TipoData=1\r\n"));
-    EXPECT_TRUE(gravada.startsWith("[CONFIG]\r\n" + configValida()));  // other lines kept
+    EXPECT_TRUE(gravada.startsWith(QByteArray("[CONFIG]\r\n" + configValida())));  // other lines kept
 }
 
 TEST_F(JanelaPrincipal, AmbosComCuponsNasDuasExecucoes) {
@@ -346,17 +350,17 @@ TEST_F(JanelaPrincipal, AmbosComCuponsNasDuasExecucoes) {
     gerar();
 
     ASSERT_EQ(Dialogos::Mostradas().size(), 1);
-    EXPECT_EQ(Dialogos::Mostradas().first().texto, ComGerado + "\r\n" + SemGerado);
+    EXPECT_EQ(Dialogos::Mostradas().first().texto, QString(ComGerado + QStringLiteral("\r\n") + SemGerado));
     EXPECT_EQ(previewsMostrados(),
               QStringList({QString::fromUtf8("Relatório PROMED"), QString::fromUtf8("Relatório PROFARM")}));
-    EXPECT_TRUE(QFileInfo::exists(ambiente->saida.filePath("PROMED - COM RECEITA_052024.TXT")));
-    EXPECT_TRUE(QFileInfo::exists(ambiente->saida.filePath("PROFARM - SEM RECEITA_052024.TXT")));
+    EXPECT_TRUE(QFileInfo::exists(ambiente->saida.filePath(QStringLiteral("PROMED - COM RECEITA_052024.TXT"))));
+    EXPECT_TRUE(QFileInfo::exists(ambiente->saida.filePath(QStringLiteral("PROFARM - SEM RECEITA_052024.TXT"))));
     EXPECT_TRUE(configGravada().contains("TipoData=0\r\n"));
 
     // The two previews in cascade: the second one title bar lower and to the right, so the first
     // one's title still shows, both within the screen.
-    const TFPreviewRelatorio* promed = previa("Relatório PROMED");
-    const TFPreviewRelatorio* profarm = previa("Relatório PROFARM");
+    const TFPreviewRelatorio* promed = previa(QStringLiteral("Relatório PROMED"));
+    const TFPreviewRelatorio* profarm = previa(QStringLiteral("Relatório PROFARM"));
     ASSERT_TRUE(promed && profarm);
     // Neither blocks the main window, and each offers export, zoom, search and page navigation.
     for (const TFPreviewRelatorio* janela : {promed, profarm}) {
@@ -383,31 +387,35 @@ TEST_F(JanelaPrincipal, AmbosComCuponsNasDuasExecucoes) {
 // with its full path, coupons, items and total, and the branches sent with code 0000; its
 // "Abrir pasta" opens the output folder.
 TEST_F(JanelaPrincipal, ResumoTrazDetalhesEAbreAPasta) {
-    ambiente->banco.executar("update quelvar_config_filial set codigo_quelvar = ''");
+    ambiente->banco.executar(QStringLiteral("update quelvar_config_filial set codigo_quelvar = ''"));
     escreverConfig(configValida());
     abrir();
     controle<QRadioButton>("rdAmbos")->setChecked(true);
     periodo(QDate(2024, 5, 1), QDate(2024, 5, 31));
     Dialogos::ProximoAbrirPasta();
     gerar();
-    ambiente->banco.executar("update quelvar_config_filial set codigo_quelvar = '7'");
+    ambiente->banco.executar(QStringLiteral("update quelvar_config_filial set codigo_quelvar = '7'"));
 
     ASSERT_EQ(Dialogos::Mostradas().size(), 1);
     const Dialogos::Mensagem& resumo = Dialogos::Mostradas().first();
     // The branch sent as 0000 is told in the main text too, once for both files, with a warning.
-    EXPECT_EQ(resumo.texto, ComGerado + "\r\n" + SemGerado +
-                                QString::fromUtf8("\r\n\r\nFiliais sem código Quelvar (enviadas com o código 0000): "
-                                                  "1 - Loja Centro"));
+    EXPECT_EQ(resumo.texto,
+              QString(ComGerado + QStringLiteral("\r\n") + SemGerado +
+                      QString::fromUtf8("\r\n\r\nFiliais sem código Quelvar (enviadas com o código 0000): "
+                                        "1 - Loja Centro")));
     EXPECT_EQ(resumo.icone, Dialogos::Icone::Aviso);
     EXPECT_EQ(resumo.titulo, Sucesso);
     const QString pasta = QDir::toNativeSeparators(ambiente->saida.path());
     const QString semCodigo =
         QString::fromUtf8("\r\nFiliais sem código Quelvar (enviadas com o código 0000): 1 - Loja Centro");
-    EXPECT_EQ(resumo.detalhes,
-              "Arquivo: " + QDir::toNativeSeparators(ambiente->saida.filePath("PROMED - COM RECEITA_052024.TXT")) +
-                  "\r\nCupons: 1\r\nItens: 1\r\nTotal: R$ 10,50" + semCodigo + "\r\n\r\nArquivo: " +
-                  QDir::toNativeSeparators(ambiente->saida.filePath("PROFARM - SEM RECEITA_052024.TXT")) +
-                  "\r\nCupons: 1\r\nItens: 1\r\nTotal: R$ 20,00" + semCodigo);
+    EXPECT_EQ(
+        resumo.detalhes,
+        QStringLiteral("Arquivo: ") +
+            QDir::toNativeSeparators(ambiente->saida.filePath(QStringLiteral("PROMED - COM RECEITA_052024.TXT"))) +
+            QStringLiteral("\r\nCupons: 1\r\nItens: 1\r\nTotal: R$ 10,50") + semCodigo +
+            QStringLiteral("\r\n\r\nArquivo: ") +
+            QDir::toNativeSeparators(ambiente->saida.filePath(QStringLiteral("PROFARM - SEM RECEITA_052024.TXT"))) +
+            QStringLiteral("\r\nCupons: 1\r\nItens: 1\r\nTotal: R$ 20,00") + semCodigo);
     EXPECT_EQ(resumo.pasta, pasta);
     EXPECT_EQ(Dialogos::PastasAbertas(), QStringList{pasta});
 }
@@ -416,21 +424,21 @@ TEST_F(JanelaPrincipal, ResumoTrazDetalhesEAbreAPasta) {
 // branch's code; the summary names the branch and the code, with a warning, and the previews
 // open as after any run.
 TEST_F(JanelaPrincipal, ResumoNomeiaFiliaisForaDasConfiguracoes) {
-    ambiente->banco.executarScript(R"(
+    ambiente->banco.executarScript(QStringLiteral(R"(
 INSERT INTO filial VALUES (9, 'Escritório Norte', '', 'S', 'N');
 INSERT INTO movment VALUES (9, 9, 900, 1, 1);
 INSERT INTO receber (filial_id, numlanc, movment_id, clientes_id, produto_id, empresa_id, datahora, vencimento,
                      quantidade, valor, valortotal, crm, num_ecf, amort, apagado) VALUES
   (9, 900, 9, 1, 1, 45911, '2024-05-12 09:00:00', '2024-06-12', 1, 5, 5, '', 57, 0, 'N');
 INSERT INTO quelvar_config_filial VALUES (9, '55');
-)");
+)"));
     const auto desfazer = qScopeGuard([] {
-        ambiente->banco.executarScript(R"(
+        ambiente->banco.executarScript(QStringLiteral(R"(
 DELETE FROM receber WHERE filial_id = 9;
 DELETE FROM movment WHERE movment_id = 9;
 DELETE FROM filial WHERE filial_id = 9;
 DELETE FROM quelvar_config_filial WHERE filial_id = 9;
-)");
+)"));
     });
     escreverConfig(configValida());
     abrir();
@@ -448,17 +456,17 @@ DELETE FROM quelvar_config_filial WHERE filial_id = 9;
 }
 
 TEST_F(JanelaPrincipal, AmbosSoComCuponsSemReceita) {
-    ambiente->banco.executar("update venda_receita set apagado = 'S'");
+    ambiente->banco.executar(QStringLiteral("update venda_receita set apagado = 'S'"));
     escreverConfig(configValida());
     abrir();
     controle<QRadioButton>("rdAmbos")->setChecked(true);
     periodo(QDate(2024, 5, 1), QDate(2024, 5, 31));
     gerar();
-    ambiente->banco.executar("update venda_receita set apagado = 'N'");
+    ambiente->banco.executar(QStringLiteral("update venda_receita set apagado = 'N'"));
 
     ASSERT_EQ(Dialogos::Mostradas().size(), 1);
     // The prescription run's text ends with a line break: an empty line stands between the two.
-    EXPECT_EQ(Dialogos::Mostradas().first().texto, ComVazio + "\r\n" + SemGerado);
+    EXPECT_EQ(Dialogos::Mostradas().first().texto, QString(ComVazio + QStringLiteral("\r\n") + SemGerado));
     // The PROMED preview opens all the same, with no coupon rows, before the PROFARM one.
     EXPECT_EQ(previewsMostrados(),
               QStringList({QString::fromUtf8("Relatório PROMED"), QString::fromUtf8("Relatório PROFARM")}));
@@ -471,9 +479,9 @@ TEST_F(JanelaPrincipal, ValoresLargosNosDetalhesDaCaixa) {
     abrir();
     controle<QRadioButton>("rdAmbos")->setChecked(true);
     periodo(QDate(2024, 5, 1), QDate(2024, 5, 31));
-    ambiente->banco.executar("update receber set quantidade = 123456");
+    ambiente->banco.executar(QStringLiteral("update receber set quantidade = 123456"));
     gerar();
-    ambiente->banco.executar("update receber set quantidade = if(movment_id = 1, 1, 2)");
+    ambiente->banco.executar(QStringLiteral("update receber set quantidade = if(movment_id = 1, 1, 2)"));
 
     ASSERT_EQ(Dialogos::Mostradas().size(), 1);
     const Dialogos::Mensagem& m = Dialogos::Mostradas().first();
@@ -483,7 +491,7 @@ TEST_F(JanelaPrincipal, ValoresLargosNosDetalhesDaCaixa) {
     EXPECT_EQ(m.detalhes, QString::fromUtf8("Filial 1, documento fiscal 56, venda de 11/05/2024 11:00:00, produto 1 "
                                             "(Dipirona): O valor 123456 não cabe no campo \"quantidade\" do "
                                             "registro I (5 dígitos)."));
-    EXPECT_EQ(m.pasta, "");
+    EXPECT_EQ(m.pasta, QStringLiteral(""));
     EXPECT_TRUE(previewsMostrados().isEmpty());
 }
 
@@ -491,15 +499,15 @@ TEST_F(JanelaPrincipal, ErroDuranteAGeracao) {
     escreverConfig(configValida());
     abrir();
     periodo(QDate(2024, 5, 1), QDate(2024, 5, 31));
-    ambiente->banco.executar("rename table receber to receber_fora");
+    ambiente->banco.executar(QStringLiteral("rename table receber to receber_fora"));
     gerar();
-    ambiente->banco.executar("rename table receber_fora to receber");
+    ambiente->banco.executar(QStringLiteral("rename table receber_fora to receber"));
 
     ASSERT_EQ(Dialogos::Mostradas().size(), 1);
     const Dialogos::Mensagem& m = Dialogos::Mostradas().first();
     EXPECT_EQ(m.icone, Dialogos::Icone::Erro);
     EXPECT_EQ(m.titulo, QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName());
-    EXPECT_TRUE(m.texto.contains("receber")) << m.texto.toStdString();
+    EXPECT_TRUE(m.texto.contains(QStringLiteral("receber"))) << m.texto.toStdString();
     EXPECT_FALSE(controle<QWidget>("pnlProgress")->isVisible());
     EXPECT_FALSE(configGravada().contains("Empresa="));
     EXPECT_TRUE(previewsMostrados().isEmpty());
@@ -547,9 +555,9 @@ TEST_F(JanelaPrincipal, EscolhasMudadasDuranteAmbosNaoValemParaEssaGeracao) {
         for (const char* nome :
              {"EditEmpresa", "cmbEmpresa", "rdComReceita", "rdSemReceita", "rdAmbos", "rdDataLancamento",
               "rdDataVencimento", "EditDe", "EditAte", "btnConfiguracoes", "btnGerar"}) {
-            if (!controle<QWidget>(nome)->isEnabled()) travados << nome;
+            if (!controle<QWidget>(nome)->isEnabled()) travados << QString::fromUtf8(nome);
         }
-        controle<QLineEdit>("EditEmpresa")->setText("7");  // a company without sales
+        controle<QLineEdit>("EditEmpresa")->setText(QStringLiteral("7"));  // a company without sales
         periodo(QDate(2024, 1, 1), QDate(2024, 1, 31));
         controle<QRadioButton>("rdDataVencimento")->setChecked(true);
         controle<QRadioButton>("rdComReceita")->setChecked(true);
@@ -557,12 +565,13 @@ TEST_F(JanelaPrincipal, EscolhasMudadasDuranteAmbosNaoValemParaEssaGeracao) {
     gerar();
 
     ASSERT_EQ(Dialogos::Mostradas().size(), 1);
-    EXPECT_EQ(Dialogos::Mostradas().first().texto, ComGerado + "\r\n" + SemGerado);
+    EXPECT_EQ(Dialogos::Mostradas().first().texto, QString(ComGerado + QStringLiteral("\r\n") + SemGerado));
     EXPECT_EQ(previewsMostrados(),
               QStringList({QString::fromUtf8("Relatório PROMED"), QString::fromUtf8("Relatório PROFARM")}));
-    EXPECT_TRUE(QFileInfo::exists(ambiente->saida.filePath("PROMED - COM RECEITA_052024.TXT")));
-    EXPECT_FALSE(QFileInfo::exists(ambiente->saida.filePath("PROMED - COM RECEITA_012024.TXT")));
-    EXPECT_EQ(travados.size(), 11) << "left enabled during the run: " << travados.join(", ").toStdString();
+    EXPECT_TRUE(QFileInfo::exists(ambiente->saida.filePath(QStringLiteral("PROMED - COM RECEITA_052024.TXT"))));
+    EXPECT_FALSE(QFileInfo::exists(ambiente->saida.filePath(QStringLiteral("PROMED - COM RECEITA_012024.TXT"))));
+    EXPECT_EQ(travados.size(), 11) << "left enabled during the run: "
+                                   << travados.join(QStringLiteral(", ")).toStdString();
     EXPECT_TRUE(configGravada().contains("Empresa=45911\r\n")) << configGravada().toStdString();
     EXPECT_TRUE(configGravada().contains("TipoData=0\r\n")) << configGravada().toStdString();
     EXPECT_TRUE(controle<QWidget>("EditEmpresa")->isEnabled());
@@ -573,9 +582,9 @@ TEST_F(JanelaPrincipal, EscolhasMudadasDuranteAmbosNaoValemParaEssaGeracao) {
 
 TEST_F(JanelaPrincipal, ErroAoAbrirRecusaGeracao) {
     escreverConfig(configValida());
-    ambiente->banco.executar("rename table empresa to empresa_fora");
+    ambiente->banco.executar(QStringLiteral("rename table empresa to empresa_fora"));
     abrir();
-    ambiente->banco.executar("rename table empresa_fora to empresa");
+    ambiente->banco.executar(QStringLiteral("rename table empresa_fora to empresa"));
     ASSERT_EQ(Dialogos::Mostradas().size(), 1);
     EXPECT_EQ(Dialogos::Mostradas().first().icone, Dialogos::Icone::Erro);
 
@@ -583,8 +592,8 @@ TEST_F(JanelaPrincipal, ErroAoAbrirRecusaGeracao) {
     gerar();
     ASSERT_EQ(Dialogos::Mostradas().size(), 1);
     EXPECT_EQ(Dialogos::Mostradas().first().titulo, QString::fromUtf8("Atenção"));
-    EXPECT_TRUE(Dialogos::Mostradas().first().texto.contains("Feche o programa"));
-    EXPECT_FALSE(QFileInfo::exists(ambiente->saida.filePath("PROMED - COM RECEITA_052024.TXT")));
+    EXPECT_TRUE(Dialogos::Mostradas().first().texto.contains(QStringLiteral("Feche o programa")));
+    EXPECT_FALSE(QFileInfo::exists(ambiente->saida.filePath(QStringLiteral("PROMED - COM RECEITA_052024.TXT"))));
 }
 
 // A date typed digit by digit stays as typed, whatever was shown before; a click picks the
@@ -607,45 +616,51 @@ TEST_F(JanelaPrincipal, DataDigitadaFicaComoFoiDigitada) {
              clicarNaSecao(controle<CampoData>("EditDe"), 0);
              tecla(Qt::Key_Tab);
          },
-         "31122026", "31/12/2026", ""},
+         QStringLiteral("31122026"), QStringLiteral("31/12/2026"), QStringLiteral("")},
         {"31012024 over a 30-day month", "EditAte", QDate(2024, 4, 30),
          [this] {
              clicarNaSecao(controle<CampoData>("EditDe"), 0);
              tecla(Qt::Key_Tab);
          },
-         "31012024", "31/01/2024", ""},
+         QStringLiteral("31012024"), QStringLiteral("31/01/2024"), QStringLiteral("")},
         {"29022024, a leap year", "EditDe", QDate(2024, 1, 31),
          [this] {
              controle<QWidget>("rdDataLancamento")->setFocus();
              tecla(Qt::Key_Tab);
          },
-         "29022024", "29/02/2024", ""},
+         QStringLiteral("29022024"), QStringLiteral("29/02/2024"), QStringLiteral("")},
         {"29022023", "EditAte", QDate(2023, 1, 31),
          [this] {
              clicarNaSecao(controle<CampoData>("EditDe"), 2);
              tecla(Qt::Key_Tab);
          },
-         "29022023", "29/02/2023", "A data final 29/02/2023 não existe."},
+         QStringLiteral("29022023"), QStringLiteral("29/02/2023"),
+         QStringLiteral("A data final 29/02/2023 não existe.")},
         {"31042026", "EditDe", QDate(2026, 3, 31),
          [this] {
              controle<QWidget>("EditAte")->setFocus();
              tecla(Qt::Key_Backtab);
          },
-         "31042026", "31/04/2026", "A data inicial 31/04/2026 não existe."},
+         QStringLiteral("31042026"), QStringLiteral("31/04/2026"),
+         QStringLiteral("A data inicial 31/04/2026 não existe.")},
         {"a click on the month", "EditAte", QDate(2026, 11, 30),
-         [this] { clicarNaSecao(controle<CampoData>("EditAte"), 1); }, "12", "30/12/2026", ""},
+         [this] { clicarNaSecao(controle<CampoData>("EditAte"), 1); }, QStringLiteral("12"),
+         QStringLiteral("30/12/2026"), QStringLiteral("")},
         {"a click on the year", "EditAte", QDate(2026, 11, 30),
-         [this] { clicarNaSecao(controle<CampoData>("EditAte"), 2); }, "2024", "30/11/2024", ""},
+         [this] { clicarNaSecao(controle<CampoData>("EditAte"), 2); }, QStringLiteral("2024"),
+         QStringLiteral("30/11/2024"), QStringLiteral("")},
         {"a click on the day, one digit", "EditDe", QDate(2026, 11, 30),
-         [this] { clicarNaSecao(controle<CampoData>("EditDe"), 0); }, "5", "05/11/2026", ""},
+         [this] { clicarNaSecao(controle<CampoData>("EditDe"), 0); }, QStringLiteral("5"), QStringLiteral("05/11/2026"),
+         QStringLiteral("")},
         {"a click on the day, then month and year", "EditDe", QDate(2026, 11, 30),
-         [this] { clicarNaSecao(controle<CampoData>("EditDe"), 0); }, "31/1/2024", "31/01/2024", ""},
+         [this] { clicarNaSecao(controle<CampoData>("EditDe"), 0); }, QStringLiteral("31/1/2024"),
+         QStringLiteral("31/01/2024"), QStringLiteral("")},
         {"a click on the day of a 30-day month", "EditAte", QDate(2026, 4, 30),
-         [this] { clicarNaSecao(controle<CampoData>("EditAte"), 0); }, "31", "31/04/2026",
-         "A data final 31/04/2026 não existe."},
+         [this] { clicarNaSecao(controle<CampoData>("EditAte"), 0); }, QStringLiteral("31"),
+         QStringLiteral("31/04/2026"), QStringLiteral("A data final 31/04/2026 não existe.")},
         {"a year before the ERP", "EditDe", QDate(2024, 5, 1),
-         [this] { clicarNaSecao(controle<CampoData>("EditDe"), 2); }, "2", "01/05/0002",
-         "A data inicial 01/05/0002 não é aceita: o ano deve estar entre 1900 e 9999."},
+         [this] { clicarNaSecao(controle<CampoData>("EditDe"), 2); }, QStringLiteral("2"), QStringLiteral("01/05/0002"),
+         QStringLiteral("A data inicial 01/05/0002 não é aceita: o ano deve estar entre 1900 e 9999.")},
     };
     for (const auto& caso : casos) {
         SCOPED_TRACE(caso.caso);
@@ -653,10 +668,10 @@ TEST_F(JanelaPrincipal, DataDigitadaFicaComoFoiDigitada) {
         auto* campo = controle<CampoData>(caso.campo);
         campo->setDate(caso.antes);
         caso.entrar();
-        ASSERT_EQ(focado(), caso.campo);
+        ASSERT_EQ(focado(), QString::fromUtf8(caso.campo));
         digitar(caso.teclas);
         EXPECT_EQ(campo->text(), caso.texto);
-        EXPECT_EQ(campo->date().isValid(), caso.recusa.isEmpty() || caso.recusa.contains("1900"));
+        EXPECT_EQ(campo->date().isValid(), caso.recusa.isEmpty() || caso.recusa.contains(QStringLiteral("1900")));
 
         if (caso.recusa.isEmpty()) continue;
         Dialogos::Mostradas().clear();
@@ -666,7 +681,7 @@ TEST_F(JanelaPrincipal, DataDigitadaFicaComoFoiDigitada) {
         EXPECT_EQ(Dialogos::Mostradas().first().texto, caso.recusa);
         EXPECT_EQ(Dialogos::Mostradas().first().titulo, QString::fromUtf8("Atenção"));
         EXPECT_FALSE(janela->gerando());
-        EXPECT_EQ(focado(), caso.campo);
+        EXPECT_EQ(focado(), QString::fromUtf8(caso.campo));
         EXPECT_EQ(campo->text(), caso.texto) << "the refused date is left as typed";
         EXPECT_TRUE(QDir(ambiente->saida.path()).isEmpty());
         EXPECT_FALSE(configGravada().contains("Empresa="));
@@ -683,14 +698,16 @@ TEST_F(JanelaPrincipal, SetasDoCampoDeData) {
         QList<Qt::Key> teclas;
         QString texto;
     } casos[] = {
-        {QDate(2026, 11, 30), {Qt::Key_Up}, "01/11/2026"},
-        {QDate(2026, 11, 1), {Qt::Key_Down}, "30/11/2026"},
-        {QDate(2026, 12, 15), {Qt::Key_Right, Qt::Key_Up}, "15/01/2026"},
-        {QDate(2026, 1, 15), {Qt::Key_Right, Qt::Key_Down}, "15/12/2026"},
-        {QDate(2026, 1, 15), {Qt::Key_End, Qt::Key_Down, Qt::Key_Left, Qt::Key_Left, Qt::Key_Up}, "16/01/2025"},
-        {QDate(2026, 1, 31), {Qt::Key_Right, Qt::Key_Up}, "31/02/2026"},
-        {QDate(2026, 1, 15), {Qt::Key_Right, Qt::Key_Right, Qt::Key_Right, Qt::Key_Up}, "15/01/2027"},
-        {QDate(2026, 1, 15), {Qt::Key_Left, Qt::Key_Down}, "14/01/2026"},
+        {QDate(2026, 11, 30), {Qt::Key_Up}, QStringLiteral("01/11/2026")},
+        {QDate(2026, 11, 1), {Qt::Key_Down}, QStringLiteral("30/11/2026")},
+        {QDate(2026, 12, 15), {Qt::Key_Right, Qt::Key_Up}, QStringLiteral("15/01/2026")},
+        {QDate(2026, 1, 15), {Qt::Key_Right, Qt::Key_Down}, QStringLiteral("15/12/2026")},
+        {QDate(2026, 1, 15),
+         {Qt::Key_End, Qt::Key_Down, Qt::Key_Left, Qt::Key_Left, Qt::Key_Up},
+         QStringLiteral("16/01/2025")},
+        {QDate(2026, 1, 31), {Qt::Key_Right, Qt::Key_Up}, QStringLiteral("31/02/2026")},
+        {QDate(2026, 1, 15), {Qt::Key_Right, Qt::Key_Right, Qt::Key_Right, Qt::Key_Up}, QStringLiteral("15/01/2027")},
+        {QDate(2026, 1, 15), {Qt::Key_Left, Qt::Key_Down}, QStringLiteral("14/01/2026")},
     };
     for (const auto& caso : casos) {
         campo->setDate(caso.antes);
@@ -717,16 +734,16 @@ TEST_F(JanelaPrincipal, CalendarioDoCampoDeData) {
         QDate aberta;
         QString texto;
     } casos[] = {
-        {QDate(2026, 11, 30), "", {Qt::Key_Right, Qt::Key_Return}, QDate(2026, 11, 30), "01/12/2026"},
-        {QDate(2026, 11, 30), "31042026", {Qt::Key_Return}, QDate(2026, 4, 1), "01/04/2026"},
-        {QDate(2026, 11, 30), "", {Qt::Key_Down, Qt::Key_Escape}, QDate(2026, 11, 30), "30/11/2026"},
+        {QDate(2026, 11, 30), "", {Qt::Key_Right, Qt::Key_Return}, QDate(2026, 11, 30), QStringLiteral("01/12/2026")},
+        {QDate(2026, 11, 30), "31042026", {Qt::Key_Return}, QDate(2026, 4, 1), QStringLiteral("01/04/2026")},
+        {QDate(2026, 11, 30), "", {Qt::Key_Down, Qt::Key_Escape}, QDate(2026, 11, 30), QStringLiteral("30/11/2026")},
     };
     for (const auto& caso : casos) {
         SCOPED_TRACE(caso.texto.toStdString());
         campo->setDate(caso.antes);
         controle<QWidget>("EditDe")->setFocus();
         tecla(Qt::Key_Tab);
-        digitar(caso.digitado);
+        digitar(QString::fromUtf8(caso.digitado));
         tecla(Qt::Key_F4);
         ASSERT_NE(calendario(), nullptr) << "F4 did not open the calendar";
         EXPECT_EQ(calendario()->selectedDate(), caso.aberta);
@@ -753,7 +770,7 @@ TEST_F(JanelaPrincipal, PeriodoInvertidoEhRecusadoAntesDeGerar) {
         QString::fromUtf8("Período inválido: a data inicial (01/06/2024) é posterior à data final (31/05/2024)."));
     EXPECT_EQ(Dialogos::Mostradas().first().titulo, QString::fromUtf8("Atenção"));
     EXPECT_FALSE(janela->gerando());
-    EXPECT_EQ(focado(), "EditDe");
+    EXPECT_EQ(focado(), QStringLiteral("EditDe"));
     EXPECT_TRUE(QDir(ambiente->saida.path()).isEmpty());
     EXPECT_FALSE(configGravada().contains("Empresa="));
     EXPECT_TRUE(previewsMostrados().isEmpty());
@@ -784,8 +801,11 @@ TEST_F(JanelaPrincipal, OrdemDeTabulacaoNaoDependeDoBotaoMarcado) {
         SCOPED_TRACE(caso.vendas);
         controle<QRadioButton>(caso.vendas)->setChecked(true);
         controle<QRadioButton>(caso.tipoData)->setChecked(true);
-        const QStringList esperada{"cmbEmpresa",       caso.vendas,    caso.tipoData, "EditDe",    "EditAte",
-                                   "btnConfiguracoes", "btnHistorico", "btnGerar",    "btnFechar", "EditEmpresa"};
+        const QStringList esperada{QStringLiteral("cmbEmpresa"),     QString::fromUtf8(caso.vendas),
+                                   QString::fromUtf8(caso.tipoData), QStringLiteral("EditDe"),
+                                   QStringLiteral("EditAte"),        QStringLiteral("btnConfiguracoes"),
+                                   QStringLiteral("btnHistorico"),   QStringLiteral("btnGerar"),
+                                   QStringLiteral("btnFechar"),      QStringLiteral("EditEmpresa")};
         controle<QWidget>("EditEmpresa")->setFocus();
         QStringList vista;
         for (int i = 0; i < esperada.size(); ++i) {
@@ -799,20 +819,20 @@ TEST_F(JanelaPrincipal, OrdemDeTabulacaoNaoDependeDoBotaoMarcado) {
             volta << focado();
         }
         QStringList inversa{esperada.rbegin() + 1, esperada.rend()};
-        inversa << "EditEmpresa";
+        inversa << QStringLiteral("EditEmpresa");
         EXPECT_EQ(volta, inversa);
     }
 
     controle<QRadioButton>("rdComReceita")->setChecked(true);
     controle<QWidget>("rdComReceita")->setFocus();
     tecla(Qt::Key_Right);
-    EXPECT_EQ(focado(), "rdSemReceita");
+    EXPECT_EQ(focado(), QStringLiteral("rdSemReceita"));
     EXPECT_TRUE(controle<QRadioButton>("rdSemReceita")->isChecked());
     tecla(Qt::Key_Right);
-    EXPECT_EQ(focado(), "rdAmbos");
+    EXPECT_EQ(focado(), QStringLiteral("rdAmbos"));
     EXPECT_TRUE(controle<QRadioButton>("rdAmbos")->isChecked());
     tecla(Qt::Key_Tab);
-    EXPECT_EQ(focado(), "rdDataLancamento");
+    EXPECT_EQ(focado(), QStringLiteral("rdDataLancamento"));
 }
 
 // Counts the key presses a control receives with a given key.
@@ -855,9 +875,9 @@ TEST_F(JanelaPrincipal, F3SemCnpjMostraUmSoAvisoDeQualquerControle) {
         ModaisPorTecla modais;
         QTest::keyClick(janela->windowHandle(), Qt::Key_F3, modificadores);
         QTest::qWait(100);
-        ASSERT_EQ(modais.vistos.size(), 1) << modais.titulos().join('|').toStdString();
+        ASSERT_EQ(modais.vistos.size(), 1) << modais.titulos().join(u'|').toStdString();
         EXPECT_EQ(modais.vistos.first().titulo, QString::fromUtf8("Atenção"));
-        EXPECT_TRUE(modais.vistos.first().texto.contains("CNPJ da matriz"));
+        EXPECT_TRUE(modais.vistos.first().texto.contains(QStringLiteral("CNPJ da matriz")));
         EXPECT_EQ(recebidas.vezes, 1);
         EXPECT_EQ(janela->focusWidget(), controle<QWidget>("btnConfiguracoes"));
     }
@@ -872,7 +892,7 @@ TEST_F(JanelaPrincipal, F9AbreUmaJanelaDeConfiguracoesEscFechaAPrincipal) {
         ModaisPorTecla modais;
         QTest::keyClick(janela->windowHandle(), Qt::Key_F9);
         QTest::qWait(100);
-        EXPECT_EQ(modais.titulos(), QStringList{"FConfiguracoesQuelvar"});
+        EXPECT_EQ(modais.titulos(), QStringList{QStringLiteral("FConfiguracoesQuelvar")});
         EXPECT_TRUE(janela->isVisible());
     }
     controle<QWidget>("EditEmpresa")->setFocus();
@@ -907,7 +927,7 @@ TEST_F(JanelaPrincipal, F3ComTudoPreenchidoFazUmaSoGeracao) {
     QTest::qWait(50);
     esperarGeracao();
     QTest::qWait(200);
-    ASSERT_EQ(modais.vistos.size(), 1) << modais.titulos().join('|').toStdString();
+    ASSERT_EQ(modais.vistos.size(), 1) << modais.titulos().join(u'|').toStdString();
     EXPECT_EQ(modais.vistos.first().titulo, Sucesso);
     EXPECT_EQ(modais.vistos.first().texto, ComGerado);
     EXPECT_EQ(previewsMostrados(), QStringList{QString::fromUtf8("Relatório PROMED")});

@@ -40,7 +40,8 @@ TabelaDados cupons(int n) {
                                    i, QDateTime(QDate(2024, 5, 1), QTime(8, 0)).addSecs(i), QStringLiteral("2.50")});
     }
     return TabelaDados(
-        {"chapa_cliente", "nome_beneficiario", "codigo_quelvar", "numero_documento_fiscal", "datahora", "total_cupom"},
+        {QStringLiteral("chapa_cliente"), QStringLiteral("nome_beneficiario"), QStringLiteral("codigo_quelvar"),
+         QStringLiteral("numero_documento_fiscal"), QStringLiteral("datahora"), QStringLiteral("total_cupom")},
         linhas);
 }
 
@@ -60,7 +61,9 @@ protected:
         return janela;
     }
 
-    static QString rotulo(TFPreviewRelatorio* janela) { return janela->findChild<QLabel*>("lblPagina")->text(); }
+    static QString rotulo(TFPreviewRelatorio* janela) {
+        return janela->findChild<QLabel*>(QStringLiteral("lblPagina"))->text();
+    }
 
     static QAction* acao(QWidget* janela, const QString& texto) {
         for (QAction* a : janela->findChildren<QAction*>()) {
@@ -113,8 +116,8 @@ TEST_F(Previa, AbreMaximizadaNaoModalNaPrimeiraPagina) {
     EXPECT_TRUE(janela->isVisible());
     EXPECT_TRUE(janela->windowState() & Qt::WindowMaximized);
     EXPECT_EQ(janela->windowModality(), Qt::NonModal);
-    EXPECT_EQ(janela->windowTitle(), "Relatório PROMED");
-    EXPECT_EQ(rotulo(janela), "Página 1 de 3");
+    EXPECT_EQ(janela->windowTitle(), QStringLiteral("Relatório PROMED"));
+    EXPECT_EQ(rotulo(janela), QStringLiteral("Página 1 de 3"));
     EXPECT_EQ(janela->zoom(), 1.0);
     EXPECT_EQ(previas.janela(relatorio), janela);
 }
@@ -149,7 +152,7 @@ TEST_F(Previa, MostrarDeNovoReusaAJanelaComAsNovasPaginas) {
     TFPreviewRelatorio* segunda = mostrar(3);
     EXPECT_EQ(segunda, primeira);
     EXPECT_EQ(janelasAbertas(), 1);
-    EXPECT_EQ(rotulo(segunda), "Página 1 de 1");
+    EXPECT_EQ(rotulo(segunda), QStringLiteral("Página 1 de 1"));
     EXPECT_EQ(segunda->paginaAtual(), 0);
 }
 
@@ -192,19 +195,19 @@ bool temCor(const QImage& imagem, QColor cor) {
 
 TEST_F(Previa, LocalizarMarcaOsAchadosEPercorreComEnterEF3) {
     TFPreviewRelatorio* janela = mostrar(101);
-    acao(janela, "Localizar")->trigger();
-    auto* campo = janela->findChild<QLineEdit*>("EditLocalizar");
-    auto* achados = janela->findChild<QLabel*>("lblAchados");
+    acao(janela, QStringLiteral("Localizar"))->trigger();
+    auto* campo = janela->findChild<QLineEdit*>(QStringLiteral("EditLocalizar"));
+    auto* achados = janela->findChild<QLabel*>(QStringLiteral("lblAchados"));
     ASSERT_TRUE(campo->isVisible());
     EXPECT_TRUE(campo->hasFocus());
 
     // BENEFICIÁRIO 1, 10 to 19, 100 and 101, whatever the case of the letters typed; the hits
     // come once the report's texts are gathered.
     digitar(janela, QStringLiteral("beneficiário 1"));
-    EXPECT_EQ(campo->text(), "beneficiário 1");
+    EXPECT_EQ(campo->text(), QStringLiteral("beneficiário 1"));
     ASSERT_TRUE(esperarBusca(janela));
     EXPECT_EQ(janela->quantidadeAchados(), 13);
-    EXPECT_EQ(achados->text(), "1 de 13");
+    EXPECT_EQ(achados->text(), QStringLiteral("1 de 13"));
 
     QWidget* folha = janela->findChild<QScrollArea*>()->widget();
     const QImage imagem = folha->grab().toImage();
@@ -212,24 +215,24 @@ TEST_F(Previa, LocalizarMarcaOsAchadosEPercorreComEnterEF3) {
     EXPECT_TRUE(temCor(imagem, QColor(255, 240, 100)));  // the other hits on the page
 
     QTest::keyClick(campo, Qt::Key_Return);
-    EXPECT_EQ(achados->text(), "2 de 13");
+    EXPECT_EQ(achados->text(), QStringLiteral("2 de 13"));
     QTest::keyClick(campo, Qt::Key_F3);
-    EXPECT_EQ(achados->text(), "3 de 13");
+    EXPECT_EQ(achados->text(), QStringLiteral("3 de 13"));
     for (int i = 0; i < 9; ++i) QTest::keyClick(campo, Qt::Key_F3);
-    EXPECT_EQ(achados->text(), "12 de 13");  // BENEFICIÁRIO 100, on the second page
+    EXPECT_EQ(achados->text(), QStringLiteral("12 de 13"));  // BENEFICIÁRIO 100, on the second page
     EXPECT_EQ(janela->paginaAtual(), 1);
     QTest::keyClick(campo, Qt::Key_F3, Qt::ShiftModifier);
-    EXPECT_EQ(achados->text(), "11 de 13");
+    EXPECT_EQ(achados->text(), QStringLiteral("11 de 13"));
     EXPECT_EQ(janela->paginaAtual(), 0);
 
-    janela->Localizar("não existe");
+    janela->Localizar(QStringLiteral("não existe"));
     EXPECT_EQ(janela->quantidadeAchados(), 0);
-    EXPECT_EQ(achados->text(), "Nada encontrado");
+    EXPECT_EQ(achados->text(), QStringLiteral("Nada encontrado"));
 
     // The search sees what the page shows: the dates, not the times their boxes cut away.
-    janela->Localizar("08:00:01");
+    janela->Localizar(QStringLiteral("08:00:01"));
     EXPECT_EQ(janela->quantidadeAchados(), 0);
-    janela->Localizar("01/05/2024");
+    janela->Localizar(QStringLiteral("01/05/2024"));
     EXPECT_EQ(janela->quantidadeAchados(), 101 + 3);  // each coupon, and the period on each page
 }
 
@@ -250,7 +253,7 @@ TEST_F(Previa, EscFechaABuscaDepoisAJanela) {
     QPointer<TFPreviewRelatorio> janela = mostrar(3);
     QWidget* pagina = janela->findChild<QScrollArea*>();
     QTest::keyClick(pagina, Qt::Key_F, Qt::ControlModifier);
-    auto* campo = janela->findChild<QLineEdit*>("EditLocalizar");
+    auto* campo = janela->findChild<QLineEdit*>(QStringLiteral("EditLocalizar"));
     ASSERT_TRUE(campo->isVisible());
     QTest::keyClick(campo, Qt::Key_Escape);
     EXPECT_FALSE(campo->isVisible());
@@ -262,17 +265,17 @@ TEST_F(Previa, EscFechaABuscaDepoisAJanela) {
 
 TEST_F(Previa, ZoomAumentaDiminuiEAjustaAJanela) {
     TFPreviewRelatorio* janela = mostrar(3);
-    acao(janela, "Aumentar")->trigger();
+    acao(janela, QStringLiteral("Aumentar"))->trigger();
     EXPECT_DOUBLE_EQ(janela->zoom(), 1.25);
-    acao(janela, "Diminuir")->trigger();
-    acao(janela, "Diminuir")->trigger();
+    acao(janela, QStringLiteral("Diminuir"))->trigger();
+    acao(janela, QStringLiteral("Diminuir"))->trigger();
     EXPECT_DOUBLE_EQ(janela->zoom(), 0.8);
 
     auto* rolagem = janela->findChild<QScrollArea*>();
-    acao(janela, "Página inteira")->trigger();
+    acao(janela, QStringLiteral("Página inteira"))->trigger();
     EXPECT_LE(rolagem->widget()->height(), rolagem->viewport()->height());
     EXPECT_LE(rolagem->widget()->width(), rolagem->viewport()->width());
-    acao(janela, "Largura da página")->trigger();
+    acao(janela, QStringLiteral("Largura da página"))->trigger();
     EXPECT_LE(rolagem->widget()->width(), rolagem->viewport()->width());
     EXPECT_GT(rolagem->widget()->width(), rolagem->viewport()->width() - 40);
 }
@@ -280,16 +283,17 @@ TEST_F(Previa, ZoomAumentaDiminuiEAjustaAJanela) {
 // The zoom in use is shown beside its commands, and follows each change, a fitted one included.
 TEST_F(Previa, MostraONivelDeZoom) {
     TFPreviewRelatorio* janela = mostrar(3);
-    auto* nivel = janela->findChild<QLabel*>("lblZoom");
+    auto* nivel = janela->findChild<QLabel*>(QStringLiteral("lblZoom"));
     ASSERT_NE(nivel, nullptr);
     EXPECT_TRUE(nivel->isVisible());
     const auto mostrado = [&] { return QStringLiteral("%1%").arg(qRound(janela->zoom() * 100)); };
     EXPECT_EQ(nivel->text(), mostrado());
     for (const char* comando : {"Aumentar", "Aumentar", "Diminuir", "Página inteira", "Largura da página"}) {
         const double antes = janela->zoom();
-        acao(janela, comando)->trigger();
+        acao(janela, QString::fromUtf8(comando))->trigger();
         EXPECT_EQ(nivel->text(), mostrado()) << comando;
-        if (QString(comando) == "Aumentar") EXPECT_EQ(nivel->text(), QStringLiteral("%1%").arg(qRound(antes * 125)));
+        if (QString::fromUtf8(comando) == QStringLiteral("Aumentar"))
+            EXPECT_EQ(nivel->text(), QStringLiteral("%1%").arg(qRound(antes * 125)));
     }
 }
 
@@ -298,7 +302,7 @@ TEST_F(Previa, MostraONivelDeZoom) {
 TEST_F(Previa, FecharABuscaTiraAsMarcas) {
     TFPreviewRelatorio* janela = mostrar(101);
     QWidget* folha = janela->findChild<QScrollArea*>()->widget();
-    auto* campo = janela->findChild<QLineEdit*>("EditLocalizar");
+    auto* campo = janela->findChild<QLineEdit*>(QStringLiteral("EditLocalizar"));
     const auto marcada = [&] {
         const QImage imagem = folha->grab().toImage();
         return temCor(imagem, QColor(255, 240, 100)) || temCor(imagem, QColor(255, 150, 50));
@@ -314,7 +318,7 @@ TEST_F(Previa, FecharABuscaTiraAsMarcas) {
         } else {
             QToolButton* fechar = nullptr;
             for (QToolButton* b : campo->parentWidget()->findChildren<QToolButton*>())
-                if (b->text() == "Fechar") fechar = b;
+                if (b->text() == QStringLiteral("Fechar")) fechar = b;
             ASSERT_NE(fechar, nullptr);
             QTest::mouseClick(janela->windowHandle(), Qt::LeftButton, {},
                               fechar->mapTo(janela, fechar->rect().center()));
@@ -346,18 +350,18 @@ TEST_F(Previa, ExportaParaOArquivoEscolhido) {
     };
     for (const Caso& c : casos) {
         Dialogos::Mostradas().clear();
-        Dialogos::ProximoArquivo(pasta.filePath(c.escolhido));
-        acao(janela, c.acao)->trigger();
+        Dialogos::ProximoArquivo(pasta.filePath(QString::fromUtf8(c.escolhido)));
+        acao(janela, QString::fromUtf8(c.acao))->trigger();
         ASSERT_TRUE(esperarExportacao(janela));
-        QFile arquivo(pasta.filePath(c.gravado));
+        QFile arquivo(pasta.filePath(QString::fromUtf8(c.gravado)));
         ASSERT_TRUE(arquivo.open(QIODevice::ReadOnly)) << c.gravado;
         EXPECT_TRUE(arquivo.readAll().startsWith(c.inicio)) << c.gravado;
         // The end names the file and offers its folder.
         ASSERT_EQ(Dialogos::Mostradas().size(), 1) << c.gravado;
         const Dialogos::Mensagem m = Dialogos::Mostradas().first();
         EXPECT_EQ(m.icone, Dialogos::Icone::Informacao);
-        EXPECT_EQ(m.texto,
-                  "Relatório exportado para o arquivo:\n" + QDir::toNativeSeparators(pasta.filePath(c.gravado)));
+        EXPECT_EQ(m.texto, QString(QStringLiteral("Relatório exportado para o arquivo:\n") +
+                                   QDir::toNativeSeparators(pasta.filePath(QString::fromUtf8(c.gravado)))));
         EXPECT_EQ(QDir(m.pasta), QDir(pasta.path()));
     }
 }
@@ -383,14 +387,14 @@ TEST_F(Previa, MenuExportarOfereceCadaFormatoComSeuFiltro) {
          "Arquivo PDF (*.pdf);;Planilha do Excel (*.xlsx);;Documento do Word (*.docx);;Arquivo de texto (*.txt)"},
     };
     for (const Caso& c : casos) {
-        QAction* a = acao(janela, c.acao);
+        QAction* a = acao(janela, QString::fromUtf8(c.acao));
         ASSERT_TRUE(a);
-        EXPECT_EQ(a->text(), c.texto);
+        EXPECT_EQ(a->text(), QString::fromUtf8(c.texto));
         a->trigger();  // no answer preloaded: the chooser was cancelled
         ASSERT_FALSE(Dialogos::EscolhasDeArquivo().isEmpty()) << c.acao;
         const Dialogos::Escolha escolha = Dialogos::EscolhasDeArquivo().last();
-        EXPECT_EQ(escolha.titulo, c.titulo);
-        EXPECT_EQ(escolha.filtro, c.filtro);
+        EXPECT_EQ(escolha.titulo, QString::fromUtf8(c.titulo));
+        EXPECT_EQ(escolha.filtro, QString::fromUtf8(c.filtro));
     }
     EXPECT_EQ(Dialogos::EscolhasDeArquivo().size(), qsizetype(std::size(casos)));
     EXPECT_TRUE(QDir(pasta.path()).isEmpty());
@@ -402,10 +406,11 @@ TEST_F(Previa, CtrlSAbreUmaEscolhaDeArquivoDeQualquerFormato) {
     TFPreviewRelatorio* janela = mostrar(3);
     QTest::keyClick(janela->windowHandle(), Qt::Key_S, Qt::ControlModifier);  // no answer: cancelled
     ASSERT_EQ(Dialogos::ArquivosPropostos().size(), 1);
-    EXPECT_TRUE(Dialogos::ArquivosPropostos().first().endsWith(relatorio.preparado()->nomeArquivo + ".pdf"))
+    EXPECT_TRUE(
+        Dialogos::ArquivosPropostos().first().endsWith(relatorio.preparado()->nomeArquivo + QStringLiteral(".pdf")))
         << Dialogos::ArquivosPropostos().first().toStdString();
     QTest::keyClick(janela->windowHandle(), Qt::Key_F, Qt::ControlModifier);
-    ASSERT_TRUE(janela->findChild<QLineEdit*>("EditLocalizar")->hasFocus());
+    ASSERT_TRUE(janela->findChild<QLineEdit*>(QStringLiteral("EditLocalizar"))->hasFocus());
     QTest::keyClick(janela->windowHandle(), Qt::Key_S, Qt::ControlModifier);
     EXPECT_EQ(Dialogos::ArquivosPropostos().size(), 2);
     EXPECT_TRUE(QDir(pasta.path()).isEmpty());
@@ -422,10 +427,10 @@ TEST_F(Previa, CtrlSAbreUmaEscolhaDeArquivoDeQualquerFormato) {
         {"r", "r.pdf", "%PDF"},
     };
     for (const Caso& c : casos) {
-        Dialogos::ProximoArquivo(pasta.filePath(c.escolhido));
+        Dialogos::ProximoArquivo(pasta.filePath(QString::fromUtf8(c.escolhido)));
         QTest::keyClick(janela->windowHandle(), Qt::Key_S, Qt::ControlModifier);
         ASSERT_TRUE(esperarExportacao(janela));
-        QFile arquivo(pasta.filePath(c.gravado));
+        QFile arquivo(pasta.filePath(QString::fromUtf8(c.gravado)));
         ASSERT_TRUE(arquivo.open(QIODevice::ReadOnly)) << c.gravado;
         EXPECT_TRUE(arquivo.readAll().startsWith(c.inicio)) << c.gravado;
     }
@@ -437,7 +442,7 @@ TEST_F(Previa, CtrlSAbreUmaEscolhaDeArquivoDeQualquerFormato) {
 TEST_F(Previa, ExportacaoComecaNaPastaDeSaidaLembraAUltimaEPerguntaAntesDeSubstituir) {
     PastaConfiguracaoTeste configuracao;
     QTemporaryDir saida, outra;
-    configuracao.escreverArquivo("ExportacaoQuelvar.ini",
+    configuracao.escreverArquivo(QStringLiteral("ExportacaoQuelvar.ini"),
                                  "[CONFIG]\r\nDiretorio=" + QDir::toNativeSeparators(saida.path()).toLocal8Bit() +
                                      QDir::separator().toLatin1() + "\r\n");
     TFPreviewRelatorio* janela = mostrar(3);
@@ -446,47 +451,49 @@ TEST_F(Previa, ExportacaoComecaNaPastaDeSaidaLembraAUltimaEPerguntaAntesDeSubsti
         return QDir::toNativeSeparators(d.filePath(arquivo));
     };
 
-    Dialogos::ProximoArquivo(outra.filePath("a.pdf"));
+    Dialogos::ProximoArquivo(outra.filePath(QStringLiteral("a.pdf")));
     janela->Exportar(FormatoExportacao::Pdf);
     ASSERT_TRUE(esperarExportacao(janela));
-    ASSERT_TRUE(QFile::exists(outra.filePath("a.pdf")));
+    ASSERT_TRUE(QFile::exists(outra.filePath(QStringLiteral("a.pdf"))));
 
     // a.pdf exists: Não goes back to the chooser (on a.pdf, in that folder), then b.pdf is new.
-    Dialogos::ProximoArquivo(outra.filePath("a.pdf"));
+    Dialogos::ProximoArquivo(outra.filePath(QStringLiteral("a.pdf")));
     Dialogos::ProximaConfirmacao(false);
-    Dialogos::ProximoArquivo(outra.filePath("b"));
-    const QDateTime antes = QFileInfo(outra.filePath("a.pdf")).lastModified();
+    Dialogos::ProximoArquivo(outra.filePath(QStringLiteral("b")));
+    const QDateTime antes = QFileInfo(outra.filePath(QStringLiteral("a.pdf"))).lastModified();
     QTest::qWait(20);
     janela->Exportar(FormatoExportacao::Pdf);
     ASSERT_TRUE(esperarExportacao(janela));
-    EXPECT_TRUE(QFile::exists(outra.filePath("b.pdf")));
-    EXPECT_EQ(QFileInfo(outra.filePath("a.pdf")).lastModified(), antes) << "a Não must leave the file alone";
+    EXPECT_TRUE(QFile::exists(outra.filePath(QStringLiteral("b.pdf"))));
+    EXPECT_EQ(QFileInfo(outra.filePath(QStringLiteral("a.pdf"))).lastModified(), antes)
+        << "a Não must leave the file alone";
 
     // Sim replaces it.
-    QFile::resize(outra.filePath("a.pdf"), 0);
-    Dialogos::ProximoArquivo(outra.filePath("a"));
+    QFile::resize(outra.filePath(QStringLiteral("a.pdf")), 0);
+    Dialogos::ProximoArquivo(outra.filePath(QStringLiteral("a")));
     Dialogos::ProximaConfirmacao(true);
     janela->Exportar(FormatoExportacao::Pdf);
     ASSERT_TRUE(esperarExportacao(janela));
-    EXPECT_GT(QFileInfo(outra.filePath("a.pdf")).size(), 0);
+    EXPECT_GT(QFileInfo(outra.filePath(QStringLiteral("a.pdf"))).size(), 0);
 
     EXPECT_EQ(Dialogos::ArquivosPropostos(),
-              (QStringList{nativo(saida, nome), nativo(outra, nome), nativo(outra, "a.pdf"), nativo(outra, nome)}));
+              (QStringList{nativo(saida, nome), nativo(outra, nome), nativo(outra, QStringLiteral("a.pdf")),
+                           nativo(outra, nome)}));
     const QString pergunta =
-        QStringLiteral("O arquivo \"%1\" já existe.\nDeseja substituí-lo?").arg(nativo(outra, "a.pdf"));
+        QStringLiteral("O arquivo \"%1\" já existe.\nDeseja substituí-lo?").arg(nativo(outra, QStringLiteral("a.pdf")));
     EXPECT_EQ(avisos().size(), 3);  // the end of each export
     ASSERT_EQ(Dialogos::Mostradas().size() - avisos().size(), 2);
     for (const Dialogos::Mensagem& m : Dialogos::Mostradas()) {
         if (m.icone != Dialogos::Icone::Pergunta) continue;
         EXPECT_EQ(m.texto, pergunta);
-        EXPECT_EQ(m.titulo, "Exportar para PDF");
+        EXPECT_EQ(m.titulo, QStringLiteral("Exportar para PDF"));
         EXPECT_EQ(m.icone, Dialogos::Icone::Pergunta);
     }
 }
 
 TEST_F(Previa, ExportacaoCanceladaNaoGravaNada) {
     TFPreviewRelatorio* janela = mostrar(3);
-    acao(janela, "actExportarPDF")->trigger();  // no answer preloaded: the chooser was cancelled
+    acao(janela, QStringLiteral("actExportarPDF"))->trigger();  // no answer preloaded: the chooser was cancelled
     EXPECT_TRUE(QDir(pasta.path()).isEmpty());
     EXPECT_TRUE(Dialogos::Mostradas().isEmpty());
 }
@@ -499,7 +506,7 @@ constexpr int kCuponsDeUmMesGrande = 75000;
 // no message says it was written.
 TEST_F(Previa, CancelarAExportacaoPelaJanelaMantemOArquivoAnterior) {
     TFPreviewRelatorio* janela = mostrar(kCuponsDeUmMesGrande);
-    const QString caminho = pasta.filePath("r.pdf");
+    const QString caminho = pasta.filePath(QStringLiteral("r.pdf"));
     const QByteArray anterior = "%PDF-1.4 anterior\n" + QByteArray(5000, 'x');
     {
         QFile arquivo(caminho);
@@ -514,12 +521,12 @@ TEST_F(Previa, CancelarAExportacaoPelaJanelaMantemOArquivoAnterior) {
     QPointer<QDialog> andamento = janela->findChild<QDialog*>();
     ASSERT_TRUE(andamento);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(andamento));
-    EXPECT_EQ(andamento->windowTitle(), "Exportar para PDF");
-    auto* rotulo = andamento->findChild<QLabel*>("lblAndamento");
+    EXPECT_EQ(andamento->windowTitle(), QStringLiteral("Exportar para PDF"));
+    auto* rotulo = andamento->findChild<QLabel*>(QStringLiteral("lblAndamento"));
     const QRegularExpression paginas(QStringLiteral("página \\d+ de %1").arg(janela->totalPaginas()));
     EXPECT_TRUE(QTest::qWaitFor([&] { return rotulo->text().contains(paginas); })) << rotulo->text().toStdString();
-    auto* cancelar = andamento->findChild<QPushButton*>("btnCancelar");
-    ASSERT_EQ(cancelar->text(), "Cancelar");
+    auto* cancelar = andamento->findChild<QPushButton*>(QStringLiteral("btnCancelar"));
+    ASSERT_EQ(cancelar->text(), QStringLiteral("Cancelar"));
     QTest::mouseClick(andamento->windowHandle(), Qt::LeftButton, {},
                       cancelar->mapTo(andamento, cancelar->rect().center()));
     ASSERT_TRUE(esperarExportacao(janela));
@@ -527,7 +534,7 @@ TEST_F(Previa, CancelarAExportacaoPelaJanelaMantemOArquivoAnterior) {
     QFile arquivo(caminho);
     ASSERT_TRUE(arquivo.open(QIODevice::ReadOnly));
     EXPECT_TRUE(arquivo.readAll() == anterior);
-    EXPECT_EQ(QDir(pasta.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"r.pdf"}));
+    EXPECT_EQ(QDir(pasta.path()).entryList(QDir::Files | QDir::Hidden), QStringList({QStringLiteral("r.pdf")}));
     EXPECT_TRUE(avisos().isEmpty());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(andamento.isNull());
@@ -544,7 +551,7 @@ TEST_F(Previa, BarraCabeNaTelaComEscalaDe150E200PorCento) {
         janela->resize(int(1280 / escala), int(1024 / escala));
         ASSERT_TRUE(QTest::qWaitFor([&] { return janela->width() == int(1280 / escala); }));
         QCoreApplication::processEvents();
-        const QWidget* mais = barra->findChild<QWidget*>("qt_toolbar_ext_button");
+        const QWidget* mais = barra->findChild<QWidget*>(QStringLiteral("qt_toolbar_ext_button"));
         EXPECT_TRUE(!mais || !mais->isVisible()) << escala;
         for (QAction* a : barra->actions()) {
             if (!a->isVisible() || a->isSeparator()) continue;
@@ -559,7 +566,7 @@ TEST_F(Previa, BarraCabeNaTelaComEscalaDe150E200PorCento) {
 
 TEST_F(Previa, FalhaAoExportarMostraOErroSemDeixarArquivo) {
     TFPreviewRelatorio* janela = mostrar(3);
-    const QString caminho = pasta.filePath("nao-existe/r.pdf");
+    const QString caminho = pasta.filePath(QStringLiteral("nao-existe/r.pdf"));
     Dialogos::ProximoArquivo(caminho);
     janela->Exportar(FormatoExportacao::Pdf);
     ASSERT_TRUE(esperarExportacao(janela));
@@ -583,13 +590,14 @@ TEST_F(Previa, OpcoesDaPreviaEscondemOsComandosAusentes) {
         {{false, BotaoPrevia::Exportar | BotaoPrevia::Localizar}, Qt::NonModal},
     };
     for (const Caso& c : casos) {
-        relatorio.Preparar(cupons(3), "r");
+        relatorio.Preparar(cupons(3), QStringLiteral("r"));
         TFPreviewRelatorio* janela = previas.Mostrar(relatorio, c.opcoes);
         EXPECT_EQ(janela->windowModality(), c.modalidade);
-        EXPECT_EQ(acao(janela, "Aumentar")->isVisible(), c.opcoes.botoes.testFlag(BotaoPrevia::Zoom));
-        EXPECT_EQ(acao(janela, "Localizar")->isVisible(), c.opcoes.botoes.testFlag(BotaoPrevia::Localizar));
-        EXPECT_EQ(acao(janela, "Próxima")->isVisible(), c.opcoes.botoes.testFlag(BotaoPrevia::Navegar));
-        EXPECT_TRUE(acao(janela, "Fechar")->isVisible());
+        EXPECT_EQ(acao(janela, QStringLiteral("Aumentar"))->isVisible(), c.opcoes.botoes.testFlag(BotaoPrevia::Zoom));
+        EXPECT_EQ(acao(janela, QStringLiteral("Localizar"))->isVisible(),
+                  c.opcoes.botoes.testFlag(BotaoPrevia::Localizar));
+        EXPECT_EQ(acao(janela, QStringLiteral("Próxima"))->isVisible(), c.opcoes.botoes.testFlag(BotaoPrevia::Navegar));
+        EXPECT_TRUE(acao(janela, QStringLiteral("Fechar"))->isVisible());
         janela->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
@@ -602,7 +610,7 @@ TEST(SeletorDeArquivo, DatasETamanhosEmPortugues) {
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));  // as the program's start does
     DatasEmPortuguesNosSeletoresDeArquivo();
     QTemporaryDir pasta;
-    QFile arquivo(pasta.filePath("relatorio.pdf"));
+    QFile arquivo(pasta.filePath(QStringLiteral("relatorio.pdf")));
     ASSERT_TRUE(arquivo.open(QIODevice::WriteOnly));
     arquivo.write(QByteArray(1536, 'x'));
     arquivo.close();
@@ -616,12 +624,12 @@ TEST(SeletorDeArquivo, DatasETamanhosEmPortugues) {
         QFileDialog* seletor = nullptr;
         if (!QTest::qWaitFor([&] { return (seletor = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())); }))
             return;
-        if (const auto* lista = seletor->findChild<QTreeView*>("treeView")) {
+        if (const auto* lista = seletor->findChild<QTreeView*>(QStringLiteral("treeView"))) {
             const QAbstractItemModel* modelo = lista->model();
             QModelIndex linha;
             const bool achou = QTest::qWaitFor([&] {
                 for (int i = 0; i < modelo->rowCount(lista->rootIndex()) && !linha.isValid(); ++i) {
-                    if (modelo->index(i, 0, lista->rootIndex()).data().toString() == "relatorio.pdf")
+                    if (modelo->index(i, 0, lista->rootIndex()).data().toString() == QStringLiteral("relatorio.pdf"))
                         linha = modelo->index(i, 0, lista->rootIndex());
                 }
                 return linha.isValid();
@@ -633,10 +641,11 @@ TEST(SeletorDeArquivo, DatasETamanhosEmPortugues) {
         }
         QTest::keyClick(seletor->windowHandle(), Qt::Key_Escape);
     });
-    Dialogos::EscolherArquivoParaSalvar(nullptr, "Exportar para PDF", pasta.path(), "x.pdf", "Arquivo PDF (*.pdf)");
+    Dialogos::EscolherArquivoParaSalvar(nullptr, QStringLiteral("Exportar para PDF"), pasta.path(),
+                                        QStringLiteral("x.pdf"), QStringLiteral("Arquivo PDF (*.pdf)"));
     QLocale::setDefault(anterior);
-    EXPECT_EQ(data, "12/12/2024 10:30");
-    EXPECT_EQ(tamanho, "1,50 KiB");
+    EXPECT_EQ(data, QStringLiteral("12/12/2024 10:30"));
+    EXPECT_EQ(tamanho, QStringLiteral("1,50 KiB"));
 }
 
 // Ctrl+S aimed at an export file of the output folder, as a user who types its name: refused with
@@ -645,7 +654,7 @@ TEST_F(Previa, CtrlSRecusaUmArquivoDeExportacaoDaPastaDeSaida) {
     PastaConfiguracaoTeste configuracao;
     QTemporaryDir saida;
     configuracao.escreverArquivo(
-        "ExportacaoQuelvar.ini",
+        QStringLiteral("ExportacaoQuelvar.ini"),
         "[CONFIG]\r\nDiretorio=" + QDir::toNativeSeparators(saida.path()).toLocal8Bit() + "\r\n");
     const QString exportacao = saida.filePath(QStringLiteral("PROMED - COM RECEITA_052024.TXT"));
     const QByteArray enviado = "H the file sent to Quelvar\r\n";
@@ -659,11 +668,12 @@ TEST_F(Previa, CtrlSRecusaUmArquivoDeExportacaoDaPastaDeSaida) {
     Dialogos::ProximaConfirmacao(true);                                       // were it asked whether to replace it
     QTest::keyClick(janela->windowHandle(), Qt::Key_S, Qt::ControlModifier);  // then cancelled
 
-    const QString proposto = QDir::toNativeSeparators(saida.filePath(relatorio.preparado()->nomeArquivo + ".pdf"));
+    const QString proposto =
+        QDir::toNativeSeparators(saida.filePath(relatorio.preparado()->nomeArquivo + QStringLiteral(".pdf")));
     EXPECT_EQ(Dialogos::ArquivosPropostos(), (QStringList{proposto, proposto}));
     ASSERT_EQ(Dialogos::Mostradas().size(), 1);
     EXPECT_EQ(Dialogos::Mostradas().first().icone, Dialogos::Icone::Aviso);
-    EXPECT_TRUE(Dialogos::Mostradas().first().texto.contains("esse é um arquivo de exportação"))
+    EXPECT_TRUE(Dialogos::Mostradas().first().texto.contains(QStringLiteral("esse é um arquivo de exportação")))
         << Dialogos::Mostradas().first().texto.toStdString();
     QFile f(exportacao);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));

@@ -53,6 +53,6 @@ TEST(Partida, SistemaZuvLegivelPorOutrosAvisaUmaVez) {
         << aviso.texto.toStdString();
     EXPECT_TRUE(aviso.texto.endsWith(QStringLiteral("chmod 600 \"") + caminho + QStringLiteral("\"")))
         << aviso.texto.toStdString();
-    EXPECT_EQ(Dialogos::Mostradas().last().titulo, "Falha");
+    EXPECT_EQ(Dialogos::Mostradas().last().titulo, QStringLiteral("Falha"));
 #endif
 }

@@ -36,10 +36,10 @@ protected:
         ambiente = new Ambiente;
         ambiente->banco.executarScript(ErpDeUmaVenda(QDate(2024, 5, 10)));
         // The branch has its code: the summary is the runs' text alone.
-        ambiente->banco.executarScript(
+        ambiente->banco.executarScript(QStringLiteral(
             "CREATE TABLE quelvar_config_filial (filial_id INT NOT NULL PRIMARY KEY, codigo_quelvar VARCHAR(20) NOT "
-            "NULL DEFAULT '');\nINSERT INTO quelvar_config_filial VALUES (1, '7');\n");
-        ambiente->pasta.escreverArquivo("ExportacaoQuelvar.ini",
+            "NULL DEFAULT '');\nINSERT INTO quelvar_config_filial VALUES (1, '7');\n"));
+        ambiente->pasta.escreverArquivo(QStringLiteral("ExportacaoQuelvar.ini"),
                                         "[CONFIG]\r\nCNPJMatriz=12345678000195\r\nNomeMatriz=Matriz\r\nDiretorio=" +
                                             QDir::toNativeSeparators(ambiente->saida.path()).toLocal8Bit() + "\r\n");
         ambiente->conectar({}, ambiente->rele.endereco());
@@ -57,8 +57,8 @@ protected:
         janela->show();
         janela->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(janela.get()));
-        janela->findChild<CampoData*>("EditDe")->setDate(QDate(2024, 5, 1));
-        janela->findChild<CampoData*>("EditAte")->setDate(QDate(2024, 5, 31));
+        janela->findChild<CampoData*>(QStringLiteral("EditDe"))->setDate(QDate(2024, 5, 1));
+        janela->findChild<CampoData*>(QStringLiteral("EditAte"))->setDate(QDate(2024, 5, 31));
     }
     void TearDown() override {
         janela.reset();
@@ -73,7 +73,7 @@ protected:
         while (janela->gerando() && !prazo.hasExpired()) QTest::qWait(5);
         return Dialogos::Mostradas().isEmpty() ? QString() : Dialogos::Mostradas().first().texto;
     }
-    QString statusLine() const { return janela->findChild<QLabel*>("lblDataBase")->text(); }
+    QString statusLine() const { return janela->findChild<QLabel*>(QStringLiteral("lblDataBase"))->text(); }
 
     static Ambiente* ambiente;
     std::unique_ptr<TFMain> janela;
@@ -98,7 +98,8 @@ TEST_F(Reconexao, ServerStillAwaySaysSoThenRecovers) {
     ASSERT_FALSE(Dialogos::Mostradas().isEmpty());
     EXPECT_EQ(Dialogos::Mostradas().first().icone, Dialogos::Icone::Erro);
     EXPECT_TRUE(statusLine().startsWith(QString::fromUtf8("Sem conexão com "))) << statusLine().toStdString();
-    EXPECT_FALSE(QFile::exists(QDir(ambiente->saida.path()).filePath("PROMED - COM RECEITA_052024.TXT")));
+    EXPECT_FALSE(
+        QFile::exists(QDir(ambiente->saida.path()).filePath(QStringLiteral("PROMED - COM RECEITA_052024.TXT"))));
 
     EXPECT_EQ(gerar(), ComGerado);
     EXPECT_TRUE(statusLine().startsWith(QString::fromUtf8("Conectado à "))) << statusLine().toStdString();
@@ -112,7 +113,7 @@ TEST_F(Reconexao, SettingsWindowAfterTheServerCameBack) {
     QObject::connect(&relogio, &QTimer::timeout, [&] {
         for (QWidget* w : QApplication::topLevelWidgets())
             if (auto* d = qobject_cast<TFConfiguracoesQuelvar*>(w); d && d->isVisible()) {
-                filiais = d->findChild<QTableView*>("gradeFiliais")->model()->rowCount();
+                filiais = d->findChild<QTableView*>(QStringLiteral("gradeFiliais"))->model()->rowCount();
                 d->reject();
             }
     });

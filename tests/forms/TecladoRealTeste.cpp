@@ -35,7 +35,9 @@ public:
             return;
         }
         // -displayfd 1: the server picks a free display and writes its number on stdout.
-        m_processo.start(xvfb, {"-displayfd", "1", "-screen", "0", "1024x768x24", "-nolisten", "tcp"});
+        m_processo.start(
+            xvfb, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
+                   QStringLiteral("1024x768x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
         const QDeadlineTimer prazo(10000);
         while (!m_processo.canReadLine() && m_processo.state() != QProcess::NotRunning && !prazo.hasExpired())
             m_processo.waitForReadyRead(100);
@@ -65,7 +67,7 @@ protected:
             << "xdotool is missing (scripts/setup installs it)";
         if (!x.erro().isEmpty()) GTEST_SKIP() << "no X server could be started: " << x.erro().toStdString();
         banco.executarScript(ErpDeUmaVenda(diaDoMesPassado()));
-        pasta.escreverSistemaZuv(banco.nome(), {"[FilialMatriz]", "CodFisica=1"});
+        pasta.escreverSistemaZuv(banco.nome(), {QStringLiteral("[FilialMatriz]"), QStringLiteral("CodFisica=1")});
         ASSERT_TRUE(saida.isValid());
         // The program reads its settings beside its executable.
         programa = pasta.caminho() + QStringLiteral("ExportacaoQuelvar");
@@ -79,9 +81,9 @@ protected:
     }
 
     void configurar(bool comCnpj) {
-        pasta.escreverArquivo("ExportacaoQuelvar.ini", "[CONFIG]\r\nDiretorio=" + saida.path().toLocal8Bit() + "/\r\n" +
-                                                           (comCnpj ? "CNPJMatriz=12345678000195\r\n" : "") +
-                                                           "NomeMatriz=Matriz\r\n");
+        pasta.escreverArquivo(QStringLiteral("ExportacaoQuelvar.ini"),
+                              "[CONFIG]\r\nDiretorio=" + saida.path().toLocal8Bit() + "/\r\n" +
+                                  (comCnpj ? "CNPJMatriz=12345678000195\r\n" : "") + "NomeMatriz=Matriz\r\n");
     }
 
     QProcessEnvironment ambienteX() const {
@@ -101,12 +103,14 @@ protected:
     // Each visible window whose title matches the pattern: its frame's top left on the screen.
     QList<QPoint> posicoes(const QString& titulo) const {
         QList<QPoint> lista;
-        const QString ids = xdotool({"search", "--onlyvisible", "--name", titulo});
+        const QString ids =
+            xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"), titulo});
         for (const QString& id : ids.split(u'\n', Qt::SkipEmptyParts)) {
             QPoint ponto;
-            for (const QString& linha : xdotool({"getwindowgeometry", "--shell", id}).split(u'\n')) {
-                if (linha.startsWith("X=")) ponto.setX(linha.mid(2).toInt());
-                if (linha.startsWith("Y=")) ponto.setY(linha.mid(2).toInt());
+            for (const QString& linha :
+                 xdotool({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), id}).split(u'\n')) {
+                if (linha.startsWith(QStringLiteral("X="))) ponto.setX(linha.mid(2).toInt());
+                if (linha.startsWith(QStringLiteral("Y="))) ponto.setY(linha.mid(2).toInt());
             }
             lista << ponto;
         }
@@ -114,7 +118,8 @@ protected:
     }
     // The visible windows whose title matches the pattern.
     int janelas(const QString& titulo) const {
-        const QString ids = xdotool({"search", "--onlyvisible", "--name", titulo});
+        const QString ids =
+            xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"), titulo});
         return ids.isEmpty() ? 0 : int(ids.split(u'\n').size());
     }
     // Waits until `quantas` such windows are visible; false on timeout.
@@ -128,7 +133,7 @@ protected:
     }
     // What a second, unwanted action would need to show up.
     static void folga() { QThread::msleep(1500); }
-    void tecla(const char* nome) const { xdotool({"key", nome}); }
+    void tecla(const char* nome) const { xdotool({QStringLiteral("key"), QString::fromUtf8(nome)}); }
 
     void iniciar() {
         execucao.setProcessEnvironment(ambienteX());
@@ -137,13 +142,16 @@ protected:
         // The pointer rests on the company field and clicks it: with no window manager the key
         // focus follows the pointer, and the field gets the focus.
         const QStringList geometria =
-            xdotool({"search", "--onlyvisible", "--name", Principal, "getwindowgeometry", "--shell"}).split(u'\n');
+            xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"), Principal,
+                     QStringLiteral("getwindowgeometry"), QStringLiteral("--shell")})
+                .split(u'\n');
         int esquerda = 0, topo = 0;
         for (const QString& linha : geometria) {
-            if (linha.startsWith("X=")) esquerda = linha.mid(2).toInt();
-            if (linha.startsWith("Y=")) topo = linha.mid(2).toInt();
+            if (linha.startsWith(QStringLiteral("X="))) esquerda = linha.mid(2).toInt();
+            if (linha.startsWith(QStringLiteral("Y="))) topo = linha.mid(2).toInt();
         }
-        xdotool({"mousemove", QString::number(esquerda + 40), QString::number(topo + 70), "click", "1"});
+        xdotool({QStringLiteral("mousemove"), QString::number(esquerda + 40), QString::number(topo + 70),
+                 QStringLiteral("click"), QStringLiteral("1")});
         QThread::msleep(300);
     }
     // From the company field, `vezes` real Tab presses.
@@ -155,16 +163,21 @@ protected:
     // A click at a point of the main window's client area.
     void clicar(int x, int y) const {
         const QStringList geometria =
-            xdotool({"search", "--onlyvisible", "--name", Principal, "getwindowgeometry", "--shell"}).split(u'\n');
+            xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"), Principal,
+                     QStringLiteral("getwindowgeometry"), QStringLiteral("--shell")})
+                .split(u'\n');
         int esquerda = 0, topo = 0;
         for (const QString& linha : geometria) {
-            if (linha.startsWith("X=")) esquerda = linha.mid(2).toInt();
-            if (linha.startsWith("Y=")) topo = linha.mid(2).toInt();
+            if (linha.startsWith(QStringLiteral("X="))) esquerda = linha.mid(2).toInt();
+            if (linha.startsWith(QStringLiteral("Y="))) topo = linha.mid(2).toInt();
         }
-        xdotool({"mousemove", QString::number(esquerda + x), QString::number(topo + y), "click", "1"});
+        xdotool({QStringLiteral("mousemove"), QString::number(esquerda + x), QString::number(topo + y),
+                 QStringLiteral("click"), QStringLiteral("1")});
         QThread::msleep(200);
     }
-    void digitar(const QString& texto) const { xdotool({"type", "--delay", "40", texto}); }
+    void digitar(const QString& texto) const {
+        xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"), texto});
+    }
 
     const QString Principal = QStringLiteral("^Exporta");
     ServidorX x;
@@ -181,38 +194,39 @@ TEST_F(TecladoReal, CadaTeclaAgeUmaVez) {
 
     // F3 without a CNPJ: one warning; Return closes it and no second one follows.
     tecla("F3");
-    ASSERT_TRUE(esperar("^Aten", 1));
+    ASSERT_TRUE(esperar(QStringLiteral("^Aten"), 1));
     tecla("Return");
-    ASSERT_TRUE(esperar("^Aten", 0));
+    ASSERT_TRUE(esperar(QStringLiteral("^Aten"), 0));
     folga();
-    EXPECT_EQ(janelas("^Aten"), 0) << "F3 acted twice";
+    EXPECT_EQ(janelas(QStringLiteral("^Aten")), 0) << "F3 acted twice";
 
     // F9: one settings window; Esc closes it and it does not come back.
     tecla("F9");
-    ASSERT_TRUE(esperar("^FConfiguracoesQuelvar$", 1));
+    ASSERT_TRUE(esperar(QStringLiteral("^FConfiguracoesQuelvar$"), 1));
     tecla("Escape");
-    ASSERT_TRUE(esperar("^FConfiguracoesQuelvar$", 0));
+    ASSERT_TRUE(esperar(QStringLiteral("^FConfiguracoesQuelvar$"), 0));
     folga();
-    EXPECT_EQ(janelas("^FConfiguracoesQuelvar$"), 0) << "F9 acted twice";
+    EXPECT_EQ(janelas(QStringLiteral("^FConfiguracoesQuelvar$")), 0) << "F9 acted twice";
 
     // F3 with everything set: one run, one summary, one preview.
     configurar(true);
-    const QString arquivo = saida.filePath(
-        QStringLiteral("PROMED - COM RECEITA_%1.TXT").arg(QDate::currentDate().addMonths(-1).toString("MMyyyy")));
+    const QString arquivo =
+        saida.filePath(QStringLiteral("PROMED - COM RECEITA_%1.TXT")
+                           .arg(QDate::currentDate().addMonths(-1).toString(QStringLiteral("MMyyyy"))));
     tecla("F3");
-    ASSERT_TRUE(esperar("^Sucesso$", 1)) << "no summary";
+    ASSERT_TRUE(esperar(QStringLiteral("^Sucesso$"), 1)) << "no summary";
     // Taken away: a second run would write it again.
     ASSERT_TRUE(QFile::remove(arquivo)) << "no export file";
     tecla("Return");
-    ASSERT_TRUE(esperar("^Relat", 1)) << "no preview";
+    ASSERT_TRUE(esperar(QStringLiteral("^Relat"), 1)) << "no preview";
     folga();
-    EXPECT_EQ(janelas("^Sucesso$"), 0) << "a second summary";
-    EXPECT_EQ(janelas("^Relat"), 1);
+    EXPECT_EQ(janelas(QStringLiteral("^Sucesso$")), 0) << "a second summary";
+    EXPECT_EQ(janelas(QStringLiteral("^Relat")), 1);
     EXPECT_FALSE(QFileInfo::exists(arquivo)) << "the file was written again: a second run";
 
     // Esc in the preview closes the preview only; Esc in the main window ends the program.
     tecla("Escape");
-    ASSERT_TRUE(esperar("^Relat", 0));
+    ASSERT_TRUE(esperar(QStringLiteral("^Relat"), 0));
     folga();
     EXPECT_EQ(janelas(Principal), 1);
     tecla("Escape");
@@ -235,7 +249,7 @@ INSERT INTO venda_receita (movment_id, filial_id, apagado) VALUES (2, 1, 'N'), (
     configurar(true);
     iniciar();
     const auto arquivo = [this](const char* mesAno) {
-        return saida.filePath(QStringLiteral("PROMED - COM RECEITA_%1.TXT").arg(mesAno));
+        return saida.filePath(QStringLiteral("PROMED - COM RECEITA_%1.TXT").arg(QLatin1String(mesAno)));
     };
     // A window just shown takes the keyboard once the program has made it active, a moment
     // later on a busy machine.
@@ -243,22 +257,24 @@ INSERT INTO venda_receita (movment_id, filial_id, apagado) VALUES (2, 1, 'N'), (
     // The summary, then the preview, each closed with its key; what went wrong, or empty.
     const auto gerou = [&]() -> std::string {
         tecla("F3");
-        if (!esperar("^Sucesso$", 1)) return janelas("^Aten") ? "refused" : "no summary";
+        if (!esperar(QStringLiteral("^Sucesso$"), 1))
+            return janelas(QStringLiteral("^Aten")) ? "refused" : "no summary";
         assentar();
         tecla("Return");
-        if (!esperar("^Relat", 1)) return "no preview";
+        if (!esperar(QStringLiteral("^Relat"), 1)) return "no preview";
         assentar();
         tecla("Escape");
-        if (!esperar("^Relat", 0)) return "the preview stayed";
+        if (!esperar(QStringLiteral("^Relat"), 0)) return "the preview stayed";
         assentar();
         return "";
     };
     const auto recusou = [&]() -> std::string {
         tecla("F3");
-        if (!esperar("^Aten", 1)) return janelas("^Sucesso$") ? "generated" : "no warning";
+        if (!esperar(QStringLiteral("^Aten"), 1))
+            return janelas(QStringLiteral("^Sucesso$")) ? "generated" : "no warning";
         assentar();
         tecla("Return");
-        if (!esperar("^Aten", 0)) return "the warning stayed";
+        if (!esperar(QStringLiteral("^Aten"), 0)) return "the warning stayed";
         assentar();
         return "";
     };
@@ -268,50 +284,50 @@ INSERT INTO venda_receita (movment_id, filial_id, apagado) VALUES (2, 1, 'N'), (
     {
         SCOPED_TRACE("31122031 over November");
         tabsDesdeAEmpresa(4);
-        digitar("01122031");
+        digitar(QStringLiteral("01122031"));
         tecla("Tab");
-        digitar("30112031");
+        digitar(QStringLiteral("30112031"));
         tecla("shift+Tab");
         tecla("Tab");
-        digitar("31122031");
+        digitar(QStringLiteral("31122031"));
         ASSERT_EQ(gerou(), "");
         EXPECT_TRUE(QFile::remove(arquivo("122031"))) << "the 31st was left out";
     }
     {
         SCOPED_TRACE("a click on the month, then two digits");
         tabsDesdeAEmpresa(5);
-        digitar("31102031");
+        digitar(QStringLiteral("31102031"));
         clicar(finalMes, finalY);
-        digitar("12");
+        digitar(QStringLiteral("12"));
         ASSERT_EQ(gerou(), "");
         EXPECT_TRUE(QFile::remove(arquivo("122031"))) << "the month typed after the click was not taken";
     }
     {
         SCOPED_TRACE("a click on the day and on the year");
         tabsDesdeAEmpresa(5);
-        digitar("01012030");
+        digitar(QStringLiteral("01012030"));
         clicar(finalDia, finalY);
-        digitar("31");
+        digitar(QStringLiteral("31"));
         clicar(finalAno, finalY);
-        digitar("2031");
+        digitar(QStringLiteral("2031"));
         clicar(finalMes, finalY);
-        digitar("12");
+        digitar(QStringLiteral("12"));
         ASSERT_EQ(gerou(), "");
         EXPECT_TRUE(QFile::remove(arquivo("122031")));
     }
     {
         SCOPED_TRACE("29022024");
         tabsDesdeAEmpresa(4);
-        digitar("01022024");
+        digitar(QStringLiteral("01022024"));
         tecla("Tab");
-        digitar("29022024");
+        digitar(QStringLiteral("29022024"));
         ASSERT_EQ(gerou(), "");
         EXPECT_TRUE(QFile::remove(arquivo("022024")));
     }
     for (const char* inexistente : {"29022023", "31042026"}) {
         SCOPED_TRACE(inexistente);
         tabsDesdeAEmpresa(4);
-        digitar(QString::fromLatin1(inexistente).replace(0, 2, "01"));
+        digitar(QString::fromLatin1(inexistente).replace(0, 2, QStringLiteral("01")));
         tecla("Tab");
         digitar(QString::fromLatin1(inexistente));
         ASSERT_EQ(recusou(), "");
@@ -348,13 +364,13 @@ INSERT INTO receber (filial_id, numlanc, movment_id, clientes_id, produto_id, em
     tecla("Right");
     tecla("Right");
     tecla("F3");
-    ASSERT_TRUE(esperar("^Sucesso$", 1)) << "no summary";
+    ASSERT_TRUE(esperar(QStringLiteral("^Sucesso$"), 1)) << "no summary";
     QThread::msleep(300);
     tecla("Return");
-    ASSERT_TRUE(esperar("^Relat", 2)) << "not two previews";
+    ASSERT_TRUE(esperar(QStringLiteral("^Relat"), 2)) << "not two previews";
     folga();
-    const QList<QPoint> promed = posicoes("^Relatório PROMED$");
-    const QList<QPoint> profarm = posicoes("^Relatório PROFARM$");
+    const QList<QPoint> promed = posicoes(QStringLiteral("^Relatório PROMED$"));
+    const QList<QPoint> profarm = posicoes(QStringLiteral("^Relatório PROFARM$"));
     ASSERT_EQ(promed.size(), 1);
     ASSERT_EQ(profarm.size(), 1);
     EXPECT_GE(qAbs(profarm.first().y() - promed.first().y()), 15) << "one preview hides the other's title";

@@ -103,17 +103,17 @@ TEST(Pacote, EntradaDoMenu) {
     QMap<QString, QString> chaves;
     for (const QString& linha : QString::fromUtf8(arquivo.readAll()).split(u'\n'))
         chaves.insert(linha.section(u'=', 0, 0), linha.section(u'=', 1));
-    EXPECT_EQ(chaves.value(QStringLiteral("Exec")), "ExportacaoQuelvar");
+    EXPECT_EQ(chaves.value(QStringLiteral("Exec")), QStringLiteral("ExportacaoQuelvar"));
     EXPECT_TRUE(QFileInfo(pacote->programa(chaves.value(QStringLiteral("Exec")))).isExecutable());
     EXPECT_EQ(chaves.value(QStringLiteral("Icon")), kId);
-    EXPECT_TRUE(chaves.value(QStringLiteral("Categories")).split(u';').contains("Office"))
+    EXPECT_TRUE(chaves.value(QStringLiteral("Categories")).split(u';').contains(QStringLiteral("Office")))
         << chaves.value(QStringLiteral("Categories"));
-    EXPECT_EQ(chaves.value(QStringLiteral("Name")), "Exportação Quelvar");
+    EXPECT_EQ(chaves.value(QStringLiteral("Name")), QStringLiteral("Exportação Quelvar"));
 }
 
 TEST(Pacote, CamposDeControle) {
-    EXPECT_EQ(pacote->campo(QStringLiteral("Package")), "exportacao-quelvar");
-    EXPECT_EQ(pacote->campo(QStringLiteral("Version")), QUELVAR_VERSAO_PACOTE);
+    EXPECT_EQ(pacote->campo(QStringLiteral("Package")), QStringLiteral("exportacao-quelvar"));
+    EXPECT_EQ(pacote->campo(QStringLiteral("Version")), QStringLiteral(QUELVAR_VERSAO_PACOTE));
     EXPECT_EQ(pacote->campo(QStringLiteral("Architecture")),
               executar(QStringLiteral("dpkg"), {QStringLiteral("--print-architecture")}).saida.trimmed());
     // Named by hand: what Qt loads at run time. Found by dpkg-shlibdeps: what the programs link.
@@ -125,8 +125,9 @@ TEST(Pacote, CamposDeControle) {
 
 // What the distribution's own checkers say: errors are faults; lintian's warnings are shown.
 TEST(Pacote, VerificadoresDaDistribuicao) {
-    const Saida entrada = executar(QStringLiteral("desktop-file-validate"),
-                                   {pacote->raiz + "/usr/share/applications/" + kId + ".desktop"});
+    const Saida entrada =
+        executar(QStringLiteral("desktop-file-validate"),
+                 {pacote->raiz + QStringLiteral("/usr/share/applications/") + kId + QStringLiteral(".desktop")});
     EXPECT_EQ(entrada.codigo, 0) << entrada.saida << entrada.erro;
     EXPECT_TRUE(entrada.saida.isEmpty()) << entrada.saida;
     const Saida metadados =
@@ -157,7 +158,7 @@ struct Configuracao {
     QTemporaryDir saida;
     explicit Configuracao(const BancoTeste& banco) {
         pasta.escreverSistemaZuv(banco.nome());
-        const QString ini = QString(kIni).arg(QDir::toNativeSeparators(saida.path()));
+        const QString ini = QString::fromUtf8(kIni).arg(QDir::toNativeSeparators(saida.path()));
         pasta.escreverArquivo(QStringLiteral("ExportacaoQuelvar.ini"), ini.toLatin1());
     }
     QStringList arquivosGerados() const { return QDir(saida.path()).entryList(QDir::Files, QDir::Name); }
@@ -196,9 +197,10 @@ TEST(Instalado, PastaDoUsuarioQuandoAPastaDoProgramaRecusa) {
     const QString doUsuario = casa.path() + QStringLiteral("/.config/ExportacaoQuelvar");
     ASSERT_TRUE(QDir().mkpath(doUsuario));
     for (const char* nome : {"sistema_zuv.ini", "ExportacaoQuelvar.ini"})
-        ASSERT_TRUE(QFile::copy(configuracao.pasta.caminho() + nome, doUsuario + QStringLiteral("/") + nome));
+        ASSERT_TRUE(QFile::copy(configuracao.pasta.caminho() + QLatin1String(nome),
+                                doUsuario + QStringLiteral("/") + QLatin1String(nome)));
 
-    const PastaProtegida protegida(pacote->raiz + "/usr/bin");
+    const PastaProtegida protegida(pacote->raiz + QStringLiteral("/usr/bin"));
     if (!protegida.recusa()) GTEST_SKIP() << "this user can write into any folder";
     QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
     ambiente.remove(QStringLiteral("QUELVAR_PASTA"));
@@ -213,9 +215,9 @@ TEST(Instalado, PastaDoUsuarioQuandoAPastaDoProgramaRecusa) {
 
 // cpack into a folder of its own (its staging tree included), then the unpacked root.
 bool construir(Pacote& p) {
-    const Saida cpack =
-        executar(QUELVAR_CPACK, {QStringLiteral("-G"), QStringLiteral("DEB"), QStringLiteral("--config"),
-                                 QUELVAR_CPACK_CONFIG, QStringLiteral("-B"), p.pasta.path()});
+    const Saida cpack = executar(QStringLiteral(QUELVAR_CPACK),
+                                 {QStringLiteral("-G"), QStringLiteral("DEB"), QStringLiteral("--config"),
+                                  QStringLiteral(QUELVAR_CPACK_CONFIG), QStringLiteral("-B"), p.pasta.path()});
     if (cpack.codigo != 0) {
         std::cerr << "cpack failed:\n" << cpack.saida.toStdString() << cpack.erro.toStdString();
         return false;

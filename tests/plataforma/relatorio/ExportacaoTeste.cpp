@@ -201,16 +201,17 @@ TEST_F(Exportacao, XlsxGuardaNumerosEDatasComFormatoERepeteOsCabecalhosPorPagina
     const CelulaXlsx data = celulas.value(QStringLiteral("E4"));
     EXPECT_NEAR(data.numero.toDouble(), serialExcel(QDateTime(QDate(2024, 5, 2), QTime(0, 0))), 1e-6);
     EXPECT_EQ(data.formato, QStringLiteral("dd/mm/yyyy"));
-    EXPECT_EQ(celulas.value(QStringLiteral("E5")).formato, "dd/mm/yyyy");  // midnight, shown as a date alone
+    EXPECT_EQ(celulas.value(QStringLiteral("E5")).formato,
+              QStringLiteral("dd/mm/yyyy"));  // midnight, shown as a date alone
     for (const auto& [ref, valor] : {std::pair{"F4", 10.5}, {"F5", 20.0}, {"F6", 0.25}}) {
-        EXPECT_DOUBLE_EQ(celulas.value(ref).numero.toDouble(), valor) << ref;
-        EXPECT_EQ(celulas.value(ref).formato, "0.00") << ref;
+        EXPECT_DOUBLE_EQ(celulas.value(QLatin1String(ref)).numero.toDouble(), valor) << ref;
+        EXPECT_EQ(celulas.value(QLatin1String(ref)).formato, QStringLiteral("0.00")) << ref;
     }
 
     // The footer after the last row, with the total as a number.
     EXPECT_EQ(celulas.value(QStringLiteral("A111")).texto, QStringLiteral("Totalização"));
     EXPECT_DOUBLE_EQ(celulas.value(QStringLiteral("F111")).numero.toDouble(), 153.25);
-    EXPECT_EQ(celulas.value(QStringLiteral("F111")).formato, "0.00");
+    EXPECT_EQ(celulas.value(QStringLiteral("F111")).formato, QStringLiteral("0.00"));
     EXPECT_FALSE(celulas.contains(QStringLiteral("A112")));
 
     const QString folha = QString::fromUtf8(parte(caminho, QStringLiteral("xl/worksheets/sheet1.xml")));
@@ -326,8 +327,8 @@ TEST_F(Exportacao, DocxTemAsPaginasDoRelatorioCadaUmaComCabecalhoETabelaPropria)
     EXPECT_EQ(paginas[0].linhas[2],
               QStringList({QStringLiteral("00067890"), QStringLiteral("JOSÉ"), QStringLiteral(""),
                            QStringLiteral("556"), QStringLiteral("03/05/2024"), QStringLiteral("20,00")}));
-    EXPECT_EQ(paginas[1].linhas[1].first(), "90000047");  // the first row of the report's second page
-    EXPECT_EQ(paginas[2].linhas[1].first(), "90000097");
+    EXPECT_EQ(paginas[1].linhas[1].first(), QStringLiteral("90000047"));  // the first row of the report's second page
+    EXPECT_EQ(paginas[2].linhas[1].first(), QStringLiteral("90000097"));
     EXPECT_EQ(paginas[2].linhas.last(),
               QStringList({QStringLiteral("Totalização"), QStringLiteral(""), QStringLiteral(""), QStringLiteral(""),
                            QStringLiteral(""), QStringLiteral("153,25")}));
@@ -573,8 +574,10 @@ TEST_F(Exportacao, DestinoQueEhLinkSimbolicoEhRecusado) {
                 ExportarRelatorio(*preparado, formato, caminho);
                 ADD_FAILURE() << "a link was written through";
             } catch (const Erro& e) {
-                EXPECT_EQ(e.texto(), "Não foi possível gravar o arquivo \"" + QDir::toNativeSeparators(caminho) +
-                                         "\": o destino é um link simbólico; escolha outro nome ou apague o link.");
+                EXPECT_EQ(
+                    e.texto(),
+                    QString(QStringLiteral("Não foi possível gravar o arquivo \"") + QDir::toNativeSeparators(caminho) +
+                            QStringLiteral("\": o destino é um link simbólico; escolha outro nome ou apague o link.")));
             }
         }
     }

@@ -134,7 +134,7 @@ TEST_F(Pintura, SoAsLinhasQueCabemNaCaixaSaoDesenhadas) {
     EXPECT_EQ(nome, QString(nome.size(), u'W'));
     // A caption that wraps into the two lines its box holds keeps both.
     EXPECT_EQ(TextoMostrado(faixa(TipoBanda::CabecalhoColunas).itens[3]).split(u'\n').join(u' '),
-              "Número documento fiscal");
+              QStringLiteral("Número documento fiscal"));
     EXPECT_EQ(TextoMostrado(faixa(TipoBanda::CabecalhoPagina).itens[0]), QStringLiteral("Relatório PROMED"));
 
     // Below the date's line the box stays blank at screen resolutions too (60 to 96 dpi).

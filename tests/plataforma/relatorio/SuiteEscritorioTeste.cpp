@@ -59,11 +59,11 @@ protected:
     QString imprimir(const QString& arquivo) {
         const QString saida = pasta.filePath(QFileInfo(arquivo).suffix());
         QProcess soffice;
-        soffice.start(
-            QStringLiteral("soffice"),
-            {"-env:UserInstallation=" + QUrl::fromLocalFile(pasta.filePath(QStringLiteral("perfil"))).toString(),
-             QStringLiteral("--headless"), QStringLiteral("--convert-to"), QStringLiteral("pdf"),
-             QStringLiteral("--outdir"), saida, arquivo});
+        soffice.start(QStringLiteral("soffice"),
+                      {QStringLiteral("-env:UserInstallation=") +
+                           QUrl::fromLocalFile(pasta.filePath(QStringLiteral("perfil"))).toString(),
+                       QStringLiteral("--headless"), QStringLiteral("--convert-to"), QStringLiteral("pdf"),
+                       QStringLiteral("--outdir"), saida, arquivo});
         EXPECT_TRUE(soffice.waitForFinished(180000)) << "soffice did not finish";
         EXPECT_EQ(soffice.exitCode(), 0) << soffice.readAllStandardError().toStdString();
         const QString pdf = saida + QStringLiteral("/relatorio.pdf");
@@ -104,7 +104,9 @@ protected:
             if (xml.isStartElement() && xml.name() == u"page") {
                 ++pagina;
             } else if (xml.isStartElement() && xml.name() == u"word") {
-                const auto valor = [&](const char* nome) { return xml.attributes().value(nome).toDouble(); };
+                const auto valor = [&](const char* nome) {
+                    return xml.attributes().value(QLatin1String(nome)).toDouble();
+                };
                 const QRectF caixa(QPointF(valor("xMin"), valor("yMin")), QPointF(valor("xMax"), valor("yMax")));
                 resultado.append({pagina, xml.readElementText(), caixa});
             }
@@ -217,11 +219,14 @@ End Sub
 TEST_F(SuiteEscritorio, PlanilhaDeDadosOrdenadaPeloLibreOffice) {
     const QDateTime inicio(QDate(2024, 5, 1), QTime(8, 0));
     const QList<Cupom> cupons = {
-        {"A", "ANA", "0012", 1, inicio, "99.0000"},
-        {"B", "BRUNO", "0012", 2, inicio.addSecs(60), "1234.5000"},
-        {"C", "CARLA", "00ab", 3, inicio.addSecs(120), "10.0000"},
-        {"D", "DAVI", QVariant(), 4, inicio.addSecs(180), "2.5000"},
-        {"E", "EVA", "0007", 5, inicio.addSecs(3600), "100000.0000"},
+        {QStringLiteral("A"), QStringLiteral("ANA"), QStringLiteral("0012"), 1, inicio, QStringLiteral("99.0000")},
+        {QStringLiteral("B"), QStringLiteral("BRUNO"), QStringLiteral("0012"), 2, inicio.addSecs(60),
+         QStringLiteral("1234.5000")},
+        {QStringLiteral("C"), QStringLiteral("CARLA"), QStringLiteral("00ab"), 3, inicio.addSecs(120),
+         QStringLiteral("10.0000")},
+        {QStringLiteral("D"), QStringLiteral("DAVI"), QVariant(), 4, inicio.addSecs(180), QStringLiteral("2.5000")},
+        {QStringLiteral("E"), QStringLiteral("EVA"), QStringLiteral("0007"), 5, inicio.addSecs(3600),
+         QStringLiteral("100000.0000")},
     };
     Relatorio relatorio(ModeloRelPromed());
     PrepararRelatorio(relatorio, QDate(2024, 5, 1), QDate(2024, 5, 31), TabelaCupons(cupons));
@@ -231,7 +236,7 @@ TEST_F(SuiteEscritorio, PlanilhaDeDadosOrdenadaPeloLibreOffice) {
     // A profile of its own, made by a first start; the module then goes where that start put the
     // user's own macros.
     const QString perfil = pasta.filePath(QStringLiteral("perfil-macro"));
-    const QString ambiente = "-env:UserInstallation=" + QUrl::fromLocalFile(perfil).toString();
+    const QString ambiente = QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(perfil).toString();
     const auto soffice = [&](const QStringList& argumentos) {
         QProcess processo;
         processo.start(QStringLiteral("soffice"),
@@ -267,11 +272,13 @@ TEST_F(SuiteEscritorio, PlanilhaDeDadosOrdenadaPeloLibreOffice) {
         SCOPED_TRACE(linhas[i].toStdString());
         const QStringList celulas = linhas[i].split(u'\t');
         ASSERT_EQ(celulas.size(), 6);
-        EXPECT_EQ(celulas[0], esperadas[i].chapa);
+        EXPECT_EQ(celulas[0], QString::fromLatin1(esperadas[i].chapa));
         const QStringList total = celulas[5].mid(1).split(u'|');
         ASSERT_TRUE(celulas[5].startsWith(u'#') && total.size() == 2) << "the total is no number";
         EXPECT_DOUBLE_EQ(total[0].trimmed().toDouble(), esperadas[i].total);
-        EXPECT_TRUE(QRegularExpression(QStringLiteral("^%1$").arg(esperadas[i].mostrado)).match(total[1]).hasMatch())
+        EXPECT_TRUE(QRegularExpression(QStringLiteral("^%1$").arg(QLatin1String(esperadas[i].mostrado)))
+                        .match(total[1])
+                        .hasMatch())
             << total[1].toStdString();
         EXPECT_TRUE(celulas[4].startsWith(u'#')) << "the date and time is no date";
     }

@@ -11,12 +11,12 @@ using Tipo = TabelaDados::Tipo;
 // The three coupons of the query in TabelaConsultaTeste, appended as the export run appends its
 // rows: one row at a time, each cell of its column's type, the texts as bytes or as text.
 TabelaDados tresCuponsAcrescentados() {
-    TabelaDados t({{"chapa_cliente", Tipo::Texto},
-                   {"nome_beneficiario", Tipo::Texto},
-                   {"codigo_quelvar", Tipo::Texto},
-                   {"numero_documento_fiscal", Tipo::Inteiro},
-                   {"datahora", Tipo::DataHora},
-                   {"total_cupom", Tipo::Decimal}});
+    TabelaDados t({{QStringLiteral("chapa_cliente"), Tipo::Texto},
+                   {QStringLiteral("nome_beneficiario"), Tipo::Texto},
+                   {QStringLiteral("codigo_quelvar"), Tipo::Texto},
+                   {QStringLiteral("numero_documento_fiscal"), Tipo::Inteiro},
+                   {QStringLiteral("datahora"), Tipo::DataHora},
+                   {QStringLiteral("total_cupom"), Tipo::Decimal}});
     t.acrescentarLinha();
     t.definirTexto(0, QByteArrayView("00012345"));
     t.definirTexto(1, QByteArrayView("MARIA D'ÁVILA"));
@@ -43,7 +43,7 @@ TabelaDados tresCuponsAcrescentados() {
 TEST(TabelaDadosAcrescentada, CadaValorVoltaComoAConsultaODaria) {
     const TabelaDados t = tresCuponsAcrescentados();
     ASSERT_EQ(t.quantidadeLinhas(), 3);
-    EXPECT_EQ(t.indiceColuna("TOTAL_CUPOM"), 5);
+    EXPECT_EQ(t.indiceColuna(QStringLiteral("TOTAL_CUPOM")), 5);
     EXPECT_EQ(t.valor(0, 1), QVariant(QStringLiteral("MARIA D'ÁVILA")));
     EXPECT_EQ(t.valor(1, 1), QVariant(QStringLiteral("JOSÉ")));
     EXPECT_TRUE(t.nulo(1, 2));
@@ -66,7 +66,7 @@ TEST(TabelaDadosAcrescentada, ValoresDeCadaTipoEOsQueLeemComoNulos) {
     };
     const QDateTime fimDoDia(QDate(9999, 12, 31), QTime(23, 59, 59, 999));
     const Caso casos[] = {
-        {"texto vazio", QString(""), QString("")},
+        {"texto vazio", QStringLiteral(""), QStringLiteral("")},
         {"texto com controle e fora do código", QString::fromUtf16(u"a\tb\u20AC\U0001F600"),
          QString::fromUtf16(u"a\tb\u20AC\U0001F600")},
         {"inteiro negativo", qlonglong(-9000000000LL), qlonglong(-9000000000LL)},
@@ -81,18 +81,18 @@ TEST(TabelaDadosAcrescentada, ValoresDeCadaTipoEOsQueLeemComoNulos) {
         {"nulo", QVariant(), QVariant()},
     };
     for (const Caso& c : casos) {
-        const TabelaDados t({"v"}, {{c.entrada}});
+        const TabelaDados t({QStringLiteral("v")}, {{c.entrada}});
         EXPECT_EQ(t.valor(0, 0), c.lido) << c.nome;
         EXPECT_EQ(t.nulo(0, 0), !c.lido.isValid()) << c.nome;
     }
     // A decimal column takes a decimal's text exactly, and an integer as a whole amount.
-    TabelaDados decimais({{"d", Tipo::Decimal}});
-    for (const QVariant& v : {QVariant("-12.3456"), QVariant(7), QVariant()}) {
+    TabelaDados decimais({{QStringLiteral("d"), Tipo::Decimal}});
+    for (const QVariant& v : {QVariant(QStringLiteral("-12.3456")), QVariant(7), QVariant()}) {
         decimais.acrescentarLinha();
         decimais.definir(0, v);
     }
-    EXPECT_EQ(decimais.valor(0, 0), QVariant("-12.3456"));
-    EXPECT_EQ(decimais.valor(1, 0), QVariant("7.0000"));
+    EXPECT_EQ(decimais.valor(0, 0), QVariant(QStringLiteral("-12.3456")));
+    EXPECT_EQ(decimais.valor(1, 0), QVariant(QStringLiteral("7.0000")));
     EXPECT_FALSE(decimais.valor(2, 0).isValid());
     EXPECT_EQ(decimais.decimal(2, 0), Money());
 }
@@ -104,21 +104,25 @@ TEST(TabelaDadosAcrescentada, RelatorioIgualAoDaConsulta) {
     const PaginaPreparada pagina = relatorio.preparado()->paginas[0];
     EXPECT_EQ(TextosDasFaixas(pagina, T::Dados),
               QList<QStringList>({
-                  {"00012345", "MARIA D'ÁVILA", "0042", "555", "02/05/2024 09:15:30", "10,50"},
-                  {"00067890", "JOSÉ", "", "556", "03/05/2024", "20,00"},
-                  {"00011111", "ANA", "0007", "557", "04/05/2024 18:00:01", "0,25"},
+                  {QStringLiteral("00012345"), QStringLiteral("MARIA D'ÁVILA"), QStringLiteral("0042"),
+                   QStringLiteral("555"), QStringLiteral("02/05/2024 09:15:30"), QStringLiteral("10,50")},
+                  {QStringLiteral("00067890"), QStringLiteral("JOSÉ"), QStringLiteral(""), QStringLiteral("556"),
+                   QStringLiteral("03/05/2024"), QStringLiteral("20,00")},
+                  {QStringLiteral("00011111"), QStringLiteral("ANA"), QStringLiteral("0007"), QStringLiteral("557"),
+                   QStringLiteral("04/05/2024 18:00:01"), QStringLiteral("0,25")},
               }));
-    EXPECT_EQ(TextosDasFaixas(pagina, T::Rodape), QList<QStringList>({{"Totalização", "30,75"}}));
+    EXPECT_EQ(TextosDasFaixas(pagina, T::Rodape),
+              QList<QStringList>({{QStringLiteral("Totalização"), QStringLiteral("30,75")}}));
 }
 
 // A year's report holds some 700,000 coupon rows: each is its cells and its texts' bytes, not a
 // list of variants (some 400 bytes a row, which made a year's report cost a gigabyte).
 TEST(TabelaDadosAcrescentada, LinhasOcupamSeusBytesESuasCelulas) {
-    TabelaDados t({{"chapa", Tipo::Texto},
-                   {"nome", Tipo::Texto},
-                   {"documento", Tipo::Inteiro},
-                   {"datahora", Tipo::DataHora},
-                   {"total", Tipo::Decimal}});
+    TabelaDados t({{QStringLiteral("chapa"), Tipo::Texto},
+                   {QStringLiteral("nome"), Tipo::Texto},
+                   {QStringLiteral("documento"), Tipo::Inteiro},
+                   {QStringLiteral("datahora"), Tipo::DataHora},
+                   {QStringLiteral("total"), Tipo::Decimal}});
     const int linhas = 100000;
     for (int i = 0; i < linhas; ++i) {
         t.acrescentarLinha();
@@ -131,7 +135,7 @@ TEST(TabelaDadosAcrescentada, LinhasOcupamSeusBytesESuasCelulas) {
     // 5 cells of 8 bytes, 40 bytes of text and lengths; the blocks grow by doubling.
     EXPECT_LT(t.bytes() / linhas, 2 * (5 * 8 + 40));
     EXPECT_EQ(t.valor(linhas - 1, 2), QVariant(qlonglong(linhas - 1)));
-    EXPECT_EQ(t.valor(linhas - 1, 1), QVariant("MARIA DA CONCEICAO SILVA"));
+    EXPECT_EQ(t.valor(linhas - 1, 1), QVariant(QStringLiteral("MARIA DA CONCEICAO SILVA")));
 }
 
 }  // namespace
