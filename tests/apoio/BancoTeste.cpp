@@ -30,7 +30,7 @@ QSqlDatabase abrir(const QString& nomeConexao, const QString& banco) {
     if (!db.open()) {
         const QString erro = db.lastError().text();
         throw std::runtime_error(
-            (QStringLiteral("cannot reach the private MariaDB (scripts/mariadb start): ") + erro).toStdString());
+            QString(QStringLiteral("cannot reach the private MariaDB (scripts/mariadb start): ") + erro).toStdString());
     }
     return db;
 }
@@ -110,7 +110,7 @@ void BancoTeste::executarScript(const QString& script) const {
     for (const QString& linha : script.split(u'\n')) {
         const QString l = linha.trimmed();
         if (l.startsWith(QStringLiteral("--")) && atual.trimmed().isEmpty()) continue;
-        atual += linha + '\n';
+        atual += linha + u'\n';
         if (l.endsWith(u';')) {
             atual = atual.trimmed();
             atual.chop(1);

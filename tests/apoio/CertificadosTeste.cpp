@@ -33,9 +33,10 @@ CertificadosTeste::CertificadosTeste() {
     escrever(caminho(QStringLiteral("serial")), "01\n");
     escrever(caminho(QStringLiteral("nomes-vencido.cnf")), "subjectAltName=IP:127.0.0.1,DNS:localhost\n");
     escrever(caminho(QStringLiteral("ca.cnf")),
-             ("[ca]\ndefault_ca=teste\n[teste]\ndatabase=" + caminho(QStringLiteral("index.txt")) +
-              "\nnew_certs_dir=" + m_dir.path() + "\nserial=" + caminho(QStringLiteral("serial")) +
-              "\ndefault_md=sha256\npolicy=politica\n[politica]\ncommonName=supplied\n")
+             QString(QStringLiteral("[ca]\ndefault_ca=teste\n[teste]\ndatabase=") +
+                     caminho(QStringLiteral("index.txt")) + QStringLiteral("\nnew_certs_dir=") + m_dir.path() +
+                     QStringLiteral("\nserial=") + caminho(QStringLiteral("serial")) +
+                     QStringLiteral("\ndefault_md=sha256\npolicy=politica\n[politica]\ncommonName=supplied\n"))
                  .toUtf8());
     openssl({QStringLiteral("ca"), QStringLiteral("-batch"), QStringLiteral("-notext"), QStringLiteral("-config"),
              caminho(QStringLiteral("ca.cnf")), QStringLiteral("-cert"), ca(), QStringLiteral("-keyfile"),
@@ -49,7 +50,7 @@ QStringList CertificadosTeste::argumentosServidor(Servidor servidor) const {
     const QString nome = servidor == Servidor::Correto     ? QStringLiteral("servidor")
                          : servidor == Servidor::OutroNome ? QStringLiteral("outro-nome")
                                                            : QStringLiteral("vencido");
-    return {"--ssl-ca=" + ca(), QStringLiteral("--ssl-cert=") + caminho(nome + QStringLiteral(".pem")),
+    return {QStringLiteral("--ssl-ca=") + ca(), QStringLiteral("--ssl-cert=") + caminho(nome + QStringLiteral(".pem")),
             QStringLiteral("--ssl-key=") + caminho(nome + QStringLiteral(".key"))};
 }
 
@@ -64,14 +65,16 @@ void CertificadosTeste::openssl(const QStringList& argumentos) const {
 
 void CertificadosTeste::pedido(const QString& nome, const QString& nomeComum) const {
     openssl({QStringLiteral("req"), QStringLiteral("-newkey"), QStringLiteral("rsa:2048"), QStringLiteral("-nodes"),
-             QStringLiteral("-keyout"), caminho(nome + ".key"), QStringLiteral("-out"), caminho(nome + ".csr"),
-             QStringLiteral("-subj"), QStringLiteral("/CN=") + nomeComum});
+             QStringLiteral("-keyout"), caminho(nome + QStringLiteral(".key")), QStringLiteral("-out"),
+             caminho(nome + QStringLiteral(".csr")), QStringLiteral("-subj"), QStringLiteral("/CN=") + nomeComum});
 }
 
 void CertificadosTeste::assinar(const QString& nome, const QString& nomesAlternativos) const {
-    escrever(caminho(nome + ".cnf"), ("subjectAltName=" + nomesAlternativos + "\n").toUtf8());
-    openssl({QStringLiteral("x509"), QStringLiteral("-req"), QStringLiteral("-in"), caminho(nome + ".csr"),
-             QStringLiteral("-CA"), ca(), QStringLiteral("-CAkey"), caminho(QStringLiteral("ca.key")),
-             QStringLiteral("-CAcreateserial"), QStringLiteral("-days"), QStringLiteral("3650"), QStringLiteral("-out"),
-             caminho(nome + ".pem"), QStringLiteral("-extfile"), caminho(nome + ".cnf")});
+    escrever(caminho(nome + QStringLiteral(".cnf")),
+             QString(QStringLiteral("subjectAltName=") + nomesAlternativos + u'\n').toUtf8());
+    openssl({QStringLiteral("x509"), QStringLiteral("-req"), QStringLiteral("-in"),
+             caminho(nome + QStringLiteral(".csr")), QStringLiteral("-CA"), ca(), QStringLiteral("-CAkey"),
+             caminho(QStringLiteral("ca.key")), QStringLiteral("-CAcreateserial"), QStringLiteral("-days"),
+             QStringLiteral("3650"), QStringLiteral("-out"), caminho(nome + QStringLiteral(".pem")),
+             QStringLiteral("-extfile"), caminho(nome + QStringLiteral(".cnf"))});
 }

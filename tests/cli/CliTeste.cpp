@@ -44,7 +44,8 @@ const QString kComVazio = QStringLiteral("Arquivo \"COM RECEITA\" não gerado. D
 const QString kSemVazio = QStringLiteral("Arquivo \"SEM RECEITA\" não gerado. Dados não encontrados para a seleção.\n");
 const QString kComMarco = QStringLiteral("PROMED - COM RECEITA_032024.TXT");
 const QString kSemMarco = QStringLiteral("PROFARM - SEM RECEITA_032024.TXT");
-const QStringList kMarco = {"--de", "2024-03-01", "--ate", "2024-03-31"};
+const QStringList kMarco = {QStringLiteral("--de"), QStringLiteral("2024-03-01"), QStringLiteral("--ate"),
+                            QStringLiteral("2024-03-31")};
 const QString kRelComMarco = QStringLiteral("Relatório PROMED - COM RECEITA_032024.");
 const QString kRelSemMarco = QStringLiteral("Relatório PROFARM - SEM RECEITA_032024.");
 const QString kPeriodoMarco = QStringLiteral("Período: 01/03/2024 até 31/03/2024");
@@ -87,13 +88,18 @@ QByteArray lerCom(const QString& programa, const QStringList& argumentos) {
 }
 
 // The texts of a report as a reader of its format finds them.
-QString textoPdf(const QString& caminho) { return QString::fromUtf8(lerCom("pdftotext", {caminho, "-"})); }
+QString textoPdf(const QString& caminho) {
+    return QString::fromUtf8(lerCom(QStringLiteral("pdftotext"), {caminho, QStringLiteral("-")}));
+}
 QString textoXlsx(const QString& caminho) {
-    EXPECT_FALSE(lerCom("unzip", {"-p", caminho, "xl/workbook.xml"}).isEmpty());
-    return QString::fromUtf8(lerCom("unzip", {"-p", caminho, "xl/sharedStrings.xml"}));
+    EXPECT_FALSE(
+        lerCom(QStringLiteral("unzip"), {QStringLiteral("-p"), caminho, QStringLiteral("xl/workbook.xml")}).isEmpty());
+    return QString::fromUtf8(
+        lerCom(QStringLiteral("unzip"), {QStringLiteral("-p"), caminho, QStringLiteral("xl/sharedStrings.xml")}));
 }
 QString textoDocx(const QString& caminho) {
-    return QString::fromUtf8(lerCom("unzip", {"-p", caminho, "word/document.xml"}));
+    return QString::fromUtf8(
+        lerCom(QStringLiteral("unzip"), {QStringLiteral("-p"), caminho, QStringLiteral("word/document.xml")}));
 }
 // The accented letters of these reports have the same byte in Windows-1252 and in Latin-1; a
 // file in UTF-8 would read as "RelatÃ³rio" here.
@@ -108,8 +114,8 @@ struct Ambiente {
     explicit Ambiente(const QString& exportacaoIni, const QString& banco = fixture->nome()) {
         configuracao.escreverSistemaZuv(banco);
         if (!exportacaoIni.isEmpty())
-            configuracao.escreverArquivo("ExportacaoQuelvar.ini",
-                                         QString(exportacaoIni).replace("%1", pastaSaida()).toLatin1());
+            configuracao.escreverArquivo(QStringLiteral("ExportacaoQuelvar.ini"),
+                                         QString(exportacaoIni).replace(QStringLiteral("%1"), pastaSaida()).toLatin1());
     }
     QString pastaSaida() const { return QDir::toNativeSeparators(saida.path()); }
     QString arquivo(const QString& nome) const { return QDir(saida.path()).filePath(nome); }
@@ -121,7 +127,9 @@ struct Ambiente {
     }
     Saida executar(QStringList argumentos,
                    const QProcessEnvironment& ambiente = QProcessEnvironment::systemEnvironment()) const {
-        return ::executar(QStringList{"gerar", "--pasta", configuracao.caminho()} + argumentos, ambiente);
+        return ::executar(
+            QStringList{QStringLiteral("gerar"), QStringLiteral("--pasta"), configuracao.caminho()} + argumentos,
+            ambiente);
     }
 };
 
@@ -129,39 +137,43 @@ const QString kIniCompleto =
     QStringLiteral("[CONFIG]\r\nCNPJMatriz=12.345.678/0001-95\r\nDiretorio=%1\r\nEmpresa=10\r\n");
 
 TEST(Uso, HelpAndBadArguments) {
-    const Saida ajuda = executar({"--help"});
+    const Saida ajuda = executar({QStringLiteral("--help")});
     EXPECT_EQ(ajuda.codigo, 0);
-    EXPECT_TRUE(ajuda.saida.startsWith("Uso: exportacao-quelvar gerar [--empresa N] [--vendas com|sem|ambos]"));
-    EXPECT_TRUE(ajuda.saida.contains("[--relatorio pdf|xlsx|planilha|docx|txt]"));
+    EXPECT_TRUE(
+        ajuda.saida.startsWith(QStringLiteral("Uso: exportacao-quelvar gerar [--empresa N] [--vendas com|sem|ambos]")));
+    EXPECT_TRUE(ajuda.saida.contains(QStringLiteral("[--relatorio pdf|xlsx|planilha|docx|txt]")));
     EXPECT_TRUE(ajuda.erro.isEmpty());
-    EXPECT_EQ(executar({"gerar", "--vendas", "x", "--help"}).codigo, 0);
+    EXPECT_EQ(
+        executar({QStringLiteral("gerar"), QStringLiteral("--vendas"), QStringLiteral("x"), QStringLiteral("--help")})
+            .codigo,
+        0);
 
     const QStringList erradas[] = {
         {},
-        {"exportar"},
-        {"gerar", "extra"},
-        {"gerar", "--empresa"},
-        {"gerar", "--empresa", "abc"},
-        {"gerar", "--vendas", "talvez"},
-        {"gerar", "--data", "emissao"},
-        {"gerar", "--de", "2024-13-01"},
-        {"gerar", "--ate", "31/03/2024"},
-        {"gerar", "--pasta", ""},
-        {"gerar", "--desconhecida"},
-        {"gerar", "--relatorio", "odt"},
-        {"gerar", "--relatorio"},
-        {"gerar", "--de", "-4713-01-01"},
-        {"gerar", "--ate", "1899-12-31"},
-        {"gerar", "--tempo-limite", "0"},
-        {"gerar", "--tempo-limite", "86401"},
-        {"gerar", "--tempo-limite", "dez"},
+        {QStringLiteral("exportar")},
+        {QStringLiteral("gerar"), QStringLiteral("extra")},
+        {QStringLiteral("gerar"), QStringLiteral("--empresa")},
+        {QStringLiteral("gerar"), QStringLiteral("--empresa"), QStringLiteral("abc")},
+        {QStringLiteral("gerar"), QStringLiteral("--vendas"), QStringLiteral("talvez")},
+        {QStringLiteral("gerar"), QStringLiteral("--data"), QStringLiteral("emissao")},
+        {QStringLiteral("gerar"), QStringLiteral("--de"), QStringLiteral("2024-13-01")},
+        {QStringLiteral("gerar"), QStringLiteral("--ate"), QStringLiteral("31/03/2024")},
+        {QStringLiteral("gerar"), QStringLiteral("--pasta"), QStringLiteral("")},
+        {QStringLiteral("gerar"), QStringLiteral("--desconhecida")},
+        {QStringLiteral("gerar"), QStringLiteral("--relatorio"), QStringLiteral("odt")},
+        {QStringLiteral("gerar"), QStringLiteral("--relatorio")},
+        {QStringLiteral("gerar"), QStringLiteral("--de"), QStringLiteral("-4713-01-01")},
+        {QStringLiteral("gerar"), QStringLiteral("--ate"), QStringLiteral("1899-12-31")},
+        {QStringLiteral("gerar"), QStringLiteral("--tempo-limite"), QStringLiteral("0")},
+        {QStringLiteral("gerar"), QStringLiteral("--tempo-limite"), QStringLiteral("86401")},
+        {QStringLiteral("gerar"), QStringLiteral("--tempo-limite"), QStringLiteral("dez")},
     };
     for (const auto& argumentos : erradas) {
-        SCOPED_TRACE(argumentos.join(' ').toStdString());
+        SCOPED_TRACE(argumentos.join(u' ').toStdString());
         const Saida s = executar(argumentos);
         EXPECT_EQ(s.codigo, 2);
         EXPECT_TRUE(s.saida.isEmpty());
-        EXPECT_TRUE(s.erro.contains("Uso: exportacao-quelvar gerar")) << s.erro.toStdString();
+        EXPECT_TRUE(s.erro.contains(QStringLiteral("Uso: exportacao-quelvar gerar"))) << s.erro.toStdString();
     }
 }
 
@@ -171,13 +183,15 @@ TEST(Uso, MessagesInPortuguese) {
         QStringList argumentos;
         QString motivo;
     } casos[] = {
-        {{"gerar", "--empresa"}, "exportacao-quelvar: Faltando valor após '--empresa'.\n"},
-        {{"gerar", "--desconhecida"}, "exportacao-quelvar: Opção desconhecida 'desconhecida'.\n"},
-        {{"gerar", "--de", "-4713-01-01"},
-         "exportacao-quelvar: --de: o ano deve estar entre 1900 e 9999, não \"-4713-01-01\"\n"},
+        {{QStringLiteral("gerar"), QStringLiteral("--empresa")},
+         QStringLiteral("exportacao-quelvar: Faltando valor após '--empresa'.\n")},
+        {{QStringLiteral("gerar"), QStringLiteral("--desconhecida")},
+         QStringLiteral("exportacao-quelvar: Opção desconhecida 'desconhecida'.\n")},
+        {{QStringLiteral("gerar"), QStringLiteral("--de"), QStringLiteral("-4713-01-01")},
+         QStringLiteral("exportacao-quelvar: --de: o ano deve estar entre 1900 e 9999, não \"-4713-01-01\"\n")},
     };
     for (const auto& c : casos) {
-        SCOPED_TRACE(c.argumentos.join(' ').toStdString());
+        SCOPED_TRACE(c.argumentos.join(u' ').toStdString());
         const Saida s = executar(c.argumentos);
         EXPECT_EQ(s.codigo, 2);
         EXPECT_TRUE(s.erro.startsWith(c.motivo)) << s.erro.toStdString();
@@ -186,8 +200,8 @@ TEST(Uso, MessagesInPortuguese) {
 
 TEST(Conexao, RefusedConnectionTextAndExit3) {
     PastaConfiguracaoTeste configuracao;
-    configuracao.escreverArquivo("sistema_zuv.ini", "[ip]\r\nlocal=127.0.0.1:1\r\ndatabase=x\r\n");
-    const Saida s = executar({"gerar", "--pasta", configuracao.caminho()});
+    configuracao.escreverArquivo(QStringLiteral("sistema_zuv.ini"), "[ip]\r\nlocal=127.0.0.1:1\r\ndatabase=x\r\n");
+    const Saida s = executar({QStringLiteral("gerar"), QStringLiteral("--pasta"), configuracao.caminho()});
     EXPECT_EQ(s.codigo, 3);
     EXPECT_TRUE(s.saida.isEmpty());
     const QString inicio = QStringLiteral("Erro ao conectar com o banco de dados.\nDescrição do Erro: ");
@@ -205,38 +219,51 @@ struct CasoRecusa {
 // The main window's checks, in its order and with its texts; exit 1 and no file.
 TEST(Validacao, RefusedWithTheMainWindowsMessages) {
     const CasoRecusa casos[] = {
-        {"no settings file at all", "", {}, kSemCnpj},
-        {"blank CNPJ", "[CONFIG]\r\nCNPJMatriz=   \r\nDiretorio=%1\r\nEmpresa=10\r\n", {}, kSemCnpj},
-        {"blank folder", "[CONFIG]\r\nCNPJMatriz=12345678000195\r\nDiretorio= \r\nEmpresa=10\r\n", {}, kSemDiretorio},
+        {"no settings file at all", QStringLiteral(""), {}, kSemCnpj},
+        {"blank CNPJ", QStringLiteral("[CONFIG]\r\nCNPJMatriz=   \r\nDiretorio=%1\r\nEmpresa=10\r\n"), {}, kSemCnpj},
+        {"blank folder",
+         QStringLiteral("[CONFIG]\r\nCNPJMatriz=12345678000195\r\nDiretorio= \r\nEmpresa=10\r\n"),
+         {},
+         kSemDiretorio},
         {"missing folder",
-         "[CONFIG]\r\nCNPJMatriz=12345678000195\r\nDiretorio=%1/nao-existe\r\nEmpresa=10\r\n",
+         QStringLiteral("[CONFIG]\r\nCNPJMatriz=12345678000195\r\nDiretorio=%1/nao-existe\r\nEmpresa=10\r\n"),
          {},
-         "O Diretório \"%1/nao-existe" + QString(QDir::separator()) +
-             "\" não existe,  acesse \"Configurações ->  Configurações gerais\" e selecione o diretório onde será "
-             "gerado o arquivo\n"},
+         QStringLiteral("O Diretório \"%1/nao-existe") + QString(QDir::separator()) +
+             QStringLiteral(
+                 "\" não existe,  acesse \"Configurações ->  Configurações gerais\" e selecione o diretório onde será "
+                 "gerado o arquivo\n")},
         {"default company 45911 not in the list",
-         "[CONFIG]\r\nCNPJMatriz=12345678000195\r\nDiretorio=%1\r\n",
+         QStringLiteral("[CONFIG]\r\nCNPJMatriz=12345678000195\r\nDiretorio=%1\r\n"),
          {},
-         "Selecione a Empresa desejada.\n"},
+         QStringLiteral("Selecione a Empresa desejada.\n")},
         {"CNPJ with letters",
-         "[CONFIG]\r\nCNPJMatriz=12AB5678CD0195\r\nDiretorio=%1\r\nEmpresa=10\r\n",
+         QStringLiteral("[CONFIG]\r\nCNPJMatriz=12AB5678CD0195\r\nDiretorio=%1\r\nEmpresa=10\r\n"),
          {},
-         kCnpjInvalido.arg("12AB5678CD0195")},
+         kCnpjInvalido.arg(QStringLiteral("12AB5678CD0195"))},
         {"CNPJ of 24 digits",
-         "[CONFIG]\r\nCNPJMatriz=123456780001951234567890\r\nDiretorio=%1\r\nEmpresa=10\r\n",
+         QStringLiteral("[CONFIG]\r\nCNPJMatriz=123456780001951234567890\r\nDiretorio=%1\r\nEmpresa=10\r\n"),
          {},
-         kCnpjInvalido.arg("123456780001951234567890")},
+         kCnpjInvalido.arg(QStringLiteral("123456780001951234567890"))},
         {"CNPJ with wrong check digits",
-         "[CONFIG]\r\nCNPJMatriz=12.345.678/0001-90\r\nDiretorio=%1\r\nEmpresa=10\r\n",
+         QStringLiteral("[CONFIG]\r\nCNPJMatriz=12.345.678/0001-90\r\nDiretorio=%1\r\nEmpresa=10\r\n"),
          {},
-         kCnpjInvalido.arg("12.345.678/0001-90")},
+         kCnpjInvalido.arg(QStringLiteral("12.345.678/0001-90"))},
         {"an 8-digit number the settings window takes",
-         "[CONFIG]\r\nCNPJMatriz=12345674\r\nDiretorio=%1\r\nEmpresa=10\r\n",
+         QStringLiteral("[CONFIG]\r\nCNPJMatriz=12345674\r\nDiretorio=%1\r\nEmpresa=10\r\n"),
          {},
-         kCnpjInvalido.arg("12345674")},
-        {"unknown company", kIniCompleto, {"--empresa", "99"}, "Selecione a Empresa desejada.\n"},
-        {"deleted company", kIniCompleto, {"--empresa", "30"}, "Selecione a Empresa desejada.\n"},
-        {"company with apagado NULL", kIniCompleto, {"--empresa", "40"}, "Selecione a Empresa desejada.\n"},
+         kCnpjInvalido.arg(QStringLiteral("12345674"))},
+        {"unknown company",
+         kIniCompleto,
+         {QStringLiteral("--empresa"), QStringLiteral("99")},
+         QStringLiteral("Selecione a Empresa desejada.\n")},
+        {"deleted company",
+         kIniCompleto,
+         {QStringLiteral("--empresa"), QStringLiteral("30")},
+         QStringLiteral("Selecione a Empresa desejada.\n")},
+        {"company with apagado NULL",
+         kIniCompleto,
+         {QStringLiteral("--empresa"), QStringLiteral("40")},
+         QStringLiteral("Selecione a Empresa desejada.\n")},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.nome);
@@ -244,8 +271,9 @@ TEST(Validacao, RefusedWithTheMainWindowsMessages) {
         const Saida s = ambiente.executar(c.argumentos + kMarco);
         EXPECT_EQ(s.codigo, 1);
         EXPECT_TRUE(s.saida.isEmpty());
-        EXPECT_EQ(s.erro,
-                  c.mensagem.contains("%1") ? QString(c.mensagem).replace("%1", ambiente.pastaSaida()) : c.mensagem);
+        EXPECT_EQ(s.erro, c.mensagem.contains(QStringLiteral("%1"))
+                              ? QString(c.mensagem).replace(QStringLiteral("%1"), ambiente.pastaSaida())
+                              : c.mensagem);
         EXPECT_TRUE(ambiente.arquivos().isEmpty());
     }
 }
@@ -257,25 +285,33 @@ TEST(Validacao, PeriodBackwardsRefused) {
         QStringList argumentos;
         QString mensagem;
     } casos[] = {
-        {{"--de", "2024-04-01", "--ate", "2024-03-31"},
-         "Período inválido: a data inicial (01/04/2024) é posterior à data final (31/03/2024).\n"},
-        {{"--de", "9999-01-01"}, "Período inválido: a data inicial (01/01/9999) é posterior à data final ("},
+        {{QStringLiteral("--de"), QStringLiteral("2024-04-01"), QStringLiteral("--ate"), QStringLiteral("2024-03-31")},
+         QStringLiteral("Período inválido: a data inicial (01/04/2024) é posterior à data final (31/03/2024).\n")},
+        {{QStringLiteral("--de"), QStringLiteral("9999-01-01")},
+         QStringLiteral("Período inválido: a data inicial (01/01/9999) é posterior à data final (")},
     };
     PastaConfiguracaoTeste semServidor;
-    semServidor.escreverArquivo("sistema_zuv.ini", "[ip]\r\nlocal=127.0.0.1:1\r\ndatabase=x\r\n");
+    semServidor.escreverArquivo(QStringLiteral("sistema_zuv.ini"), "[ip]\r\nlocal=127.0.0.1:1\r\ndatabase=x\r\n");
     for (const auto& c : casos) {
-        SCOPED_TRACE(c.argumentos.join(' ').toStdString());
+        SCOPED_TRACE(c.argumentos.join(u' ').toStdString());
         const Ambiente ambiente(kIniCompleto);
         const Saida s = ambiente.executar(c.argumentos);
         EXPECT_EQ(s.codigo, 1);
         EXPECT_TRUE(s.saida.isEmpty());
         EXPECT_TRUE(s.erro.startsWith(c.mensagem)) << s.erro.toStdString();
         EXPECT_TRUE(ambiente.arquivos().isEmpty());
-        EXPECT_EQ(executar(QStringList{"gerar", "--pasta", semServidor.caminho()} + c.argumentos).codigo, 1);
+        EXPECT_EQ(executar(QStringList{QStringLiteral("gerar"), QStringLiteral("--pasta"), semServidor.caminho()} +
+                           c.argumentos)
+                      .codigo,
+                  1);
     }
     // The same day at both ends is a period.
     const Ambiente ambiente(kIniCompleto);
-    EXPECT_EQ(ambiente.executar({"--de", "2024-03-05", "--ate", "2024-03-05"}).codigo, 0);
+    EXPECT_EQ(ambiente
+                  .executar({QStringLiteral("--de"), QStringLiteral("2024-03-05"), QStringLiteral("--ate"),
+                             QStringLiteral("2024-03-05")})
+                  .codigo,
+              0);
 }
 
 struct CasoGeracao {
@@ -289,27 +325,38 @@ struct CasoGeracao {
 TEST(Geracao, OneOrTwoRunsAndTheJoinedSummary) {
     const CasoGeracao casos[] = {
         {"with prescription by default", {}, kComGerado, {kComMarco}, kAvisoCom},
-        {"without", {"--vendas", "sem"}, kSemGeradoMarco, {kSemMarco}, kAvisoSem},
+        {"without", {QStringLiteral("--vendas"), QStringLiteral("sem")}, kSemGeradoMarco, {kSemMarco}, kAvisoSem},
         {"both: with first in the summary, without first on disk",
-         {"--vendas", "ambos"},
+         {QStringLiteral("--vendas"), QStringLiteral("ambos")},
          kComGerado + kSemGeradoMarco,
          {kSemMarco, kComMarco},
          kAvisoCom},
-        {"nothing found is a success", {"--empresa", "50"}, kComVazio, {}},
-        {"both, nothing found", {"--empresa", "50", "--vendas", "ambos"}, kComVazio + "\n" + kSemVazio, {}},
-        {"due date", {"--data", "vencimento", "--vendas", "sem"}, kSemGeradoMarco, {kSemMarco}, kAvisoSem},
-        {"entry date", {"--data", "lancamento", "--vendas", "com"}, kComGerado, {kComMarco}, kAvisoCom},
+        {"nothing found is a success", {QStringLiteral("--empresa"), QStringLiteral("50")}, kComVazio, {}},
+        {"both, nothing found",
+         {QStringLiteral("--empresa"), QStringLiteral("50"), QStringLiteral("--vendas"), QStringLiteral("ambos")},
+         kComVazio + QStringLiteral("\n") + kSemVazio,
+         {}},
+        {"due date",
+         {QStringLiteral("--data"), QStringLiteral("vencimento"), QStringLiteral("--vendas"), QStringLiteral("sem")},
+         kSemGeradoMarco,
+         {kSemMarco},
+         kAvisoSem},
+        {"entry date",
+         {QStringLiteral("--data"), QStringLiteral("lancamento"), QStringLiteral("--vendas"), QStringLiteral("com")},
+         kComGerado,
+         {kComMarco},
+         kAvisoCom},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.nome);
         const Ambiente ambiente(kIniCompleto);
-        const QByteArray iniAntes = ambiente.configuracao.lerArquivo("ExportacaoQuelvar.ini");
+        const QByteArray iniAntes = ambiente.configuracao.lerArquivo(QStringLiteral("ExportacaoQuelvar.ini"));
         const Saida s = ambiente.executar(c.argumentos + kMarco);
         EXPECT_EQ(s.codigo, 0);
         EXPECT_EQ(s.saida, c.saida);
         EXPECT_EQ(s.erro, c.erro);  // no progress when stderr is no terminal
         EXPECT_EQ(ambiente.arquivos(), c.arquivos);
-        EXPECT_EQ(ambiente.configuracao.lerArquivo("ExportacaoQuelvar.ini"), iniAntes);
+        EXPECT_EQ(ambiente.configuracao.lerArquivo(QStringLiteral("ExportacaoQuelvar.ini")), iniAntes);
     }
 }
 
@@ -318,7 +365,7 @@ TEST(Geracao, OneOrTwoRunsAndTheJoinedSummary) {
 TEST(Geracao, DefaultsFromTheSettingsFile) {
     const Ambiente ambiente(
         QStringLiteral("[CONFIG]\r\nCNPJMatriz=12345678000195\r\nDiretorio=%1\r\nEmpresa=10\r\nTipoData=1\r\n"));
-    const Saida s = ambiente.executar(QStringList{"--vendas", "sem"} + kMarco);
+    const Saida s = ambiente.executar(QStringList{QStringLiteral("--vendas"), QStringLiteral("sem")} + kMarco);
     ASSERT_EQ(s.codigo, 0) << s.erro.toStdString();
     const QByteArray arquivo = ler(ambiente.arquivo(kSemMarco));
     EXPECT_EQ(arquivo.mid(65 + 2, 50), "C0007N00000000000ABC-90000557290220240000000000450");
@@ -326,7 +373,7 @@ TEST(Geracao, DefaultsFromTheSettingsFile) {
 
 TEST(Geracao, DefaultPeriodIsThePreviousMonth) {
     const QDate mesAnterior = QDate::currentDate().addMonths(-1);
-    const QString dia = mesAnterior.toString("yyyy-MM-01");
+    const QString dia = mesAnterior.toString(QStringLiteral("yyyy-MM-01"));
     fixture->executarScript(
         QStringLiteral(
             "INSERT INTO movment (movment_id, filial_id, numlanc, clientes_id, produto_id) VALUES (100, 1, 9001, 100, "
@@ -339,26 +386,31 @@ TEST(Geracao, DefaultPeriodIsThePreviousMonth) {
     struct Limpar {
         ~Limpar() {
             fixture->executarScript(
-                "DELETE FROM venda_receita WHERE movment_id = 100;\n"
-                "DELETE FROM receber WHERE movment_id = 100;\n"
-                "DELETE FROM movment WHERE movment_id = 100;\n");
+                QStringLiteral("DELETE FROM venda_receita WHERE movment_id = 100;\n"
+                               "DELETE FROM receber WHERE movment_id = 100;\n"
+                               "DELETE FROM movment WHERE movment_id = 100;\n"));
         }
     } limpar;
     const Ambiente ambiente(kIniCompleto);
     const Saida s = ambiente.executar({});
     EXPECT_EQ(s.codigo, 0) << s.erro.toStdString();
     EXPECT_EQ(s.saida, kComGerado);
-    EXPECT_EQ(ambiente.arquivos(), QStringList{"PROMED - COM RECEITA_" + mesAnterior.toString("MMyyyy") + ".TXT"});
+    EXPECT_EQ(ambiente.arquivos(),
+              QStringList{QStringLiteral("PROMED - COM RECEITA_") + mesAnterior.toString(QStringLiteral("MMyyyy")) +
+                          QStringLiteral(".TXT")});
 }
 
 // --relatorio takes each report format by its extension: the help names every one there is.
 TEST(Uso, HelpNamesEveryReportFormat) {
     QStringList palavras;
     for (const TipoExportacao& tipo : TiposExportacao) palavras << QString::fromLatin1(tipo.palavra);
-    const QString ajuda = executar({"--help"}).saida;
-    EXPECT_TRUE(ajuda.contains("[--relatorio " + palavras.join('|') + "]")) << ajuda.toStdString();
+    const QString ajuda = executar({QStringLiteral("--help")}).saida;
+    EXPECT_TRUE(ajuda.contains(QStringLiteral("[--relatorio ") + palavras.join(u'|') + QStringLiteral("]")))
+        << ajuda.toStdString();
     const QString ultima = palavras.takeLast();
-    EXPECT_TRUE(ajuda.contains("formato F (" + palavras.join(", ") + " ou " + ultima + ")")) << ajuda.toStdString();
+    EXPECT_TRUE(ajuda.contains(QStringLiteral("formato F (") + palavras.join(QStringLiteral(", ")) +
+                               QStringLiteral(" ou ") + ultima + QStringLiteral(")")))
+        << ajuda.toStdString();
 }
 
 struct CasoFormato {
@@ -378,21 +430,22 @@ TEST(Relatorio, EachFormatBesideTheExportFile) {
     };
     // As under cron: no runtime folder in the session, and still nothing of Qt's on stderr.
     QProcessEnvironment semPastaDeExecucao = QProcessEnvironment::systemEnvironment();
-    semPastaDeExecucao.remove("XDG_RUNTIME_DIR");
+    semPastaDeExecucao.remove(QStringLiteral("XDG_RUNTIME_DIR"));
     for (const auto& c : casos) {
         SCOPED_TRACE(c.formato);
         const Ambiente ambiente(kIniCompleto);
-        const Saida s = ambiente.executar(QStringList{"--relatorio", c.formato} + kMarco, semPastaDeExecucao);
+        const Saida s = ambiente.executar(
+            QStringList{QStringLiteral("--relatorio"), QString::fromUtf8(c.formato)} + kMarco, semPastaDeExecucao);
         ASSERT_EQ(s.codigo, 0) << s.erro.toStdString();
         EXPECT_EQ(s.erro, kAvisoCom);
-        const QString nome = kRelComMarco + c.formato;
-        EXPECT_EQ(s.saida, kComGerado + QDir::toNativeSeparators(ambiente.arquivo(nome)) + "\n");
+        const QString nome = kRelComMarco + QString::fromUtf8(c.formato);
+        EXPECT_EQ(s.saida, kComGerado + QDir::toNativeSeparators(ambiente.arquivo(nome)) + QStringLiteral("\n"));
         EXPECT_EQ(ambiente.arquivos(), (QStringList{kComMarco, nome}));
         EXPECT_TRUE(ler(ambiente.arquivo(nome)).startsWith(c.inicio));
         const QString texto = c.texto(ambiente.arquivo(nome));
-        EXPECT_TRUE(texto.contains("Relatório PROMED")) << texto.toStdString();
+        EXPECT_TRUE(texto.contains(QStringLiteral("Relatório PROMED"))) << texto.toStdString();
         EXPECT_TRUE(texto.contains(kPeriodoMarco)) << texto.toStdString();
-        EXPECT_TRUE(texto.contains("Zé Ninguém")) << texto.toStdString();
+        EXPECT_TRUE(texto.contains(QStringLiteral("Zé Ninguém"))) << texto.toStdString();
     }
 }
 
@@ -401,10 +454,10 @@ TEST(Relatorio, EachFormatBesideTheExportFile) {
 // the page's title, period or page numbers among the rows.
 TEST(Relatorio, PlanilhaDeDadosUmaLinhaPorCupom) {
     const Ambiente ambiente(kIniCompleto);
-    const Saida s = ambiente.executar(QStringList{"--relatorio", "planilha"} + kMarco);
+    const Saida s = ambiente.executar(QStringList{QStringLiteral("--relatorio"), QStringLiteral("planilha")} + kMarco);
     ASSERT_EQ(s.codigo, 0) << s.erro.toStdString();
-    const QString nome = kRelComMarco + "xlsx";
-    EXPECT_EQ(s.saida, kComGerado + QDir::toNativeSeparators(ambiente.arquivo(nome)) + "\n");
+    const QString nome = kRelComMarco + QStringLiteral("xlsx");
+    EXPECT_EQ(s.saida, kComGerado + QDir::toNativeSeparators(ambiente.arquivo(nome)) + QStringLiteral("\n"));
     ASSERT_EQ(ambiente.arquivos(), (QStringList{kComMarco, nome}));
     const QString caminho = ambiente.arquivo(nome);
     const QString textos = textoXlsx(caminho);
@@ -415,14 +468,17 @@ TEST(Relatorio, PlanilhaDeDadosUmaLinhaPorCupom) {
          {QStringLiteral("Relatório PROMED"), kPeriodoMarco, QStringLiteral("Página"), QStringLiteral("Totalização")})
         EXPECT_FALSE(textos.contains(fora)) << fora.toStdString();
 
-    const QString folha = QString::fromUtf8(lerCom("unzip", {"-p", caminho, "xl/worksheets/sheet1.xml"}));
+    const QString folha = QString::fromUtf8(
+        lerCom(QStringLiteral("unzip"), {QStringLiteral("-p"), caminho, QStringLiteral("xl/worksheets/sheet1.xml")}));
     const int cupons = int(ler(ambiente.arquivo(kComMarco)).count("\r\nC"));
     ASSERT_GT(cupons, 0);
-    EXPECT_EQ(folha.count("<row "), cupons + 1);
+    EXPECT_EQ(folha.count(QStringLiteral("<row ")), cupons + 1);
     EXPECT_TRUE(folha.contains(QStringLiteral("<autoFilter ref=\"A1:F%1\"").arg(cupons + 1))) << folha.toStdString();
-    EXPECT_TRUE(folha.contains("ySplit=\"1\"") && folha.contains("state=\"frozen\"")) << folha.toStdString();
-    const QString estilos = QString::fromUtf8(lerCom("unzip", {"-p", caminho, "xl/styles.xml"}));
-    EXPECT_TRUE(estilos.contains("formatCode=\"#,##0.00\"")) << estilos.toStdString();
+    EXPECT_TRUE(folha.contains(QStringLiteral("ySplit=\"1\"")) && folha.contains(QStringLiteral("state=\"frozen\"")))
+        << folha.toStdString();
+    const QString estilos = QString::fromUtf8(
+        lerCom(QStringLiteral("unzip"), {QStringLiteral("-p"), caminho, QStringLiteral("xl/styles.xml")}));
+    EXPECT_TRUE(estilos.contains(QStringLiteral("formatCode=\"#,##0.00\""))) << estilos.toStdString();
 }
 
 struct CasoRelatorios {
@@ -441,28 +497,37 @@ TEST(Relatorio, OnlyForRunsThatFoundCoupons) {
     const QString semFevereiro = QStringLiteral("Relatório PROFARM - SEM RECEITA_022024.txt");
     const CasoRelatorios casos[] = {
         {"both runs found coupons",
-         QStringList{"--vendas", "ambos"} + kMarco,
+         QStringList{QStringLiteral("--vendas"), QStringLiteral("ambos")} + kMarco,
          kComGerado + kSemGeradoMarco,
-         {kSemMarco, kComMarco, kRelSemMarco + "txt", kRelComMarco + "txt"},
-         {kRelSemMarco + "txt", kRelComMarco + "txt"},
-         {"Maria Antônia", "Zé Ninguém"},
-         {"12345678", "Maria Antônia"}},
+         {kSemMarco, kComMarco, kRelSemMarco + QStringLiteral("txt"), kRelComMarco + QStringLiteral("txt")},
+         {kRelSemMarco + QStringLiteral("txt"), kRelComMarco + QStringLiteral("txt")},
+         {QStringLiteral("Maria Antônia"), QStringLiteral("Zé Ninguém")},
+         {QStringLiteral("12345678"), QStringLiteral("Maria Antônia")}},
         {"both, only the run without prescription found coupons",
-         {"--vendas", "ambos", "--de", "2024-02-01", "--ate", "2024-02-29"},
-         kComVazio + "\n" + kSemGerado,
-         {"PROFARM - SEM RECEITA_022024.TXT", semFevereiro},
+         {QStringLiteral("--vendas"), QStringLiteral("ambos"), QStringLiteral("--de"), QStringLiteral("2024-02-01"),
+          QStringLiteral("--ate"), QStringLiteral("2024-02-29")},
+         kComVazio + QStringLiteral("\n") + kSemGerado,
+         {QStringLiteral("PROFARM - SEM RECEITA_022024.TXT"), semFevereiro},
          {semFevereiro},
-         {"Maria Antônia"},
-         {"Zé Ninguém"}},
-        {"nothing found", QStringList{"--empresa", "50"} + kMarco, kComVazio, {}, {}, {}, {}},
+         {QStringLiteral("Maria Antônia")},
+         {QStringLiteral("Zé Ninguém")}},
+        {"nothing found",
+         QStringList{QStringLiteral("--empresa"), QStringLiteral("50")} + kMarco,
+         kComVazio,
+         {},
+         {},
+         {},
+         {}},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.nome);
         const Ambiente ambiente(kIniCompleto);
-        const Saida s = ambiente.executar(c.argumentos + QStringList{"--relatorio", "txt"});
+        const Saida s =
+            ambiente.executar(c.argumentos + QStringList{QStringLiteral("--relatorio"), QStringLiteral("txt")});
         ASSERT_EQ(s.codigo, 0) << s.erro.toStdString();
         QString saida = c.saida;
-        for (const QString& r : c.relatorios) saida += QDir::toNativeSeparators(ambiente.arquivo(r)) + "\n";
+        for (const QString& r : c.relatorios)
+            saida += QDir::toNativeSeparators(ambiente.arquivo(r)) + QStringLiteral("\n");
         EXPECT_EQ(s.saida, saida);
         EXPECT_EQ(ambiente.arquivos(), c.arquivos);
         for (qsizetype i = 0; i < c.relatorios.size(); ++i) {
@@ -486,9 +551,9 @@ TEST(Falhas, FileAndDatabaseErrorsExit3) {
     {
         SCOPED_TRACE("report file cannot be written");
         const Ambiente ambiente(kIniCompleto);
-        const QString relatorio = ambiente.arquivo(kRelComMarco + "pdf");
+        const QString relatorio = ambiente.arquivo(kRelComMarco + QStringLiteral("pdf"));
         ASSERT_TRUE(QDir().mkpath(relatorio));
-        const Saida s = ambiente.executar(QStringList{"--relatorio", "pdf"} + kMarco);
+        const Saida s = ambiente.executar(QStringList{QStringLiteral("--relatorio"), QStringLiteral("pdf")} + kMarco);
         EXPECT_EQ(s.codigo, 3);
         EXPECT_TRUE(s.saida.isEmpty());
         EXPECT_TRUE(s.erro.contains(QDir::toNativeSeparators(relatorio))) << s.erro.toStdString();
@@ -496,23 +561,25 @@ TEST(Falhas, FileAndDatabaseErrorsExit3) {
     {
         SCOPED_TRACE("database without the products table");
         BancoTeste semProdutos;
-        semProdutos.executar("INSERT INTO empresa (empresa_id, nome) VALUES (10, 'Quelvar')");
-        semProdutos.executar("DROP TABLE produto");
+        semProdutos.executar(QStringLiteral("INSERT INTO empresa (empresa_id, nome) VALUES (10, 'Quelvar')"));
+        semProdutos.executar(QStringLiteral("DROP TABLE produto"));
         const Ambiente ambiente(kIniCompleto, semProdutos.nome());
         const Saida s = ambiente.executar(kMarco);
         EXPECT_EQ(s.codigo, 3);
         EXPECT_TRUE(s.saida.isEmpty());
-        EXPECT_TRUE(s.erro.contains("produto")) << s.erro.toStdString();
+        EXPECT_TRUE(s.erro.contains(QStringLiteral("produto"))) << s.erro.toStdString();
     }
 }
 
 // Numbers too wide for their fields in two coupons: exit 3, the refusal and then one line per
 // value on stderr, each naming its sale and product, nothing on stdout, the older file kept.
 TEST(Falhas, ValuesTooWideOneStderrLineEachExit3) {
-    fixture->executar("UPDATE receber SET quantidade = IF(movment_id = 1, 123456, 234567) WHERE movment_id IN (1, 3)");
+    fixture->executar(QStringLiteral(
+        "UPDATE receber SET quantidade = IF(movment_id = 1, 123456, 234567) WHERE movment_id IN (1, 3)"));
     struct Voltar {
         ~Voltar() {
-            fixture->executar("UPDATE receber SET quantidade = IF(movment_id = 1, 2, 1.5) WHERE movment_id IN (1, 3)");
+            fixture->executar(QStringLiteral(
+                "UPDATE receber SET quantidade = IF(movment_id = 1, 2, 1.5) WHERE movment_id IN (1, 3)"));
         }
     } voltar;
     const Ambiente ambiente(kIniCompleto);
@@ -522,20 +589,22 @@ TEST(Falhas, ValuesTooWideOneStderrLineEachExit3) {
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(antigo);
     }
-    const Saida s = ambiente.executar(QStringList{"--vendas", "sem"} + kMarco);
+    const Saida s = ambiente.executar(QStringList{QStringLiteral("--vendas"), QStringLiteral("sem")} + kMarco);
     EXPECT_EQ(s.codigo, 3);
     EXPECT_TRUE(s.saida.isEmpty()) << s.saida.toStdString();
     const QStringList linhas = s.erro.split(u'\n', Qt::SkipEmptyParts);
     ASSERT_EQ(linhas.size(), 3) << s.erro.toStdString();
-    EXPECT_TRUE(linhas[0].startsWith("Arquivo \"SEM RECEITA\" não gerado: 2 valores de venda não cabem"));
-    EXPECT_EQ(linhas[1],
-              "Filial 1, documento fiscal 555, venda de 01/03/2024 00:00:00, produto 500 (DIPIRONA "
-              "SÓDICA 500MG 10 COMPRIMIDOS): O valor 123456 não cabe no campo \"quantidade\" do registro "
-              "I (5 dígitos).");
+    EXPECT_TRUE(
+        linhas[0].startsWith(QStringLiteral("Arquivo \"SEM RECEITA\" não gerado: 2 valores de venda não cabem")));
+    EXPECT_EQ(
+        linhas[1],
+        QStringLiteral("Filial 1, documento fiscal 555, venda de 01/03/2024 00:00:00, produto 500 (DIPIRONA "
+                       "SÓDICA 500MG 10 COMPRIMIDOS): O valor 123456 não cabe no campo \"quantidade\" do registro "
+                       "I (5 dígitos)."));
     EXPECT_EQ(linhas[2],
-              "Filial 2, documento fiscal 4321, venda de 10/03/2024 12:00:00, produto 503 (Genérico "
-              "Amoxicilina 500mg): O valor 234567 não cabe no campo \"quantidade\" do registro I (5 "
-              "dígitos).");
+              QStringLiteral("Filial 2, documento fiscal 4321, venda de 10/03/2024 12:00:00, produto 503 (Genérico "
+                             "Amoxicilina 500mg): O valor 234567 não cabe no campo \"quantidade\" do registro I (5 "
+                             "dígitos)."));
     EXPECT_EQ(ler(ambiente.arquivo(kSemMarco)), antigo);
     EXPECT_EQ(ambiente.arquivos(), QStringList{kSemMarco});
 }
@@ -546,24 +615,25 @@ TEST(Conexao, MissingSettingsFileAndPortOutOfRange) {
     {
         SCOPED_TRACE("no sistema_zuv.ini");
         PastaConfiguracaoTeste configuracao;
-        configuracao.escreverArquivo("ExportacaoQuelvar.ini", kIniCompleto.toLatin1());
-        const Saida s = executar({"gerar", "--pasta", configuracao.caminho()});
+        configuracao.escreverArquivo(QStringLiteral("ExportacaoQuelvar.ini"), kIniCompleto.toLatin1());
+        const Saida s = executar({QStringLiteral("gerar"), QStringLiteral("--pasta"), configuracao.caminho()});
         EXPECT_EQ(s.codigo, 3);
         EXPECT_TRUE(s.saida.isEmpty());
-        const QString caminho = QDir::toNativeSeparators(configuracao.caminho() + "sistema_zuv.ini");
-        EXPECT_TRUE(s.erro.startsWith(inicio + "O arquivo de configuração \"" + caminho + "\" não foi encontrado. "))
+        const QString caminho = QDir::toNativeSeparators(configuracao.caminho() + QStringLiteral("sistema_zuv.ini"));
+        EXPECT_TRUE(s.erro.startsWith(inicio + QStringLiteral("O arquivo de configuração \"") + caminho +
+                                      QStringLiteral("\" não foi encontrado. ")))
             << s.erro.toStdString();
     }
     for (const char* porta : {"99056", "0", "65536"}) {
         SCOPED_TRACE(porta);
         PastaConfiguracaoTeste configuracao;
-        configuracao.escreverSistemaZuv(fixture->nome(), {}, "127.0.0.1:" + QString::fromLatin1(porta));
-        const Saida s = executar({"gerar", "--pasta", configuracao.caminho()});
+        configuracao.escreverSistemaZuv(fixture->nome(), {}, QStringLiteral("127.0.0.1:") + QString::fromLatin1(porta));
+        const Saida s = executar({QStringLiteral("gerar"), QStringLiteral("--pasta"), configuracao.caminho()});
         EXPECT_EQ(s.codigo, 3);
         EXPECT_EQ(s.erro,
                   inicio + QStringLiteral("A porta %1 do endereço \"127.0.0.1:%1\" não é válida: informe uma porta "
                                           "de 1 a 65535.\n")
-                               .arg(porta));
+                               .arg(QString::fromUtf8(porta)));
     }
 }
 
@@ -579,11 +649,19 @@ struct CasoCorte {
 // else of that run; the same command through a healthy relay then works.
 TEST(Falhas, LostConnectionExit3AndOlderFileKept) {
     const CasoCorte casos[] = {
-        {"in the item read", {"--vendas", "sem"}, "select filial_id, numlanc, classe_produto", 1, kSemMarco},
-        {"in the coupon query", {"--vendas", "com"}, "sum(tmp.valortotal)", 1, kComMarco},
+        {"in the item read",
+         {QStringLiteral("--vendas"), QStringLiteral("sem")},
+         "select filial_id, numlanc, classe_produto",
+         1,
+         kSemMarco},
+        {"in the coupon query",
+         {QStringLiteral("--vendas"), QStringLiteral("com")},
+         "sum(tmp.valortotal)",
+         1,
+         kComMarco},
         // The second run of "ambos" starts right after the first run's report was exported.
         {"after the first run's report",
-         {"--vendas", "ambos", "--relatorio", "pdf"},
+         {QStringLiteral("--vendas"), QStringLiteral("ambos"), QStringLiteral("--relatorio"), QStringLiteral("pdf")},
          "create temporary table tmp_itens_exportacao",
          2,
          kComMarco},
@@ -621,8 +699,9 @@ TEST(Falhas, LostConnectionExit3AndOlderFileKept) {
 class EmCurso {
 public:
     EmCurso(const Ambiente& ambiente, const QStringList& argumentos) {
-        m_processo.start(QStringLiteral(QUELVAR_CLI),
-                         QStringList{"gerar", "--pasta", ambiente.configuracao.caminho()} + argumentos);
+        m_processo.start(QStringLiteral(QUELVAR_CLI), QStringList{QStringLiteral("gerar"), QStringLiteral("--pasta"),
+                                                                  ambiente.configuracao.caminho()} +
+                                                          argumentos);
         EXPECT_TRUE(m_processo.waitForStarted());
         m_pid = m_processo.processId();
     }
@@ -631,7 +710,8 @@ public:
     // group); false when the process is gone.
     bool sinal(const char* nome) {
         if (m_pid <= 0 || m_processo.state() == QProcess::NotRunning) return false;
-        return QProcess::execute("kill", {"-s", nome, QString::number(m_pid)}) == 0;
+        return QProcess::execute(QStringLiteral("kill"),
+                                 {QStringLiteral("-s"), QString::fromUtf8(nome), QString::number(m_pid)}) == 0;
     }
     void matar() { m_processo.kill(); }
     bool terminou() { return m_processo.state() == QProcess::NotRunning || m_processo.waitForFinished(0); }
@@ -654,7 +734,7 @@ QStringList semOutros(QStringList nomes) {
     return nomes;
 }
 
-bool exportacaoValida(const QString& caminho) { return executar({"verificar", caminho}).codigo == 0; }
+bool exportacaoValida(const QString& caminho) { return executar({QStringLiteral("verificar"), caminho}).codigo == 0; }
 
 struct CasoSinal {
     const char* sinal;
@@ -668,12 +748,12 @@ struct CasoSinal {
 // folder.
 TEST(Interrupcao, SignalCancelsOlderFilesKept) {
     const CasoSinal casos[] = {
-        {"INT", 130, {"--vendas", "sem"}, 1},
-        {"TERM", 143, {"--vendas", "sem"}, 1},
-        {"TERM", 143, {"--vendas", "ambos"}, 2},
+        {"INT", 130, {QStringLiteral("--vendas"), QStringLiteral("sem")}, 1},
+        {"TERM", 143, {QStringLiteral("--vendas"), QStringLiteral("sem")}, 1},
+        {"TERM", 143, {QStringLiteral("--vendas"), QStringLiteral("ambos")}, 2},
     };
     for (const CasoSinal& c : casos) {
-        SCOPED_TRACE(std::string(c.sinal) + " " + c.argumentos.join(' ').toStdString());
+        SCOPED_TRACE(std::string(c.sinal) + " " + c.argumentos.join(u' ').toStdString());
         ProxyFalhas rele(ServidorTeste::host(), ServidorTeste::porta());
         const Ambiente ambiente(kIniCompleto);
         ambiente.configuracao.escreverSistemaZuv(fixture->nome(), {}, rele.endereco());
@@ -689,8 +769,8 @@ TEST(Interrupcao, SignalCancelsOlderFilesKept) {
         EXPECT_TRUE(run.sinal(c.sinal));
         const Saida s = run.fim();
         EXPECT_EQ(s.codigo, c.codigo);
-        EXPECT_EQ(s.erro, "Geração cancelada. Nenhum arquivo foi alterado.\n");
-        EXPECT_EQ(s.saida, "");
+        EXPECT_EQ(s.erro, QStringLiteral("Geração cancelada. Nenhum arquivo foi alterado.\n"));
+        EXPECT_EQ(s.saida, QStringLiteral(""));
         EXPECT_EQ(ler(ambiente.arquivo(kComMarco)), antigo);
         EXPECT_EQ(ler(ambiente.arquivo(kSemMarco)), antigo);
         EXPECT_EQ(ambiente.arquivos(), semOutros({kSemMarco, kComMarco}));
@@ -702,12 +782,14 @@ TEST(Interrupcao, SignalCancelsOlderFilesKept) {
 // sent as soon as the temporary file shows, until one lands before the rename.
 TEST(Interrupcao, SignalWhileWritingLeavesNoTemporaryFile) {
     BancoTeste mes;
-    mes.executar("SET @linhas = 20000, @meses = 1");
+    mes.executar(QStringLiteral("SET @linhas = 20000, @meses = 1"));
     mes.executarArquivo(QStringLiteral(QUELVAR_DEMO_SQL));
     const Ambiente ambiente(kIniCompleto, mes.nome());
     const QString profarm = QStringLiteral("PROFARM - SEM RECEITA_012024.TXT");
-    const QStringList argumentos = {"--empresa", "45911",      "--vendas", "sem",
-                                    "--de",      "2024-01-01", "--ate",    "2024-01-31"};
+    const QStringList argumentos = {QStringLiteral("--empresa"), QStringLiteral("45911"),
+                                    QStringLiteral("--vendas"),  QStringLiteral("sem"),
+                                    QStringLiteral("--de"),      QStringLiteral("2024-01-01"),
+                                    QStringLiteral("--ate"),     QStringLiteral("2024-01-31")};
     const QByteArray antigo = "H the file of the last run\r\n";
     bool pegouNaGravacao = false;
     for (int tentativa = 0; tentativa < 20 && !pegouNaGravacao; ++tentativa) {
@@ -720,7 +802,7 @@ TEST(Interrupcao, SignalWhileWritingLeavesNoTemporaryFile) {
         EmCurso run(ambiente, argumentos);
         const auto temporario = [&] {
             for (const QString& nome : ambiente.arquivos())
-                if (nome.startsWith(profarm + ".")) return true;
+                if (nome.startsWith(profarm + QStringLiteral("."))) return true;
             return false;
         };
         while (!temporario() && !run.terminou()) QThread::usleep(200);
@@ -743,32 +825,33 @@ TEST(Interrupcao, KilledRunsLeftoversGoWithTheNextRun) {
     const Ambiente ambiente(kIniCompleto);
     ambiente.configuracao.escreverSistemaZuv(fixture->nome(), {}, rele.endereco());
     rele.segurarResposta("create temporary table tmp_itens_exportacao");
-    EmCurso morto(ambiente, QStringList{"--vendas", "sem"} + kMarco);
+    EmCurso morto(ambiente, QStringList{QStringLiteral("--vendas"), QStringLiteral("sem")} + kMarco);
     ASSERT_TRUE(rele.segurando(60000));
     morto.matar();
     morto.fim(QProcess::CrashExit);
     rele.soltar();
-    ASSERT_TRUE(QFileInfo::exists(ambiente.arquivo("ExportacaoQuelvar.lock")));
+    ASSERT_TRUE(QFileInfo::exists(ambiente.arquivo(QStringLiteral("ExportacaoQuelvar.lock"))));
     // Temporary files as a run killed while writing leaves them, made the way the run makes its
     // own.
     QStringList deixados;
     for (const char* nome :
          {"PROFARM - SEM RECEITA_032024.TXT", "PROFARM - SEM RECEITA_032024.TXT", "PROMED - COM RECEITA_122023.TXT"}) {
-        QTemporaryFile temporario(ambiente.arquivo(QString::fromLatin1(nome) + ".XXXXXX"));
+        QTemporaryFile temporario(ambiente.arquivo(QString::fromLatin1(nome) + QStringLiteral(".XXXXXX")));
         temporario.setAutoRemove(false);
         ASSERT_TRUE(temporario.open());
         temporario.write("H half a file");
         deixados << QFileInfo(temporario.fileName()).fileName();
     }
-    const QStringList alheios = {"PROFARM - SEM RECEITA_032024.TXT.bak", "PROMED - COM RECEITA_032024.TXT.ab",
-                                 "notas.TXT.abcdef", kRelSemMarco + "pdf"};
+    const QStringList alheios = {QStringLiteral("PROFARM - SEM RECEITA_032024.TXT.bak"),
+                                 QStringLiteral("PROMED - COM RECEITA_032024.TXT.ab"),
+                                 QStringLiteral("notas.TXT.abcdef"), kRelSemMarco + QStringLiteral("pdf")};
     for (const QString& nome : alheios) {
         QFile f(ambiente.arquivo(nome));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     }
     ASSERT_TRUE(ambiente.arquivos().contains(deixados.first()));
 
-    const Saida s = ambiente.executar(QStringList{"--vendas", "ambos"} + kMarco);
+    const Saida s = ambiente.executar(QStringList{QStringLiteral("--vendas"), QStringLiteral("ambos")} + kMarco);
     EXPECT_EQ(s.codigo, 0) << s.erro.toStdString();
     EXPECT_EQ(ambiente.arquivos(), semOutros(alheios + QStringList{kSemMarco, kComMarco}));
     EXPECT_TRUE(exportacaoValida(ambiente.arquivo(kSemMarco)));
@@ -781,18 +864,22 @@ TEST(PastaOcupada, SecondGenerationRefusedNamingTheHolder) {
     const Ambiente ambiente(kIniCompleto);
     ambiente.configuracao.escreverSistemaZuv(fixture->nome(), {}, rele.endereco());
     rele.segurarResposta("create temporary table tmp_itens_exportacao");
-    EmCurso primeira(ambiente, QStringList{"--vendas", "ambos"} + kMarco);
+    EmCurso primeira(ambiente, QStringList{QStringLiteral("--vendas"), QStringLiteral("ambos")} + kMarco);
     ASSERT_TRUE(rele.segurando(60000));
 
-    const Saida segunda = ambiente.executar({"--vendas", "ambos", "--de", "2024-03-15", "--ate", "2024-03-31"});
+    const Saida segunda =
+        ambiente.executar({QStringLiteral("--vendas"), QStringLiteral("ambos"), QStringLiteral("--de"),
+                           QStringLiteral("2024-03-15"), QStringLiteral("--ate"), QStringLiteral("2024-03-31")});
     EXPECT_EQ(segunda.codigo, 3);
-    EXPECT_EQ(segunda.saida, "");
-    EXPECT_TRUE(segunda.erro.startsWith("A pasta \"" + ambiente.pastaSaida() + "\" está ocupada por outra geração"))
+    EXPECT_EQ(segunda.saida, QStringLiteral(""));
+    EXPECT_TRUE(segunda.erro.startsWith(QStringLiteral("A pasta \"") + ambiente.pastaSaida() +
+                                        QStringLiteral("\" está ocupada por outra geração")))
         << segunda.erro.toStdString();
-    EXPECT_TRUE(segunda.erro.contains("\"" + QSysInfo::machineHostName() + "\"")) << segunda.erro.toStdString();
+    EXPECT_TRUE(segunda.erro.contains(QStringLiteral("\"") + QSysInfo::machineHostName() + QStringLiteral("\"")))
+        << segunda.erro.toStdString();
     EXPECT_TRUE(segunda.erro.contains(QStringLiteral("processo %1,").arg(primeira.pid())))
         << segunda.erro.toStdString();
-    EXPECT_EQ(ambiente.arquivos(), semOutros({"ExportacaoQuelvar.lock"}));
+    EXPECT_EQ(ambiente.arquivos(), semOutros({QStringLiteral("ExportacaoQuelvar.lock")}));
 
     rele.soltar();
     const Saida s = primeira.fim();
@@ -819,22 +906,24 @@ TEST(TempoLimite, SilentServerEndsTheRunExit3) {
     const QString geracao = QStringLiteral(
         "O servidor de banco de dados ficou 2 segundos sem responder e a geração "
         "foi interrompida.");
-    const QString iniComLimite = kIniCompleto + "TempoLimiteSegundos=2\r\n";
+    const QString iniComLimite = kIniCompleto + QStringLiteral("TempoLimiteSegundos=2\r\n");
     const QString dica = QStringLiteral("Na linha de comando, o tempo limite também pode ser dado com --tempo-limite.");
     const CasoSilencio casos[] = {
         {"connecting",
          kIniCompleto,
          kMarco,
          {},
-         conexao + "O servidor de banco de dados em %1 não respondeu em 15 segundos. ",
+         conexao + QStringLiteral("O servidor de banco de dados em %1 não respondeu em 15 segundos. "),
          false},
-        {"the company list", kIniCompleto, kMarco, "from empresa", "", false},
-        {"temporary table, option", kIniCompleto, QStringList{"--tempo-limite", "2"} + kMarco,
+        {"the company list", kIniCompleto, kMarco, "from empresa", QStringLiteral(""), false},
+        {"temporary table, option", kIniCompleto,
+         QStringList{QStringLiteral("--tempo-limite"), QStringLiteral("2")} + kMarco,
          "create temporary table tmp_itens_exportacao", geracao, true},
         {"temporary table, settings file", iniComLimite, kMarco, "create temporary table tmp_itens_exportacao", geracao,
          true},
-        {"coupon query, option over the settings file", kIniCompleto + "TempoLimiteSegundos=900\r\n",
-         QStringList{"--tempo-limite", "2"} + kMarco, "sum(tmp.valortotal)", geracao, true},
+        {"coupon query, option over the settings file", kIniCompleto + QStringLiteral("TempoLimiteSegundos=900\r\n"),
+         QStringList{QStringLiteral("--tempo-limite"), QStringLiteral("2")} + kMarco, "sum(tmp.valortotal)", geracao,
+         true},
     };
     struct Execucao {
         std::unique_ptr<ProxyFalhas> rele;
@@ -864,22 +953,23 @@ TEST(TempoLimite, SilentServerEndsTheRunExit3) {
         const Saida s = e.run->fim();
         EXPECT_TRUE(e.rele->segurando());
         EXPECT_EQ(s.codigo, 3) << s.erro.toStdString();
-        EXPECT_EQ(s.saida, "");
-        EXPECT_TRUE(s.erro.startsWith(QString(c.erro).replace("%1", e.rele->endereco()))) << s.erro.toStdString();
+        EXPECT_EQ(s.saida, QStringLiteral(""));
+        EXPECT_TRUE(s.erro.startsWith(QString(c.erro).replace(QStringLiteral("%1"), e.rele->endereco())))
+            << s.erro.toStdString();
         EXPECT_EQ(s.erro.contains(dica), c.dicaDaOpcao) << s.erro.toStdString();
         EXPECT_EQ(ler(e.ambiente->arquivo(kComMarco)), antigo);
         EXPECT_EQ(e.ambiente->arquivos(), semOutros({kComMarco}));
     }
 }
 
-Saida verificar(const QStringList& arquivos) { return executar(QStringList{"verificar"} + arquivos); }
+Saida verificar(const QStringList& arquivos) { return executar(QStringList{QStringLiteral("verificar")} + arquivos); }
 
 // Files the command wrote verify, with their summary; the same bytes written on Windows too.
 TEST(Verificar, FilesTheCommandWroteAreValid) {
     const Ambiente ambiente(
         QStringLiteral("[CONFIG]\r\nCNPJMatriz=12.345.678/0001-95\r\nNomeMatriz=Farm\xE1"
                        "cia Quelvar\r\nDiretorio=%1\r\nEmpresa=10\r\n"));
-    ASSERT_EQ(ambiente.executar(QStringList{"--vendas", "ambos"} + kMarco).codigo, 0);
+    ASSERT_EQ(ambiente.executar(QStringList{QStringLiteral("--vendas"), QStringLiteral("ambos")} + kMarco).codigo, 0);
     const QString com = ambiente.arquivo(kComMarco);
     const QString sem = ambiente.arquivo(kSemMarco);
     const Saida s = verificar({com, sem});
@@ -890,16 +980,16 @@ TEST(Verificar, FilesTheCommandWroteAreValid) {
         QStringLiteral("%1/%2/%3 %4:%5")
             .arg(gerado.left(2), gerado.mid(2, 2), gerado.mid(4, 4), gerado.mid(8, 2), gerado.mid(10, 2));
     EXPECT_TRUE(s.saida.startsWith(QDir::toNativeSeparators(com) +
-                                   ": válido\n"
-                                   "  CNPJ: 12.345.678/0001-95 (válido)\n"
-                                   "  Razão social: Farmácia Quelvar\n"
-                                   "  Gerado em: " +
+                                   QStringLiteral(": válido\n"
+                                                  "  CNPJ: 12.345.678/0001-95 (válido)\n"
+                                                  "  Razão social: Farmácia Quelvar\n"
+                                                  "  Gerado em: ") +
                                    quando +
-                                   "\n"
-                                   "  Cupons: 2\n"
-                                   "  Itens: 3\n"
-                                   "  Total: R$ 66,67\n" +
-                                   QDir::toNativeSeparators(sem) + ": válido\n"))
+                                   QStringLiteral("\n"
+                                                  "  Cupons: 2\n"
+                                                  "  Itens: 3\n"
+                                                  "  Total: R$ 66,67\n") +
+                                   QDir::toNativeSeparators(sem) + QStringLiteral(": válido\n")))
         << s.saida.toStdString();
 }
 
@@ -910,16 +1000,17 @@ TEST(Avisos, SistemaZuvLegivelPorOutros) {
 #else
     const Ambiente ambiente(kIniCompleto);
     // The fixture's branches without a code are warned of too, on lines of their own.
-    EXPECT_FALSE(ambiente.executar(kMarco).erro.contains("sistema_zuv.ini"));
-    const QString zuv = ambiente.configuracao.caminho() + "sistema_zuv.ini";
+    EXPECT_FALSE(ambiente.executar(kMarco).erro.contains(QStringLiteral("sistema_zuv.ini")));
+    const QString zuv = ambiente.configuracao.caminho() + QStringLiteral("sistema_zuv.ini");
     ASSERT_TRUE(QFile::setPermissions(zuv, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther));
     const Saida s = ambiente.executar(kMarco);
     EXPECT_EQ(s.codigo, 0) << s.erro.toStdString();
     EXPECT_TRUE(s.saida.startsWith(kComGerado)) << s.saida.toStdString();
-    EXPECT_TRUE(s.erro.startsWith(QString::fromUtf8("Atenção: O arquivo \"") + zuv + "\" guarda o usuário"))
+    EXPECT_TRUE(
+        s.erro.startsWith(QString::fromUtf8("Atenção: O arquivo \"") + zuv + QStringLiteral("\" guarda o usuário")))
         << s.erro.toStdString();
-    EXPECT_TRUE(s.erro.contains("chmod 600 \"" + zuv + "\"\n")) << s.erro.toStdString();
-    EXPECT_EQ(s.erro.count("chmod 600"), 1);
+    EXPECT_TRUE(s.erro.contains(QStringLiteral("chmod 600 \"") + zuv + QStringLiteral("\"\n"))) << s.erro.toStdString();
+    EXPECT_EQ(s.erro.count(QStringLiteral("chmod 600")), 1);
 #endif
 }
 
@@ -938,27 +1029,31 @@ TEST(Verificar, BrokenFilesAndUsage) {
     soLf.replace("\r\n", "\n");
     QByteArray cnpjErrado = bom;
     cnpjErrado[26] = cnpjErrado[26] == '4' ? '5' : '4';
-    const QString lf = gravar("lf.TXT", soLf);
-    const QString cnpj = gravar("cnpj.TXT", cnpjErrado);
-    const Saida s = verificar({ambiente.arquivo(kComMarco), lf, cnpj, ambiente.arquivo("nao-existe.TXT")});
+    const QString lf = gravar(QStringLiteral("lf.TXT"), soLf);
+    const QString cnpj = gravar(QStringLiteral("cnpj.TXT"), cnpjErrado);
+    const Saida s =
+        verificar({ambiente.arquivo(kComMarco), lf, cnpj, ambiente.arquivo(QStringLiteral("nao-existe.TXT"))});
     EXPECT_EQ(s.codigo, 1);
-    EXPECT_TRUE(s.saida.startsWith(QDir::toNativeSeparators(ambiente.arquivo(kComMarco)) + ": válido\n"));
     EXPECT_TRUE(
-        s.saida.contains(QDir::toNativeSeparators(lf) + ": inválido\n  linha 1: a linha termina com LF sem CR\n"))
+        s.saida.startsWith(QDir::toNativeSeparators(ambiente.arquivo(kComMarco)) + QStringLiteral(": válido\n")));
+    EXPECT_TRUE(s.saida.contains(QDir::toNativeSeparators(lf) +
+                                 QStringLiteral(": inválido\n  linha 1: a linha termina com LF sem CR\n")))
         << s.saida.toStdString();
-    EXPECT_TRUE(s.saida.contains(QDir::toNativeSeparators(cnpj) + ": inválido\n  linha 1: CNPJ "))
+    EXPECT_TRUE(s.saida.contains(QDir::toNativeSeparators(cnpj) + QStringLiteral(": inválido\n  linha 1: CNPJ ")))
         << s.saida.toStdString();
-    EXPECT_TRUE(s.saida.contains(QDir::toNativeSeparators(ambiente.arquivo("nao-existe.TXT")) +
-                                 ": não foi possível ler o arquivo."))
+    EXPECT_TRUE(s.saida.contains(QDir::toNativeSeparators(ambiente.arquivo(QStringLiteral("nao-existe.TXT"))) +
+                                 QStringLiteral(": não foi possível ler o arquivo.")))
         << s.saida.toStdString();
 
     EXPECT_EQ(verificar({lf}).codigo, 1);
-    for (const QStringList& errados : {QStringList{}, QStringList{"--empresa", "10", lf}}) {
+    for (const QStringList& errados :
+         {QStringList{}, QStringList{QStringLiteral("--empresa"), QStringLiteral("10"), lf}}) {
         const Saida uso = verificar(errados);
         EXPECT_EQ(uso.codigo, 2);
-        EXPECT_TRUE(uso.erro.contains("exportacao-quelvar verificar ARQUIVO...")) << uso.erro.toStdString();
+        EXPECT_TRUE(uso.erro.contains(QStringLiteral("exportacao-quelvar verificar ARQUIVO...")))
+            << uso.erro.toStdString();
     }
-    EXPECT_TRUE(executar({"--help"}).saida.contains("verificar confere arquivos"));
+    EXPECT_TRUE(executar({QStringLiteral("--help")}).saida.contains(QStringLiteral("verificar confere arquivos")));
 }
 
 // What it prints from a file, and a name a shell's wildcard may bring from the folder, reach the
@@ -995,35 +1090,38 @@ TEST(Historico, TheSecondRunSaysWhatItReplacedAndHistoricoListsBoth) {
     const Saida segunda = ambiente.executar(kMarco);
     ASSERT_EQ(segunda.codigo, 0) << segunda.erro.toStdString();
     EXPECT_TRUE(segunda.saida.startsWith(kComGerado + QDir::toNativeSeparators(ambiente.arquivo(kComMarco)) +
-                                         ": Substituiu o arquivo gerado em "))
+                                         QStringLiteral(": Substituiu o arquivo gerado em ")))
         << segunda.saida.toStdString();
-    EXPECT_TRUE(segunda.saida.endsWith(": nenhum cupom mudou.\n")) << segunda.saida.toStdString();
+    EXPECT_TRUE(segunda.saida.endsWith(QStringLiteral(": nenhum cupom mudou.\n"))) << segunda.saida.toStdString();
 
     const QDir historico(QDir(ambiente.saida.path()).filePath(QStringLiteral("Histórico")));
-    const QStringList guardados = historico.entryList({"PROMED*"}, QDir::Files);
+    const QStringList guardados = historico.entryList({QStringLiteral("PROMED*")}, QDir::Files);
     ASSERT_EQ(guardados.size(), 1);
     EXPECT_EQ(ler(historico.filePath(guardados.first())), anterior);
 
-    const Saida lista = executar({"historico", "--pasta", ambiente.configuracao.caminho()});
+    const Saida lista =
+        executar({QStringLiteral("historico"), QStringLiteral("--pasta"), ambiente.configuracao.caminho()});
     EXPECT_EQ(lista.codigo, 0) << lista.erro.toStdString();
     const QStringList linhas = lista.saida.split(u'\n', Qt::SkipEmptyParts);
     ASSERT_EQ(linhas.size(), 2) << lista.saida.toStdString();
-    EXPECT_TRUE(linhas[0].endsWith("substituiu: " + guardados.first())) << linhas[0].toStdString();
-    EXPECT_FALSE(linhas[1].contains("substituiu:")) << linhas[1].toStdString();
+    EXPECT_TRUE(linhas[0].endsWith(QStringLiteral("substituiu: ") + guardados.first())) << linhas[0].toStdString();
+    EXPECT_FALSE(linhas[1].contains(QStringLiteral("substituiu:"))) << linhas[1].toStdString();
     for (const QString& linha : linhas) {
-        EXPECT_TRUE(linha.contains(kComMarco + "  COM RECEITA, empresa 10 - ")) << linha.toStdString();
+        EXPECT_TRUE(linha.contains(kComMarco + QStringLiteral("  COM RECEITA, empresa 10 - "))) << linha.toStdString();
     }
 
-    EXPECT_EQ(executar({"comparar", historico.filePath(guardados.first()), ambiente.arquivo(kComMarco)}).codigo, 0);
+    EXPECT_EQ(executar({QStringLiteral("comparar"), historico.filePath(guardados.first()), ambiente.arquivo(kComMarco)})
+                  .codigo,
+              0);
 }
 
 TEST(Comparar, ExitCodes) {
     const Ambiente ambiente(kIniCompleto);
-    ASSERT_EQ(ambiente.executar(QStringList{"--vendas", "ambos"} + kMarco).codigo, 0);
+    ASSERT_EQ(ambiente.executar(QStringList{QStringLiteral("--vendas"), QStringLiteral("ambos")} + kMarco).codigo, 0);
     const QString com = ambiente.arquivo(kComMarco);
     const QString sem = ambiente.arquivo(kSemMarco);
     QTemporaryDir outra;
-    const QString cortado = QDir(outra.path()).filePath("cortado.TXT");
+    const QString cortado = QDir(outra.path()).filePath(QStringLiteral("cortado.TXT"));
     {
         QFile f(cortado);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -1036,16 +1134,28 @@ TEST(Comparar, ExitCodes) {
         QString saida;  // a piece of stdout, or of stderr when the code is 2 or 3
     };
     const Caso casos[] = {
-        {"the same", {com, com}, 0, "nenhum cupom mudou"},
-        {"different", {com, sem}, 1, "3 cupons novos, 1 removido, 1 alterado; itens +2; total -R$ 22,83"},
-        {"one file", {com}, 2, "exportacao-quelvar comparar ARQUIVO_A ARQUIVO_B"},
-        {"an option", {"--empresa", "10", com, sem}, 2, "comparar não aceita opções"},
-        {"missing", {com, QDir(outra.path()).filePath("nada.TXT")}, 3, "Não foi possível ler o arquivo"},
-        {"not verifying", {cortado, com}, 3, QDir::toNativeSeparators(cortado) + "\" não passou na verificação"},
+        {"the same", {com, com}, 0, QStringLiteral("nenhum cupom mudou")},
+        {"different",
+         {com, sem},
+         1,
+         QStringLiteral("3 cupons novos, 1 removido, 1 alterado; itens +2; total -R$ 22,83")},
+        {"one file", {com}, 2, QStringLiteral("exportacao-quelvar comparar ARQUIVO_A ARQUIVO_B")},
+        {"an option",
+         {QStringLiteral("--empresa"), QStringLiteral("10"), com, sem},
+         2,
+         QStringLiteral("comparar não aceita opções")},
+        {"missing",
+         {com, QDir(outra.path()).filePath(QStringLiteral("nada.TXT"))},
+         3,
+         QStringLiteral("Não foi possível ler o arquivo")},
+        {"not verifying",
+         {cortado, com},
+         3,
+         QDir::toNativeSeparators(cortado) + QStringLiteral("\" não passou na verificação")},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
-        const Saida s = executar(QStringList{"comparar"} + c.argumentos);
+        const Saida s = executar(QStringList{QStringLiteral("comparar")} + c.argumentos);
         EXPECT_EQ(s.codigo, c.codigo);
         const QString& texto = c.codigo >= 2 ? s.erro : s.saida;
         EXPECT_TRUE(texto.contains(c.saida)) << texto.toStdString();
@@ -1062,8 +1172,8 @@ struct Preparacao {
     Preparacao() {
         banco.executarArquivo(QStringLiteral(QUELVAR_FIXTURES_DIR "/dados/fixture.sql"));
         banco.executar(
-            "INSERT INTO empresa (empresa_id, nome, apagado) VALUES (30, 'Apagada', 'S'), "
-            "(40, 'Sem situação', NULL), (50, 'Sem vendas', 'N')");
+            QStringLiteral("INSERT INTO empresa (empresa_id, nome, apagado) VALUES (30, 'Apagada', 'S'), "
+                           "(40, 'Sem situação', NULL), (50, 'Sem vendas', 'N')"));
         fixture = &banco;
     }
 };

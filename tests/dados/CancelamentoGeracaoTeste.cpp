@@ -52,8 +52,8 @@ PedidoGeracao pedidoDe(const QString& pasta, TipoVendas vendas) {
         .ate = QDate(2024, 1, 31),
         .diretorio = pasta,
         .guardarCupons = false,
-        .cnpjMatriz = "12345678000195",
-        .nomeMatriz = "Demo",
+        .cnpjMatriz = QStringLiteral("12345678000195"),
+        .nomeMatriz = QStringLiteral("Demo"),
     };
 }
 
@@ -141,7 +141,7 @@ TEST_P(CancelarDuranteATabelaTemporaria, EndsOlderFilesKeptNextRunWorks) {
         cancelamento.Cancelar();
         cancelamento.Cancelar();
         ASSERT_TRUE(geracao.terminou(kEsperaMs));
-        EXPECT_EQ(geracao.erro(), "Geração cancelada. Nenhum arquivo foi alterado.");
+        EXPECT_EQ(geracao.erro(), QStringLiteral("Geração cancelada. Nenhum arquivo foi alterado."));
     }
     proxy->soltar();
     EXPECT_TRUE(pasta.intacto(kProfarm));
@@ -172,7 +172,7 @@ TEST(CancelarAoConectar, EndsAsTheCancel) {
         ASSERT_GT(proxy->conexoes(), antes);
         cancelamento.Cancelar();
         ASSERT_TRUE(geracao.terminou(kEsperaMs));
-        EXPECT_EQ(geracao.erro(), "Geração cancelada. Nenhum arquivo foi alterado.");
+        EXPECT_EQ(geracao.erro(), QStringLiteral("Geração cancelada. Nenhum arquivo foi alterado."));
     }
     proxy->soltar();
     EXPECT_TRUE(pasta.intacto(kProfarm));
@@ -188,19 +188,19 @@ TEST(CancelarNoServidor, TheStatementStopsOnTheServer) {
         QStringLiteral(
             "select count(*) from information_schema.processlist where db = '%1' and state like 'Waiting for table%'")
             .arg(banco->nome());
-    banco->executar("LOCK TABLES receber WRITE");
+    banco->executar(QStringLiteral("LOCK TABLES receber WRITE"));
     {
         CancelamentoGeracao cancelamento;
         GeracaoEmSegundoPlano geracao(pedidoDe(pasta.caminho(), TipoVendas::SemReceita), cancelamento);
-        esperarQue([&] { return banco->valor(esperando) == "1"; });
-        ASSERT_EQ(banco->valor(esperando), "1");
+        esperarQue([&] { return banco->valor(esperando) == QStringLiteral("1"); });
+        ASSERT_EQ(banco->valor(esperando), QStringLiteral("1"));
         cancelamento.Cancelar();
         ASSERT_TRUE(geracao.terminou(kEsperaMs));
-        EXPECT_EQ(geracao.erro(), "Geração cancelada. Nenhum arquivo foi alterado.");
+        EXPECT_EQ(geracao.erro(), QStringLiteral("Geração cancelada. Nenhum arquivo foi alterado."));
         // Still locked: only the KILL can have ended the statement on the server.
-        EXPECT_EQ(banco->valor(esperando), "0");
+        EXPECT_EQ(banco->valor(esperando), QStringLiteral("0"));
     }
-    banco->executar("UNLOCK TABLES");
+    banco->executar(QStringLiteral("UNLOCK TABLES"));
     EXPECT_TRUE(pasta.intacto(kProfarm));
     EXPECT_EQ(pasta.arquivos(), (QStringList{kProfarm, kPromed}));
 }
@@ -220,7 +220,8 @@ TEST(PastaOcupada, RefusedWhileAnotherGenerationIsBetweenItsRuns) {
             ExecutarGeracao(pedidoDe(pasta.caminho(), TipoVendas::ComReceita), nullptr);
             ADD_FAILURE() << "not refused";
         } catch (const Erro& e) {
-            EXPECT_TRUE(e.texto().contains("está ocupada por outra geração")) << e.texto().toStdString();
+            EXPECT_TRUE(e.texto().contains(QStringLiteral("está ocupada por outra geração")))
+                << e.texto().toStdString();
             EXPECT_TRUE(e.texto().contains(QStringLiteral("processo %1,").arg(QCoreApplication::applicationPid())))
                 << e.texto().toStdString();
         }
@@ -258,9 +259,9 @@ TEST(CancelarDuranteAGravacao, TheFileBeingWrittenKeepsItsOlderVersion) {
         QString etapa;
     };
     const Caso casos[] = {
-        {TipoVendas::SemReceita, "Gravando PROFARM…"},
-        {TipoVendas::Ambos, "Gravando PROFARM…"},
-        {TipoVendas::Ambos, "Gravando PROMED…"},
+        {TipoVendas::SemReceita, QStringLiteral("Gravando PROFARM…")},
+        {TipoVendas::Ambos, QStringLiteral("Gravando PROFARM…")},
+        {TipoVendas::Ambos, QStringLiteral("Gravando PROMED…")},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.etapa.toStdString() + (c.vendas == TipoVendas::Ambos ? " of both" : ""));
@@ -271,7 +272,7 @@ TEST(CancelarDuranteAGravacao, TheFileBeingWrittenKeepsItsOlderVersion) {
             ExecutarGeracao(pedidoDe(pasta.caminho(), c.vendas), &progresso, &cancelamento);
             ADD_FAILURE() << "no cancel";
         } catch (const ErroCancelado& e) {
-            EXPECT_EQ(e.texto(), "Geração cancelada. Nenhum arquivo foi alterado.");
+            EXPECT_EQ(e.texto(), QStringLiteral("Geração cancelada. Nenhum arquivo foi alterado."));
         }
         EXPECT_TRUE(pasta.intacto(kProfarm));
         EXPECT_TRUE(pasta.intacto(kPromed));
@@ -293,22 +294,22 @@ TEST(CancelarAntes, NothingRunsNothingIsWritten) {
 TEST(Cabecalho, TheRequestsHeadOfficeEvenWhenTheSettingsChangeMeanwhile) {
     struct MudaAConfiguracao : IProgresso {
         void DefinirEtapa(const QString& texto) override {
-            if (!texto.startsWith("Gravando")) return;
-            ConfiguracaoExportacao::GravarCNPJMatriz("99.999.999/0001-91");
-            ConfiguracaoExportacao::GravarNomeMatriz("Outra Matriz");
+            if (!texto.startsWith(QStringLiteral("Gravando"))) return;
+            ConfiguracaoExportacao::GravarCNPJMatriz(QStringLiteral("99.999.999/0001-91"));
+            ConfiguracaoExportacao::GravarNomeMatriz(QStringLiteral("Outra Matriz"));
         }
         void DefinirMaximo(int) override {}
         void DefinirPosicao(int) override {}
         void Avancar() override {}
     } progresso;
-    ConfiguracaoExportacao::GravarCNPJMatriz("12.345.678/0001-95");
-    ConfiguracaoExportacao::GravarNomeMatriz("Demo");
+    ConfiguracaoExportacao::GravarCNPJMatriz(QStringLiteral("12.345.678/0001-95"));
+    ConfiguracaoExportacao::GravarNomeMatriz(QStringLiteral("Demo"));
     QTemporaryDir pasta;
     PedidoGeracao pedido = pedidoDe(pasta.path(), TipoVendas::SemReceita);
     pedido.cnpjMatriz = ConfiguracaoExportacao::LerCNPJMatriz();
     pedido.nomeMatriz = ConfiguracaoExportacao::LerNomeMatriz();
     ExecutarGeracao(pedido, &progresso);
-    EXPECT_EQ(ConfiguracaoExportacao::LerNomeMatriz(), "Outra Matriz");
+    EXPECT_EQ(ConfiguracaoExportacao::LerNomeMatriz(), QStringLiteral("Outra Matriz"));
     EXPECT_EQ(ler(pasta.filePath(kProfarm)).mid(13, 52), "12345678000195Demo" + QByteArray(31, ' ') + "002");
 }
 
@@ -321,7 +322,7 @@ struct Preparacao {
     ErpConectado erp;
     std::optional<ProxyFalhas> rele;
     Preparacao() {
-        erp.banco.executar("SET @linhas = 3000, @meses = 1");
+        erp.banco.executar(QStringLiteral("SET @linhas = 3000, @meses = 1"));
         erp.banco.executarArquivo(QStringLiteral(QUELVAR_DEMO_SQL));
         banco = &erp.banco;
         rele.emplace(ServidorTeste::host(), ServidorTeste::porta());

@@ -11,7 +11,7 @@ namespace cfg = ConfiguracaoExportacao;
 
 namespace {
 
-const QString Arquivo = "ExportacaoQuelvar.ini";
+const QString Arquivo = QStringLiteral("ExportacaoQuelvar.ini");
 
 TEST(ConfiguracaoExportacao, FicaNaPastaDeConfiguracao) {
     const PastaConfiguracaoTeste pasta;
@@ -20,15 +20,15 @@ TEST(ConfiguracaoExportacao, FicaNaPastaDeConfiguracao) {
 
 TEST(ConfiguracaoExportacao, SemArquivoValemOsPadroes) {
     const PastaConfiguracaoTeste pasta;
-    EXPECT_EQ(cfg::LerDiretorio(), "");
-    EXPECT_EQ(cfg::LerCNPJMatriz(), "");
-    EXPECT_EQ(cfg::LerNomeMatriz(), "");
+    EXPECT_EQ(cfg::LerDiretorio(), QString());
+    EXPECT_EQ(cfg::LerCNPJMatriz(), QString());
+    EXPECT_EQ(cfg::LerNomeMatriz(), QString());
     EXPECT_EQ(cfg::LerEmpresa(), 45911);
     EXPECT_EQ(cfg::LerTipoData(), TipoData::Lancamento);
     // An empty section is no different.
     pasta.escreverArquivo(Arquivo, "[CONFIG]\r\n");
     EXPECT_EQ(cfg::LerEmpresa(), 45911);
-    EXPECT_EQ(cfg::LerNomeMatriz(), "");
+    EXPECT_EQ(cfg::LerNomeMatriz(), QString());
 }
 
 TEST(ConfiguracaoExportacao, TempoLimiteDentroDeUmDia) {
@@ -55,13 +55,13 @@ TEST(ConfiguracaoExportacao, TempoLimiteDentroDeUmDia) {
 
 TEST(ConfiguracaoExportacao, GravaELe) {
     const PastaConfiguracaoTeste pasta;
-    cfg::GravarDiretorio("C:\\Quelvar\\saida\\");
-    cfg::GravarCNPJMatriz("12345678000199");
+    cfg::GravarDiretorio(QStringLiteral("C:\\Quelvar\\saida\\"));
+    cfg::GravarCNPJMatriz(QStringLiteral("12345678000199"));
     cfg::GravarNomeMatriz(QString::fromUtf8("FARMÁCIA SÃO JOÃO LTDA"));
     cfg::GravarEmpresa(-7);
     cfg::GravarTipoData(TipoData::Vencimento);
-    EXPECT_EQ(cfg::LerDiretorio(), "C:\\Quelvar\\saida\\");
-    EXPECT_EQ(cfg::LerCNPJMatriz(), "12345678000199");
+    EXPECT_EQ(cfg::LerDiretorio(), QStringLiteral("C:\\Quelvar\\saida\\"));
+    EXPECT_EQ(cfg::LerCNPJMatriz(), QStringLiteral("12345678000199"));
     EXPECT_EQ(cfg::LerNomeMatriz(), QString::fromUtf8("FARMÁCIA SÃO JOÃO LTDA"));
     EXPECT_EQ(cfg::LerEmpresa(), -7);
     EXPECT_EQ(cfg::LerTipoData(), TipoData::Vencimento);
@@ -93,7 +93,7 @@ TEST(ConfiguracaoExportacao, GravarUmaChaveNaoMexeNasOutras) {
     EXPECT_TRUE(depois.contains("[OUTRA]\r\nEmpresa=1\r\n"));
     EXPECT_EQ(cfg::LerEmpresa(), 123);
     EXPECT_EQ(cfg::LerTipoData(), TipoData::Vencimento);
-    EXPECT_EQ(cfg::LerDiretorio(), "D:\\saida");
+    EXPECT_EQ(cfg::LerDiretorio(), QStringLiteral("D:\\saida"));
 }
 
 TEST(ConfiguracaoExportacao, ValoresLidosDoArquivo) {
@@ -117,7 +117,7 @@ TEST(ConfiguracaoExportacao, ValoresLidosDoArquivo) {
         pasta.escreverArquivo(Arquivo, "[config]\r\n" + c.linha + "\r\ndiretorio=/tmp/saida/\r\n");
         EXPECT_EQ(cfg::LerEmpresa(), c.empresa);
         EXPECT_EQ(cfg::LerTipoData(), c.tipoData);
-        EXPECT_EQ(cfg::LerDiretorio(), "/tmp/saida/");
+        EXPECT_EQ(cfg::LerDiretorio(), QStringLiteral("/tmp/saida/"));
     }
 }
 
@@ -129,7 +129,7 @@ TEST(ConfiguracaoExportacao, GravacaoRecusadaDizOCaminho) {
         cfg::GravarEmpresa(1);
         ADD_FAILURE() << "write accepted";
     } catch (const Erro& e) {
-        EXPECT_EQ(e.texto(), "Unable to write to " + cfg::Caminho());
+        EXPECT_EQ(e.texto(), QStringLiteral("Unable to write to ") + cfg::Caminho());
     }
 }
 

@@ -15,11 +15,11 @@ struct Preparacao {
     Preparacao() {
         erp.conectar();
         erp.banco.executar(
-            "insert into filial (filial_id, nome, cgc) values (1, 'LOJA CENTRO', '12345678000199'), "
-            "(2, 'SEM CNPJ', null), (3, 'FARMÁCIA SÃO JOÃO', '98.765.432/0001-10')");
+            QStringLiteral("insert into filial (filial_id, nome, cgc) values (1, 'LOJA CENTRO', '12345678000199'), "
+                           "(2, 'SEM CNPJ', null), (3, 'FARMÁCIA SÃO JOÃO', '98.765.432/0001-10')"));
         erp.banco.executar(
-            "insert into empresa (empresa_id, nome, apagado) values (3, 'ZETA', 'N'), (1, 'ALFA', 'N'), "
-            "(2, 'BETA', null), (4, 'GAMA', 'S'), (5, 'delta', 'N'), (6, 'ÉPSILON', '')");
+            QStringLiteral("insert into empresa (empresa_id, nome, apagado) values (3, 'ZETA', 'N'), (1, 'ALFA', 'N'), "
+                           "(2, 'BETA', null), (4, 'GAMA', 'S'), (5, 'delta', 'N'), (6, 'ÉPSILON', '')"));
     }
 };
 const Preparo<Preparacao>& preparacao = PrepararParaTodos<Preparacao>();
@@ -29,7 +29,7 @@ TEST(DescricaoFilial, Casos) {
         int filial;
         QString texto;
     } casos[] = {
-        {1, "1 - LOJA CENTRO (12345678000199)"},
+        {1, QStringLiteral("1 - LOJA CENTRO (12345678000199)")},
         {3, QString::fromUtf8("3 - FARMÁCIA SÃO JOÃO (98.765.432/0001-10)")},
         {2, QString::fromUtf8("FILIAL NÃO LOCALIZADA")},  // null cgc makes the whole value null
         {99, QString::fromUtf8("FILIAL NÃO LOCALIZADA")},
@@ -42,25 +42,27 @@ TEST(DescricaoFilial, Casos) {
 }
 
 TEST(DescricaoFilial, ErroDoBancoChegaAoChamador) {
-    preparacao->erp.banco.executar("rename table filial to filial_guardada");
+    preparacao->erp.banco.executar(QStringLiteral("rename table filial to filial_guardada"));
     EXPECT_THROW(TDadosExportacao::DescricaoFilial(1), ErroBanco);
-    preparacao->erp.banco.executar("rename table filial_guardada to filial");
-    EXPECT_EQ(TDadosExportacao::DescricaoFilial(1), "1 - LOJA CENTRO (12345678000199)");
+    preparacao->erp.banco.executar(QStringLiteral("rename table filial_guardada to filial"));
+    EXPECT_EQ(TDadosExportacao::DescricaoFilial(1), QStringLiteral("1 - LOJA CENTRO (12345678000199)"));
 }
 
 // Deleted companies ("S") and those with no mark at all (null) stay out; the rest by name.
 TEST(ConsultarEmpresas, VivasPorNome) {
     QStringList lidas;
-    for (const Empresa& e : TDadosExportacao::ConsultarEmpresas()) lidas << QString::number(e.id) + " " + e.nome;
-    EXPECT_EQ(lidas, QStringList({"1 ALFA", "5 delta", QString::fromUtf8("6 ÉPSILON"), "3 ZETA"}));
+    for (const Empresa& e : TDadosExportacao::ConsultarEmpresas())
+        lidas << QString::number(e.id) + QStringLiteral(" ") + e.nome;
+    EXPECT_EQ(lidas, QStringList({QStringLiteral("1 ALFA"), QStringLiteral("5 delta"), QString::fromUtf8("6 ÉPSILON"),
+                                  QStringLiteral("3 ZETA")}));
 }
 
 // A failed query is the server's error, never an empty list the window would show as "no
 // companies".
 TEST(ConsultarEmpresas, ErroDoBancoChegaAoChamador) {
-    preparacao->erp.banco.executar("rename table empresa to empresa_guardada");
+    preparacao->erp.banco.executar(QStringLiteral("rename table empresa to empresa_guardada"));
     EXPECT_THROW(TDadosExportacao::ConsultarEmpresas(), ErroBanco);
-    preparacao->erp.banco.executar("rename table empresa_guardada to empresa");
+    preparacao->erp.banco.executar(QStringLiteral("rename table empresa_guardada to empresa"));
     EXPECT_EQ(TDadosExportacao::ConsultarEmpresas().size(), 4);
 }
 

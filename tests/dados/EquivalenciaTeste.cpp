@@ -23,7 +23,7 @@ QString scriptDemo() {
 
 void usar(const QString& banco) {
     QSqlQuery q(TDadosExportacao::GetConexao());
-    ASSERT_TRUE(q.exec("USE " + banco));
+    ASSERT_TRUE(q.exec(QStringLiteral("USE ") + banco));
 }
 
 int registrosDoTipo(const QByteArray& arquivo, char tipo) {
@@ -48,24 +48,24 @@ void compararTodasAsExecucoes(const QString& banco, int minimoDeCupons) {
                 .ate = QDate(2024, 3, 31),
                 .diretorio = pasta.path(),
                 .guardarCupons = true,
-                .cnpjMatriz = "1",
-                .nomeMatriz = "Demo",
+                .cnpjMatriz = QStringLiteral("1"),
+                .nomeMatriz = QStringLiteral("Demo"),
             };
             const TabelaDados cupons =
                 TDadosExportacao::GerarArquivo(TDadosExportacao::GetConexao(), pedido, comReceita, nullptr).cupons;
-            QFile f(
-                pasta.filePath(comReceita ? "PROMED - COM RECEITA_012024.TXT" : "PROFARM - SEM RECEITA_012024.TXT"));
+            QFile f(pasta.filePath(comReceita ? QStringLiteral("PROMED - COM RECEITA_012024.TXT")
+                                              : QStringLiteral("PROFARM - SEM RECEITA_012024.TXT")));
             ASSERT_TRUE(f.open(QIODevice::ReadOnly));
             const QByteArray arquivo = f.readAll();
             EXPECT_GE(registrosDoTipo(arquivo, 'C'), minimoDeCupons);
             // The coupon query's order: ascending date and time.
             for (int linha = 1; linha < cupons.quantidadeLinhas(); ++linha) {
-                const int datahora = cupons.indiceColuna("datahora");
+                const int datahora = cupons.indiceColuna(QStringLiteral("datahora"));
                 ASSERT_LE(cupons.valor(linha - 1, datahora).toDateTime(), cupons.valor(linha, datahora).toDateTime())
                     << "coupon row " << linha;
             }
             EXPECT_EQ(ArquivoPorCupom(TDadosExportacao::GetConexao(), cupons, comReceita, arquivo.left(65)), arquivo);
-            EXPECT_EQ(ProblemasDoArquivo(arquivo), "");
+            EXPECT_EQ(ProblemasDoArquivo(arquivo), QString());
         }
     }
 }
@@ -86,19 +86,20 @@ INSTANTIATE_TEST_SUITE_P(Sementes, Equivalencia, ::testing::Values(1, 7, 1234));
 // NULL lines belong to no coupon.
 TEST(EquivalenciaFilialZero, SaleZeroOfBranchZeroWrittenOnceUnderItsOwnCoupon) {
     BancoTeste banco;
-    banco.executar("SET @linhas = 600, @meses = 1");
+    banco.executar(QStringLiteral("SET @linhas = 600, @meses = 1"));
     banco.executarScript(scriptDemo());
-    banco.executarScript(
+    banco.executarScript(QStringLiteral(
         "INSERT INTO filial (filial_id, nome) VALUES (0, 'Filial Zero');\n"
         "INSERT INTO produto (produto_id, classe_produto, descricao) VALUES (999999, 'Z', 'Venda zero');\n"
         "INSERT INTO movment (movment_id, filial_id, numlanc, clientes_id, produto_id) VALUES (900001, 0, 0, 1, "
         "999999);\n"
         "INSERT INTO receber (filial_id, numlanc, movment_id, clientes_id, produto_id, empresa_id, datahora,\n"
         "  vencimento, quantidade, valor, valortotal) VALUES\n"
-        "  (0, 0, 900001, 1, 999999, 45911, '2024-01-15 10:00:00', '2024-01-15', 1, 9.99, 9.99);\n");
-    ASSERT_NE(banco.valor("SELECT count(*) FROM receber r LEFT JOIN movment m ON m.movment_id = r.movment_id "
-                          "WHERE m.movment_id IS NULL AND r.empresa_id = 45911"),
-              "0");
+        "  (0, 0, 900001, 1, 999999, 45911, '2024-01-15 10:00:00', '2024-01-15', 1, 9.99, 9.99);\n"));
+    ASSERT_NE(
+        banco.valor(QStringLiteral("SELECT count(*) FROM receber r LEFT JOIN movment m ON m.movment_id = r.movment_id "
+                                   "WHERE m.movment_id IS NULL AND r.empresa_id = 45911")),
+        QStringLiteral("0"));
     compararTodasAsExecucoes(banco.nome(), 20);
 
     // Its item stands under its own coupon alone.
@@ -111,11 +112,11 @@ TEST(EquivalenciaFilialZero, SaleZeroOfBranchZeroWrittenOnceUnderItsOwnCoupon) {
         .ate = QDate(2024, 1, 31),
         .diretorio = pasta.path(),
         .guardarCupons = false,
-        .cnpjMatriz = "1",
-        .nomeMatriz = "Demo",
+        .cnpjMatriz = QStringLiteral("1"),
+        .nomeMatriz = QStringLiteral("Demo"),
     };
     TDadosExportacao::GerarArquivo(TDadosExportacao::GetConexao(), pedido, false, nullptr);
-    QFile f(pasta.filePath("PROFARM - SEM RECEITA_012024.TXT"));
+    QFile f(pasta.filePath(QStringLiteral("PROFARM - SEM RECEITA_012024.TXT")));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll().count("\r\nIZ0000999999"), 1);
 }

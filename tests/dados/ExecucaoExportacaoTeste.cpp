@@ -150,7 +150,8 @@ TEST_P(ArquivoGerado, MatchesTheHandMadeFileAndTheKeyedQueries) {
     EXPECT_EQ(arquivosEm(pasta.path()), QStringList{nome});
 
     const QByteArray arquivo = ler(pasta.filePath(nome));
-    const QByteArray esperado = ler(QStringLiteral(QUELVAR_FIXTURES_DIR "/dados/esperado/") + caso.esperado);
+    const QByteArray esperado =
+        ler(QStringLiteral(QUELVAR_FIXTURES_DIR "/dados/esperado/") + QString::fromUtf8(caso.esperado));
     ASSERT_FALSE(esperado.isEmpty());
     EXPECT_EQ(semRelogio(run, arquivo), esperado);
     EXPECT_EQ(ProblemasDoArquivo(arquivo), QStringLiteral(""));
@@ -298,14 +299,14 @@ TEST(Gravacao, RefusedFolderKeepsTheOlderFile) {
     const QString pasta = base.filePath(QStringLiteral("protegida"));
     ASSERT_TRUE(QDir().mkpath(pasta));
     const QByteArray antigo = "the file of the last run\r\n";
-    escrever(pasta + "/" + kSemMarco, antigo);
+    escrever(pasta + QStringLiteral("/") + kSemMarco, antigo);
 
     const PastaProtegida protegida(pasta);
     if (!protegida.recusa()) GTEST_SKIP() << "this user can write into any folder";
 
     Execucao run;
     EXPECT_THROW(run.gerar(pasta, true, kInicioMarco, kFimMarco, false), Erro);
-    EXPECT_EQ(ler(pasta + "/" + kSemMarco), antigo);
+    EXPECT_EQ(ler(pasta + QStringLiteral("/") + kSemMarco), antigo);
     EXPECT_EQ(arquivosEm(pasta), QStringList{kSemMarco});
 }
 
@@ -316,7 +317,7 @@ TEST(Gravacao, RefusedFolderRefusesTheGenerationBeforeAnyRun) {
     const QString pasta = base.filePath(QStringLiteral("protegida"));
     ASSERT_TRUE(QDir().mkpath(pasta));
     const QByteArray antigo = "the file of the last run\r\n";
-    escrever(pasta + "/" + kSemMarco, antigo);
+    escrever(pasta + QStringLiteral("/") + kSemMarco, antigo);
 
     const PastaProtegida protegida(pasta);
     if (!protegida.recusa()) GTEST_SKIP() << "this user can write into any folder";
@@ -329,7 +330,7 @@ TEST(Gravacao, RefusedFolderRefusesTheGenerationBeforeAnyRun) {
                                          QDir::toNativeSeparators(pasta) + QStringLiteral("\"")))
             << e.texto().toStdString();
     }
-    EXPECT_EQ(ler(pasta + "/" + kSemMarco), antigo);
+    EXPECT_EQ(ler(pasta + QStringLiteral("/") + kSemMarco), antigo);
     EXPECT_EQ(arquivosEm(pasta), QStringList{kSemMarco});
 }
 
@@ -406,14 +407,16 @@ TEST(ServicoGeracao, DetailsOfEachFileWritten) {
     ASSERT_EQ(r.execucoes.size(), 2);
     const QString sem = QDir::toNativeSeparators(pasta.filePath(kSemMarco));
     const QString com = QDir::toNativeSeparators(pasta.filePath(kComMarco));
-    EXPECT_EQ(DetalhesGeracao(r), "Arquivo: " + com +
-                                      "\r\nCupons: 2\r\nItens: 3\r\nTotal: R$ 66,67\r\n"
-                                      "Filiais sem código Quelvar (enviadas com o código 0000): "
-                                      "3 - Loja Sem Código, 4 - Loja Código Vazio\r\n\r\n"
-                                      "Arquivo: " +
-                                      sem +
-                                      "\r\nCupons: 4\r\nItens: 5\r\nTotal: R$ 43,84\r\n"
-                                      "Filiais sem código Quelvar (enviadas com o código 0000): 4 - Loja Código Vazio");
+    EXPECT_EQ(
+        DetalhesGeracao(r),
+        QString(QStringLiteral("Arquivo: ") + com +
+                QStringLiteral("\r\nCupons: 2\r\nItens: 3\r\nTotal: R$ 66,67\r\n"
+                               "Filiais sem código Quelvar (enviadas com o código 0000): "
+                               "3 - Loja Sem Código, 4 - Loja Código Vazio\r\n\r\n"
+                               "Arquivo: ") +
+                sem +
+                QStringLiteral("\r\nCupons: 4\r\nItens: 5\r\nTotal: R$ 43,84\r\n"
+                               "Filiais sem código Quelvar (enviadas com o código 0000): 4 - Loja Código Vazio")));
     for (const ExecucaoGeracao& e : r.execucoes) {
         SCOPED_TRACE(e.arquivo.toStdString());
         QFile arquivo(e.arquivo);
@@ -428,11 +431,11 @@ TEST(ServicoGeracao, DetailsOfEachFileWritten) {
     const ResultadoGeracao vazio = ExecutarGeracao(
         pedidoDe(pasta.path(), TipoVendas::Ambos, true, QDate(2023, 3, 1), QDate(2023, 3, 31)), nullptr);
     for (const ExecucaoGeracao& e : vazio.execucoes) {
-        EXPECT_EQ(e.arquivo, "");
+        EXPECT_EQ(e.arquivo, QString());
         EXPECT_EQ(e.quantidadeCupons, 0);
         EXPECT_TRUE(e.filiaisSemCodigo.isEmpty());
     }
-    EXPECT_EQ(DetalhesGeracao(vazio), "");
+    EXPECT_EQ(DetalhesGeracao(vazio), QString());
 }
 
 // Counts and totals in the details read with thousands separators, as a clerk writes them.
@@ -445,7 +448,7 @@ TEST(ServicoGeracao, DetailsWithThousandsSeparators) {
     e.total = Money::deVariant(QStringLiteral("1234567.8900"));
     r.execucoes << e;
     EXPECT_EQ(DetalhesGeracao(r),
-              "Arquivo: PROMED.TXT\r\nCupons: 57.401\r\nItens: 1.234.567\r\nTotal: R$ 1.234.567,89");
+              QStringLiteral("Arquivo: PROMED.TXT\r\nCupons: 57.401\r\nItens: 1.234.567\r\nTotal: R$ 1.234.567,89"));
 }
 
 // The warnings of a generation: each branch once for both files, in the order of their ids, the
@@ -555,7 +558,7 @@ TEST(SemGauge, RunsHeadless) {
     QTemporaryDir pasta;
     const PedidoGeracao pedido = pedidoDe(pasta.path(), TipoVendas::ComReceita, true, kInicioMarco, kFimMarco);
     EXPECT_EQ(TDadosExportacao::GerarArquivo(TDadosExportacao::GetConexao(), pedido, true, nullptr).mensagem,
-              "Arquivo \"COM RECEITA\" gerado com sucesso.");
+              QStringLiteral("Arquivo \"COM RECEITA\" gerado com sucesso."));
 }
 
 // ERP text with line breaks, tabs and DEL in every text field that reaches a record: each such
@@ -583,7 +586,7 @@ TEST(DadosSujos, ControlCharactersInErpTextBecomeBlanks) {
     Execucao run;
     run.gerar(pasta.path(), true, kInicioMarco, kFimMarco, false);
     const QByteArray arquivo = ler(pasta.filePath(kSemMarco));
-    EXPECT_EQ(ProblemasDoArquivo(arquivo), "");
+    EXPECT_EQ(ProblemasDoArquivo(arquivo), QString());
     ASSERT_GE(run.cupons.quantidadeLinhas(), 1);
     EXPECT_EQ(coluna(run.cupons, 0, "chapa_cliente").toString(), QStringLiteral("12  345"));
     EXPECT_EQ(coluna(run.cupons, 0, "nome_beneficiario").toString(), QString::fromUtf8("José da  Conceição"));
@@ -692,7 +695,7 @@ TEST(TabelaDeCodigos, MissingTableIsCreatedByTheRun) {
     } voltar;
     Execucao run;
     run.gerar(pasta.path(), true, kInicioMarco, kFimMarco, true);
-    EXPECT_EQ(run.mensagem, "Arquivo \"COM RECEITA\" gerado com sucesso.");
+    EXPECT_EQ(run.mensagem, QStringLiteral("Arquivo \"COM RECEITA\" gerado com sucesso."));
     EXPECT_EQ(banco->valor(QStringLiteral("SELECT count(*) FROM quelvar_config_filial")), QStringLiteral("0"));
     const QByteArray arquivo = ler(pasta.filePath(kComMarco));
     for (const QByteArray& linha : arquivo.split('\n')) {

@@ -48,8 +48,8 @@ QString gerar(const QString& pasta) {
         .ate = QDate(2024, 1, 31),
         .diretorio = pasta,
         .guardarCupons = false,
-        .cnpjMatriz = "12345678000195",
-        .nomeMatriz = "Demo",
+        .cnpjMatriz = QStringLiteral("12345678000195"),
+        .nomeMatriz = QStringLiteral("Demo"),
     };
     return TDadosExportacao::GerarArquivo(TDadosExportacao::GetConexao(), pedido, false, nullptr).mensagem;
 }
@@ -158,8 +158,8 @@ TEST(Encadeamento, SecondStatementSentBeforeTheFirstFileIsFinished) {
         .ate = QDate(2024, 1, 31),
         .diretorio = pasta.path(),
         .guardarCupons = false,
-        .cnpjMatriz = "12345678000195",
-        .nomeMatriz = "Demo",
+        .cnpjMatriz = QStringLiteral("12345678000195"),
+        .nomeMatriz = QStringLiteral("Demo"),
     };
     QByteArray noDisco;
     bool entregue = false;
@@ -199,7 +199,7 @@ struct Preparacao {
     ErpConectado erp;
     std::optional<ProxyFalhas> rele;
     Preparacao() {
-        erp.banco.executar("SET @linhas = 6000, @meses = 1");
+        erp.banco.executar(QStringLiteral("SET @linhas = 6000, @meses = 1"));
         erp.banco.executarArquivo(QStringLiteral(QUELVAR_DEMO_SQL));
         rele.emplace(ServidorTeste::host(), ServidorTeste::porta());
         proxy = &*rele;

@@ -56,13 +56,13 @@ TEST(NumeroQueNaoCabe, RunEndsAndTheOlderFileStays) {
          "UPDATE receber SET quantidade = 2 WHERE movment_id = 1",
          false,
          "SEM RECEITA",
-         {dipirona + "O valor 123456 não cabe no campo \"quantidade\" do registro I (5 dígitos)."}},
+         {dipirona + QStringLiteral("O valor 123456 não cabe no campo \"quantidade\" do registro I (5 dígitos).")}},
         {"a fractional quantity rounded past the field",
          "UPDATE receber SET quantidade = 99999.5 WHERE movment_id = 1",
          "UPDATE receber SET quantidade = 2 WHERE movment_id = 1",
          false,
          "SEM RECEITA",
-         {dipirona + "O valor 100000 não cabe no campo \"quantidade\" do registro I (5 dígitos)."}},
+         {dipirona + QStringLiteral("O valor 100000 não cabe no campo \"quantidade\" do registro I (5 dígitos).")}},
         {"a negative fiscal printer number of 8 characters",
          "UPDATE receber SET num_ecf = -1000000 WHERE movment_id IN (1, 2)",
          "UPDATE receber SET num_ecf = 555 WHERE movment_id IN (1, 2)",
@@ -76,7 +76,7 @@ TEST(NumeroQueNaoCabe, RunEndsAndTheOlderFileStays) {
          "UPDATE receber SET quantidade = IF(movment_id = 1, 2, 1.5) WHERE movment_id IN (1, 3)",
          false,
          nullptr,
-         {dipirona + "O valor 123456 não cabe no campo \"quantidade\" do registro I (5 dígitos).",
+         {dipirona + QStringLiteral("O valor 123456 não cabe no campo \"quantidade\" do registro I (5 dígitos)."),
           QStringLiteral("Filial 2, documento fiscal 4321, venda de 10/03/2024 12:00:00, produto 503 (Genérico "
                          "Amoxicilina 500mg): O valor 234567 não cabe no campo \"quantidade\" do registro I (5 "
                          "dígitos).")}},
@@ -129,7 +129,7 @@ struct Preparacao {
     Preparacao() {
         erp.banco.executarArquivo(QStringLiteral(QUELVAR_FIXTURES_DIR "/dados/fixture.sql"));
         banco = &erp.banco;
-        erp.pasta.escreverArquivo("ExportacaoQuelvar.ini",
+        erp.pasta.escreverArquivo(QStringLiteral("ExportacaoQuelvar.ini"),
                                   "[CONFIG]\r\nCNPJMatriz=12.345.678/0001-90\r\n"
                                   "NomeMatriz=Farm\xE1"
                                   "cia Quelvar Matriz\r\n");

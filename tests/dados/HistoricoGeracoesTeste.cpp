@@ -65,8 +65,8 @@ PedidoGeracao pedidoDe(const QString& pasta, TipoVendas vendas, QDate mes, int e
         .ate = mes.addMonths(1).addDays(-1),
         .diretorio = pasta,
         .guardarCupons = false,
-        .cnpjMatriz = "12345678000195",
-        .nomeMatriz = "Demo Matriz",
+        .cnpjMatriz = QStringLiteral("12345678000195"),
+        .nomeMatriz = QStringLiteral("Demo Matriz"),
         .nomeEmpresa = empresa == 45911 ? QStringLiteral("Drogaria Teste") : QStringLiteral("Farmácia Sete"),
     };
 }
@@ -123,7 +123,7 @@ TEST(Historico, TwoRunsWithASaleAddedBetweenKeepTheOlderFileAndTellTheDifference
     const EntradaHistorico& e = entradas[1];
     EXPECT_EQ(e.arquivo, nome);
     EXPECT_EQ(e.empresa, 45911);
-    EXPECT_EQ(e.nomeEmpresa, "Drogaria Teste");
+    EXPECT_EQ(e.nomeEmpresa, QStringLiteral("Drogaria Teste"));
     EXPECT_TRUE(e.comReceita);
     EXPECT_EQ(e.tipoData, TipoData::Lancamento);
     EXPECT_EQ(e.de, QDate(2024, 1, 1));
@@ -147,7 +147,7 @@ TEST(Historico, TwoRunsWithASaleAddedBetweenKeepTheOlderFileAndTellTheDifference
 // kept, and the summary says whose it was.
 TEST(Historico, TheSameMonthForTwoCompaniesSaysWhoseFileWasReplaced) {
     const QDate mes(2024, 2, 1);
-    banco->executar("INSERT IGNORE INTO empresa VALUES (7, 'Farmácia Sete', 'N')");
+    banco->executar(QStringLiteral("INSERT IGNORE INTO empresa VALUES (7, 'Farmácia Sete', 'N')"));
     venda(45911, QDate(2024, 2, 5), 2001, "10.00", false);
     venda(7, QDate(2024, 2, 6), 2002, "20.00", false);
     QTemporaryDir pasta;
@@ -157,12 +157,12 @@ TEST(Historico, TheSameMonthForTwoCompaniesSaysWhoseFileWasReplaced) {
     const ResultadoGeracao resultado = ExecutarGeracao(pedidoDe(pasta.path(), TipoVendas::SemReceita, mes, 7), nullptr);
 
     EXPECT_EQ(ler(QDir(PastaHistorico(pasta.path())).filePath(nomeNoHistorico(daPrimeira, nome))), daPrimeira);
-    EXPECT_TRUE(resultado.execucoes[0].substituicao.endsWith(
-        "Atenção: o arquivo substituído era da empresa 45911 - Drogaria Teste, não da empresa 7 - Farmácia Sete."))
+    EXPECT_TRUE(resultado.execucoes[0].substituicao.endsWith(QStringLiteral(
+        "Atenção: o arquivo substituído era da empresa 45911 - Drogaria Teste, não da empresa 7 - Farmácia Sete.")))
         << resultado.execucoes[0].substituicao.toStdString();
-    EXPECT_TRUE(
-        resultado.execucoes[0].substituicao.contains("1 cupom novo, 1 removido, 0 alterados; itens 0; total "
-                                                     "+R$ 10,00"))
+    EXPECT_TRUE(resultado.execucoes[0].substituicao.contains(
+        QStringLiteral("1 cupom novo, 1 removido, 0 alterados; itens 0; total "
+                       "+R$ 10,00")))
         << resultado.execucoes[0].substituicao.toStdString();
     const QList<EntradaHistorico> entradas = LerHistorico(pasta.path());
     ASSERT_EQ(entradas.size(), 2);
@@ -177,7 +177,8 @@ TEST(Historico, TheSameMonthForTwoCompaniesSaysWhoseFileWasReplaced) {
 void conferirNadaMudou(const QString& pasta, const QMap<QString, QByteArray>& antes, const QByteArray& registroAntes,
                        const QString& erro, const QString& esperado) {
     EXPECT_TRUE(erro.contains(esperado)) << erro.toStdString();
-    EXPECT_TRUE(erro.endsWith("Nenhum arquivo foi alterado.", Qt::CaseInsensitive)) << erro.toStdString();
+    EXPECT_TRUE(erro.endsWith(QStringLiteral("Nenhum arquivo foi alterado."), Qt::CaseInsensitive))
+        << erro.toStdString();
     for (auto a = antes.cbegin(); a != antes.cend(); ++a) EXPECT_EQ(ler(QDir(pasta).filePath(a.key())), a.value());
     EXPECT_EQ(arquivosEm(pasta), antes.keys());
     EXPECT_EQ(ler(ArquivoRegistroHistorico(pasta)), registroAntes);
@@ -238,9 +239,10 @@ TEST(Historico, AnUnreadableRecordMovesNothing) {
 struct ArquivoImutavel {
     QString caminho;
     bool imutavel;
-    explicit ArquivoImutavel(const QString& c) : caminho(c), imutavel(QProcess::execute("chattr", {"+i", c}) == 0) {}
+    explicit ArquivoImutavel(const QString& c)
+        : caminho(c), imutavel(QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), c}) == 0) {}
     ~ArquivoImutavel() {
-        if (imutavel) QProcess::execute("chattr", {"-i", caminho});
+        if (imutavel) QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), caminho});
     }
 };
 
@@ -286,7 +288,7 @@ TEST(Historico, AmbosCancelledAfterItsFirstRunChangesNoFile) {
     CancelamentoGeracao cancelamento;
     CancelarNaSegundaExecucao progresso(cancelamento);
     const QString erro = erroDe(pedidoDe(anteriores.pasta.path(), TipoVendas::Ambos, mes), &cancelamento, &progresso);
-    EXPECT_EQ(erro, "Geração cancelada. Nenhum arquivo foi alterado.");
+    EXPECT_EQ(erro, QStringLiteral("Geração cancelada. Nenhum arquivo foi alterado."));
     conferirNadaMudou(anteriores.pasta.path(), anteriores.arquivos, anteriores.registro, erro,
                       QStringLiteral("Geração cancelada."));
 }
@@ -323,7 +325,8 @@ TEST(Historico, ADiskFullDuringTheMoveLeavesTheOlderFile) {
     }
     const QString erro = erroDe(pedidoDe(pasta, TipoVendas::ComReceita, mes));
     EXPECT_TRUE(erro.contains(PastaHistorico(pasta))) << erro.toStdString();
-    EXPECT_TRUE(erro.endsWith("Nenhum arquivo foi alterado.", Qt::CaseInsensitive)) << erro.toStdString();
+    EXPECT_TRUE(erro.endsWith(QStringLiteral("Nenhum arquivo foi alterado."), Qt::CaseInsensitive))
+        << erro.toStdString();
     EXPECT_EQ(ler(QDir(pasta).filePath(nome)), antigo);
     EXPECT_EQ(arquivosEm(pasta), QStringList{nome});
 }
@@ -347,7 +350,7 @@ TEST(Historico, ACrashWhileAppendingLosesNoEarlierEntry) {
 
     ExecutarGeracao(pedidoDe(pasta.path(), TipoVendas::ComReceita, mes), nullptr);
     const QByteArray depois = ler(ArquivoRegistroHistorico(pasta.path()));
-    EXPECT_TRUE(depois.startsWith(inteiro + rasgada + '\n')) << depois.toStdString();
+    EXPECT_TRUE(depois.startsWith(QByteArray(inteiro + rasgada + '\n'))) << depois.toStdString();
     const QList<EntradaHistorico> entradas = LerHistorico(pasta.path());
     ASSERT_EQ(entradas.size(), 2);
     EXPECT_EQ(LinhaDoHistorico(entradas[0]), inteiro);
@@ -392,7 +395,7 @@ TEST(Historico, ALockOfAnotherComputerSaysHowToClearIt) {
         PastaSaida tomada(pasta.path());
         ADD_FAILURE() << "the folder was taken";
     } catch (const Erro& e) {
-        EXPECT_TRUE(e.texto().contains("\"caixa-2-outra-loja\"")) << e.texto().toStdString();
+        EXPECT_TRUE(e.texto().contains(QStringLiteral("\"caixa-2-outra-loja\""))) << e.texto().toStdString();
         EXPECT_TRUE(e.texto().contains(QStringLiteral("apague o arquivo \"%1\"").arg(QDir::toNativeSeparators(trava))))
             << e.texto().toStdString();
     }
@@ -416,7 +419,7 @@ TEST(Historico, WhatIsWrittenAfterTheFilesIsWrittenUnderTheLock) {
                         }
                     });
     EXPECT_TRUE(noLugar);
-    EXPECT_TRUE(recusa.contains("está ocupada por outra geração")) << recusa.toStdString();
+    EXPECT_TRUE(recusa.contains(QStringLiteral("está ocupada por outra geração"))) << recusa.toStdString();
     PastaSaida depois(pasta.path());  // and let go once the generation ended
 }
 

@@ -77,7 +77,8 @@ TEST_P(ModoDoServidor, SameFilesAsTheHandMadeOnes) {
         const QByteArray arquivo =
             ler(pasta.filePath(a.comReceita ? QStringLiteral("PROMED - COM RECEITA_032024.TXT")
                                             : QStringLiteral("PROFARM - SEM RECEITA_032024.TXT")));
-        const QByteArray esperado = ler(QStringLiteral(QUELVAR_FIXTURES_DIR "/dados/esperado/") + a.esperado);
+        const QByteArray esperado =
+            ler(QStringLiteral(QUELVAR_FIXTURES_DIR "/dados/esperado/") + QString::fromUtf8(a.esperado));
         ASSERT_FALSE(esperado.isEmpty());
         // Everything but the clock of the header.
         EXPECT_EQ(arquivo.left(1), "H");

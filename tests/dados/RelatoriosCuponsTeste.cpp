@@ -23,7 +23,8 @@ TabelaDados tresCupons() {
 
 TEST(RelatoriosCupons, PeriodoENomeDeArquivo) {
     EXPECT_EQ(TextoPeriodo(kDe, kAte), QStringLiteral("Período: 01/05/2024 até 31/05/2024"));
-    EXPECT_EQ(TextoPeriodo(QDate(2023, 12, 9), QDate(2024, 1, 2)), "Período: 09/12/2023 até 02/01/2024");
+    EXPECT_EQ(TextoPeriodo(QDate(2023, 12, 9), QDate(2024, 1, 2)),
+              QStringLiteral("Período: 09/12/2023 até 02/01/2024"));
     EXPECT_EQ(NomeArquivoRelatorio(QStringLiteral("Relatório PROMED"), kDe, kAte),
               QStringLiteral("Relatório PROMED - 01-05-2024 a 31-05-2024"));
 }
@@ -36,7 +37,7 @@ TEST(RelatoriosCupons, PrepararMostraPeriodoValoresETotal) {
               QStringLiteral("'Período: 01/05/2024 até 31/05/2024'"));
     const auto r = relatorio.preparado();
     ASSERT_TRUE(r);
-    EXPECT_EQ(r->nomeArquivo, "Relatório PROMED - 01-05-2024 a 31-05-2024");
+    EXPECT_EQ(r->nomeArquivo, QStringLiteral("Relatório PROMED - 01-05-2024 a 31-05-2024"));
     ASSERT_EQ(r->paginas.size(), 1);
     const PaginaPreparada& pagina = r->paginas[0];
     EXPECT_EQ(TextosDasFaixas(pagina, T::CabecalhoPagina).value(0),
@@ -63,7 +64,8 @@ TEST(RelatoriosCupons, PrepararDeNovoDescartaAsPaginasAnterioresSemMexerNasJaEnt
     const auto segunda = relatorio.preparado();
 
     EXPECT_EQ(primeira->paginas.size(), 3);
-    EXPECT_EQ(TextosDasFaixas(primeira->paginas[0], T::CabecalhoPagina)[0][1], "Período: 01/05/2024 até 31/05/2024");
+    EXPECT_EQ(TextosDasFaixas(primeira->paginas[0], T::CabecalhoPagina)[0][1],
+              QStringLiteral("Período: 01/05/2024 até 31/05/2024"));
     ASSERT_EQ(segunda->paginas.size(), 1);
     EXPECT_EQ(TextosDasFaixas(segunda->paginas[0], T::CabecalhoPagina)[0],
               QStringList({QStringLiteral("Relatório PROFARM"), QStringLiteral("Período: 01/06/2024 até 30/06/2024"),

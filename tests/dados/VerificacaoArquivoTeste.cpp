@@ -470,7 +470,9 @@ TEST(LinhaLonga, DevZero) {
     if (!zeros.exists()) GTEST_SKIP() << "no /dev/zero on this system";
     ASSERT_TRUE(zeros.open(QIODevice::ReadOnly));
     const VerificacaoArquivo v = VerificarArquivoExportacao(zeros, true);
-    EXPECT_EQ(problemas(v), "linha 1: caractere de controle NUL (código 0) na posição 1\r\nlinha 1: " + kLonga);
+    EXPECT_EQ(
+        problemas(v),
+        QString(QStringLiteral("linha 1: caractere de controle NUL (código 0) na posição 1\r\nlinha 1: ") + kLonga));
 }
 
 TEST(Verificacao, ReadThatFailsIsAnError) {
@@ -501,10 +503,12 @@ TEST(Trailer, CountsWiderThanTheirFields) {
     const VerificacaoArquivo v = VerificarArquivoExportacao(fonte, true);
     EXPECT_EQ(
         problemas(v),
-        "linha 2000002: o arquivo tem 1000000 itens, que não cabem no campo \"quantidade de itens\" do registro T "
-        "(6 dígitos)\r\n"
-        "linha 2000002: o arquivo tem 1000000 cupons, que não cabem no campo \"quantidade de cupons\" do registro T "
-        "(6 dígitos)");
+        QStringLiteral(
+            "linha 2000002: o arquivo tem 1000000 itens, que não cabem no campo \"quantidade de itens\" do registro T "
+            "(6 dígitos)\r\n"
+            "linha 2000002: o arquivo tem 1000000 cupons, que não cabem no campo \"quantidade de cupons\" do registro "
+            "T "
+            "(6 dígitos)"));
     EXPECT_EQ(v.resumo.itens, 1000000);
     EXPECT_EQ(v.resumo.cupons, 1000000);
 }

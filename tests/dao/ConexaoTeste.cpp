@@ -40,7 +40,7 @@ TEST(LerConfiguracao, SemArquivoValemOsPadroes) {
     for (const bool central : {false, true}) {
         const Leitura l = ler(QStringLiteral(""), QStringLiteral("ip"), central);
         EXPECT_EQ(l.endereco, QStringLiteral(""));
-        EXPECT_EQ(l.banco, "");
+        EXPECT_EQ(l.banco, QString());
         EXPECT_EQ(l.usuario, QStringLiteral("root"));
         EXPECT_EQ(l.senha, cp1252::decodificar(QByteArray(" Jl\xAD\x90\xE5\xEC\xC1\x02", 9)));
     }
@@ -56,13 +56,13 @@ TEST(LerConfiguracao, ChavesDaSecaoPedida) {
     EXPECT_EQ(local.endereco, QStringLiteral("local-ip"));
     EXPECT_EQ(local.banco, QStringLiteral("erp"));
     EXPECT_EQ(local.usuario, QStringLiteral("u1"));
-    EXPECT_EQ(local.senha, "s1");
+    EXPECT_EQ(local.senha, QStringLiteral("s1"));
     const Leitura loja = ler(pasta.caminho() + QStringLiteral("outro.ini"), QStringLiteral("loja"), false);
     EXPECT_EQ(loja.endereco, QStringLiteral("loja:3308"));
-    EXPECT_EQ(loja.banco, "erp_loja");
-    EXPECT_EQ(loja.usuario, "u2");
-    EXPECT_EQ(loja.senha, "s2");
-    EXPECT_EQ(ler(QStringLiteral("outro.ini"), QStringLiteral("nenhuma"), false).usuario, "root");
+    EXPECT_EQ(loja.banco, QStringLiteral("erp_loja"));
+    EXPECT_EQ(loja.usuario, QStringLiteral("u2"));
+    EXPECT_EQ(loja.senha, QStringLiteral("s2"));
+    EXPECT_EQ(ler(QStringLiteral("outro.ini"), QStringLiteral("nenhuma"), false).usuario, QStringLiteral("root"));
 }
 
 TEST(LerConfiguracao, SenhaArmazenada) {
@@ -225,7 +225,7 @@ protected:
     void esperarValoresDoArquivo(const Leitura& l) const {
         EXPECT_EQ(l.endereco, QStringLiteral("central-do-arquivo:3399"));
         EXPECT_EQ(l.banco, banco.nome());
-        EXPECT_EQ(l.usuario, "root");
+        EXPECT_EQ(l.usuario, QStringLiteral("root"));
         EXPECT_EQ(l.senha, ServidorTeste::senha());
     }
 
@@ -247,9 +247,9 @@ TEST_F(ModoCentral, ServidorLocalInacessivelValemOsValoresDoArquivo) {
                               ":1\r\ncentral=c:3399\r\ndatabase=erp\r\nusuario=u\r\nsenha=" + cifrada("s") + "\r\n");
     const Leitura l = ler(QStringLiteral(""), QStringLiteral("ip"), true);
     EXPECT_EQ(l.endereco, QStringLiteral("c:3399"));
-    EXPECT_EQ(l.banco, "erp");
+    EXPECT_EQ(l.banco, QStringLiteral("erp"));
     EXPECT_EQ(l.usuario, QStringLiteral("u"));
-    EXPECT_EQ(l.senha, "s");
+    EXPECT_EQ(l.senha, QStringLiteral("s"));
 }
 
 TEST_F(ModoCentral, LinhaDaTabelaDaOsQuatroValores) {
@@ -259,15 +259,15 @@ TEST_F(ModoCentral, LinhaDaTabelaDaOsQuatroValores) {
     const Leitura l = ler(QStringLiteral(""), QStringLiteral("ip"), true);
     EXPECT_EQ(l.endereco, QStringLiteral("10.1.1.1:3310"));
     EXPECT_EQ(l.banco, QStringLiteral("central_db"));
-    EXPECT_EQ(l.usuario, "operador");
-    EXPECT_EQ(l.senha, "senha central");
+    EXPECT_EQ(l.usuario, QStringLiteral("operador"));
+    EXPECT_EQ(l.senha, QStringLiteral("senha central"));
 }
 
 TEST_F(ModoCentral, SenhaIlegivelDaTabelaDaAReserva) {
     banco.executar(QStringLiteral("insert into config_central values ('c', 'b', 'u', 'nao cifrada')"));
     const Leitura l = ler(QStringLiteral(""), QStringLiteral("ip"), true);
-    EXPECT_EQ(l.endereco, "c");
-    EXPECT_EQ(l.senha, "750381kuw");
+    EXPECT_EQ(l.endereco, QStringLiteral("c"));
+    EXPECT_EQ(l.senha, QStringLiteral("750381kuw"));
 }
 
 TEST_F(ModoCentral, ColunaQueFaltaMantemOQueJaFoiLido) {
@@ -276,9 +276,9 @@ TEST_F(ModoCentral, ColunaQueFaltaMantemOQueJaFoiLido) {
     banco.executar(QStringLiteral("insert into config_central values ('c', 'b', '") +
                    QString::fromLatin1(cifrada("x")) + QStringLiteral("')"));
     const Leitura l = ler(QStringLiteral(""), QStringLiteral("ip"), true);
-    EXPECT_EQ(l.endereco, "c");
-    EXPECT_EQ(l.banco, "b");
-    EXPECT_EQ(l.usuario, "root");
+    EXPECT_EQ(l.endereco, QStringLiteral("c"));
+    EXPECT_EQ(l.banco, QStringLiteral("b"));
+    EXPECT_EQ(l.usuario, QStringLiteral("root"));
     EXPECT_EQ(l.senha, ServidorTeste::senha());
 }
 

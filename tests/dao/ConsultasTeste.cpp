@@ -86,7 +86,7 @@ TEST_F(Consultas, ExecutarSqlDaALinhasAfetadas) {
     EXPECT_EQ(TDao::ExecutarSql(banco.conexao(), QStringLiteral("insert into valores (id) values (5), (6)"), true), 2);
     EXPECT_EQ(banco.valor(QStringLiteral("select count(*) from valores")), QStringLiteral("6"));
     EXPECT_EQ(TDao::ExecutarSql(banco.conexao(), QStringLiteral("create table nova (x int)"), true), 0);
-    EXPECT_EQ(banco.valor(QStringLiteral("select count(*) from nova")), "0");
+    EXPECT_EQ(banco.valor(QStringLiteral("select count(*) from nova")), QStringLiteral("0"));
 }
 
 TEST_F(Consultas, ExecutarSqlComErro) {
@@ -103,7 +103,7 @@ TEST_F(Consultas, ExecutarSqlComErro) {
     EXPECT_EQ(TDao::ExecutarSql(banco.conexao(), QStringLiteral("insert into valores (id) values (1)"), false), -1);
     EXPECT_THROW(TDao::ExecutarSql(banco.conexao(), QStringLiteral("insert into valores (id) values (1)"), true),
                  ErroBanco);
-    EXPECT_EQ(banco.valor(QStringLiteral("select count(*) from valores")), "4");
+    EXPECT_EQ(banco.valor(QStringLiteral("select count(*) from valores")), QStringLiteral("4"));
 }
 
 TEST_F(Consultas, AbrirConsultaEntregaTodasAsLinhas) {
@@ -189,7 +189,7 @@ TEST_F(Consultas, RespostaInterrompidaNaoEUmaConsultaVazia) {
     const Caso casos[] = {
         {"ConsultarValor, raise on",
          [&] {
-             TDao::ConsultarValor(conexao, sql, "padrão", true);
+             TDao::ConsultarValor(conexao, sql, QStringLiteral("padrão"), true);
              return false;
          }},
         {"AbrirConsulta, raise on",
@@ -197,13 +197,16 @@ TEST_F(Consultas, RespostaInterrompidaNaoEUmaConsultaVazia) {
              TDao::AbrirConsulta(conexao, sql, true);
              return false;
          }},
-        {"ConsultarValor, raise off", [&] { return TDao::ConsultarValor(conexao, sql, "padrão", false) == "padrão"; }},
+        {"ConsultarValor, raise off",
+         [&] {
+             return TDao::ConsultarValor(conexao, sql, QStringLiteral("padrão"), false) == QStringLiteral("padrão");
+         }},
         {"AbrirConsulta, raise off", [&] { return TDao::AbrirConsulta(conexao, sql, false) == nullptr; }},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
         TDao::Reconectar(conexao);
-        EXPECT_EQ(TDao::ConsultarValor(conexao, sql, "padrão", true), "um");
+        EXPECT_EQ(TDao::ConsultarValor(conexao, sql, QStringLiteral("padrão"), true), QStringLiteral("um"));
         rele.cortarNaResposta("where grupo in (7, 8, 9)", 4000);
         try {
             EXPECT_TRUE(c.chamar());
