@@ -15,8 +15,9 @@
 // query cannot change pages already prepared. A big period's report reads hundreds of thousands
 // of rows, so they are kept compactly: each cell in eight bytes (a whole number, an amount, a
 // date, or where its text or its moment is kept), each text as its UTF-8 bytes, all texts in one
-// block. A moment is kept as the QDateTime it came as (eight bytes too): making one anew from its
-// date and time asks the system's time zone, a file read, for every date of every page made.
+// block. A moment is kept as the QDateTime it came as (eight bytes too), its zone with it: made
+// anew in the local zone from its date and time, it would ask the system's zone file for every
+// date of every page made, and lose a moment that zone skipped.
 class TabelaDados {
 public:
     enum class Tipo : quint8 { Texto, Inteiro, Decimal, Real, Data, DataHora };
