@@ -565,8 +565,7 @@ void TFPreviewRelatorio::iniciarExportacao(FormatoExportacao formato, const QStr
         this,
         [this, relatorio = m_relatorio, formato, caminho](std::stop_token parada) {
             AndamentoParaJanela paginas(std::move(parada), [this](int feitas, int total) {
-                QMetaObject::invokeMethod(
-                    this, [this, feitas, total] { mostrarAndamento(feitas, total); }, Qt::QueuedConnection);
+                ChamarNaLinhaDe(this, [this, feitas, total] { mostrarAndamento(feitas, total); });
             });
             ExportarRelatorio(*relatorio, formato, caminho, &paginas);
         },

@@ -33,13 +33,10 @@ static void IniciarRecursos() { Q_INIT_RESOURCE(forms); }
 
 void TFMain::ProgressoBarra::DefinirEtapa(const QString& texto) {
     m_contagem = ContagemProgresso();
-    QMetaObject::invokeMethod(
-        m_barra,
-        [barra = m_barra, etapa = m_etapa, texto] {
-            etapa->setText(texto);
-            barra->setRange(0, 0);
-        },
-        Qt::QueuedConnection);
+    ChamarNaLinhaDe(m_barra, [barra = m_barra, etapa = m_etapa, texto] {
+        etapa->setText(texto);
+        barra->setRange(0, 0);
+    });
 }
 
 void TFMain::ProgressoBarra::DefinirMaximo(int maximo) {
@@ -59,14 +56,11 @@ void TFMain::ProgressoBarra::Avancar() {
 
 void TFMain::ProgressoBarra::publicar() {
     if (!m_contagem.Mostrar()) return;
-    QMetaObject::invokeMethod(
-        m_barra,
-        // Nothing to write still reads as a step with a length, not as a busy one.
-        [barra = m_barra, maximo = m_contagem.Maximo(), posicao = m_contagem.Posicao()] {
-            barra->setRange(0, qMax(maximo, 1));
-            barra->setValue(posicao);
-        },
-        Qt::QueuedConnection);
+    // Nothing to write still reads as a step with a length, not as a busy one.
+    ChamarNaLinhaDe(m_barra, [barra = m_barra, maximo = m_contagem.Maximo(), posicao = m_contagem.Posicao()] {
+        barra->setRange(0, qMax(maximo, 1));
+        barra->setValue(posicao);
+    });
 }
 
 TFMain::TFMain(QWidget* parent)

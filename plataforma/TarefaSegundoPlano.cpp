@@ -11,3 +11,9 @@ void TarefaSegundoPlano::Cancelar() {
 }
 
 bool TarefaSegundoPlano::Cancelado() const { return m_estado && m_estado->parada.stop_requested(); }
+
+void ChamarNaLinhaDe(QObject* alvo, std::function<void()> chamada) {
+    QMetaObject::invokeMethod(alvo, std::move(chamada), Qt::QueuedConnection);
+}
+
+void AvisoDeFim::avisar() { emit terminou(); }

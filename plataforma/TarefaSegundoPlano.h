@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QThread>
 
+#include <functional>
 #include <future>
 #include <memory>
 #include <stop_token>
@@ -22,6 +23,25 @@ private:
     explicit ResultadoTarefa(std::future<Valor> futuro) : m_futuro(std::move(futuro)) {}
 
     std::future<Valor> m_futuro;  // ready
+};
+
+// Runs chamada on alvo's thread, through its event loop: how a work's thread tells its window how
+// far it has got. alvo must outlive the call, as a window outlives the task it owns.
+//
+// Every call a work's thread queues for a window goes through here or through AvisoDeFim, so that
+// ThreadSanitizer's suppressions can name the frame: Qt's event queue takes the call under a mutex
+// the sanitizer cannot see.
+void ChamarNaLinhaDe(QObject* alvo, std::function<void()> chamada);
+
+// Tells the receiver that a work has ended: avisar() is called once from the work's thread, as the
+// work's last act, and the signal is queued to the receiver by a connection, which goes with the
+// receiver.
+class AvisoDeFim : public QObject {
+    Q_OBJECT
+public:
+    void avisar();
+signals:
+    void terminou();
 };
 
 // Slow work off a window's thread. The work runs on a thread of its own and shares nothing with
@@ -57,6 +77,7 @@ private:
 
         std::stop_source parada;
         std::unique_ptr<QThread> linha;
+        AvisoDeFim fim;  // on the receiver's thread; outlives the work, whose end it tells
         bool entregue = false;
     };
 
@@ -74,16 +95,20 @@ TarefaSegundoPlano TarefaSegundoPlano::Iniciar(QObject* receptor, Trabalho traba
     tarefa.m_estado = std::make_shared<Estado>();
     Estado& estado = *tarefa.m_estado;
     estado.linha.reset(QThread::create(
-        [executar = std::move(executar), parada = estado.parada.get_token()]() mutable { executar(parada); }));
-    // QThread::finished comes from the work's thread just before it ends; a receiver destroyed
-    // meanwhile takes the connection with it.
+        [executar = std::move(executar), parada = estado.parada.get_token(), fim = &estado.fim]() mutable {
+            executar(parada);
+            fim->avisar();
+        }));
+    // The state, and so the signal's sender, may go while the call is queued: the receiver then
+    // gets it and finds nothing to hand over. A receiver destroyed meanwhile takes the connection
+    // with it.
     QObject::connect(
-        estado.linha.get(), &QThread::finished, receptor,
+        &estado.fim, &AvisoDeFim::terminou, receptor,
         [fraco = std::weak_ptr<Estado>(tarefa.m_estado), futuro = std::move(futuro),
          entrega = std::move(entrega)]() mutable {
             const std::shared_ptr<Estado> estado = fraco.lock();
             if (!estado || estado->entregue) return;
-            estado->linha->wait();
+            estado->linha->wait();  // the signal was the work's last act: its thread ends at once
             estado->entregue = true;
             entrega(ResultadoTarefa<Valor>(std::move(futuro)));
         },
