@@ -3,6 +3,7 @@
 #include <QStringBuilder>
 
 #include <algorithm>
+#include <charconv>
 #include <cstddef>
 
 namespace {
@@ -47,13 +48,33 @@ Texto trocarControles(Texto texto, Controle controle, Branco branco) {
     return texto;
 }
 
+// Adds `texto` at `largura` to `destino`: the padding in front or behind, or its first
+// characters when it is longer. A width of zero or less adds nothing.
+void preencherEm(QByteArray& destino, QByteArrayView texto, int largura, char pad, bool naFrente) {
+    if (largura <= 0) return;
+    const qsizetype usado = qMin<qsizetype>(texto.size(), largura);
+    if (naFrente) destino.append(largura - usado, pad);
+    destino.append(texto.first(usado));
+    if (!naFrente) destino.append(largura - usado, pad);
+}
+
 }  // namespace
 
-bool CampoRegistro::Cabe(qint64 valor) const { return QByteArray::number(valor).size() <= largura; }
+TextoDecimal::TextoDecimal(qint64 valor) {
+    m_tamanho = int(std::to_chars(m_digitos, m_digitos + sizeof m_digitos, valor).ptr - m_digitos);
+}
 
-QByteArray CampoRegistro::Ajustar(const QByteArray& texto) const {
-    return ajuste == AjusteCampo::BrancosADireita ? PreencherDireita(texto, largura, ' ')
-                                                  : PreencherEsquerda(texto, largura, '0');
+bool CampoRegistro::Cabe(qint64 valor) const { return TextoDecimal(valor).size() <= largura; }
+
+QByteArray CampoRegistro::Ajustar(QByteArrayView texto) const {
+    QByteArray r;
+    AjustarEm(r, texto);
+    return r;
+}
+
+void CampoRegistro::AjustarEm(QByteArray& registro, QByteArrayView texto) const {
+    preencherEm(registro, texto, largura, ajuste == AjusteCampo::BrancosADireita ? ' ' : '0',
+                ajuste != AjusteCampo::BrancosADireita);
 }
 
 QByteArray CampoRegistro::Trecho(const QByteArray& registro) const { return registro.mid(posicao - 1, largura); }
@@ -88,17 +109,14 @@ QString SemControles(const QString& texto) {
         texto, [](QChar c) { return codigoDeControle(c.unicode()); }, u' ');
 }
 
-QByteArray RepetirCaractere(char c, int quantidade) {
-    return quantidade > 0 ? QByteArray(quantidade, c) : QByteArray();
-}
-
-// QByteArray::left would keep the whole text for a width below zero.
 QByteArray PreencherEsquerda(const QByteArray& texto, int largura, char pad) {
-    if (texto.size() >= largura) return texto.left(qMax(largura, 0));
-    return RepetirCaractere(pad, largura - int(texto.size())) + texto;
+    QByteArray r;
+    preencherEm(r, texto, largura, pad, true);
+    return r;
 }
 
 QByteArray PreencherDireita(const QByteArray& texto, int largura, char pad) {
-    if (texto.size() >= largura) return texto.left(qMax(largura, 0));
-    return texto + RepetirCaractere(pad, largura - int(texto.size()));
+    QByteArray r;
+    preencherEm(r, texto, largura, pad, false);
+    return r;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <QtGlobal>
 
@@ -49,7 +50,9 @@ struct CampoRegistro {
     bool Cabe(qint64 valor) const;
     // The text at the field's width: padded as its fitting says, cut to its first characters
     // when longer (the writer refuses a number too wide for a field that refuses before this).
-    QByteArray Ajustar(const QByteArray& texto) const;
+    QByteArray Ajustar(QByteArrayView texto) const;
+    // The same, added at the end of `registro`: the writer builds a record in one buffer.
+    void AjustarEm(QByteArray& registro, QByteArrayView texto) const;
     // A constant field's bytes.
     QByteArray Constante() const { return Ajustar(modelo); }
     // The field's bytes in a record of its type.
@@ -144,4 +147,16 @@ QString SemControles(const QString& texto);
 // A width of zero or less gives the empty text.
 QByteArray PreencherEsquerda(const QByteArray& texto, int largura, char pad);
 QByteArray PreencherDireita(const QByteArray& texto, int largura, char pad);
-QByteArray RepetirCaractere(char c, int quantidade);
+
+// A number's decimal text, its minus sign included, made without taking memory: the writer makes
+// one for every number of every record.
+class TextoDecimal {
+public:
+    explicit TextoDecimal(qint64 valor);
+    QByteArrayView bytes() const { return {m_digitos, m_tamanho}; }
+    int size() const { return m_tamanho; }
+
+private:
+    char m_digitos[20];  // "-9223372036854775808"
+    int m_tamanho;
+};

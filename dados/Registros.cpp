@@ -23,34 +23,37 @@ Valor valorDe(Money dinheiro) { return dinheiro; }
 
 // Cutting a number would keep its first digits and send a value ten or more times smaller, which
 // the receiver cannot tell from a true one: a field that refuses stops the run instead.
-QByteArray numero(const CampoRegistro& campo, qint64 valor, const QString& unidade = QString()) {
+void numero(QByteArray& registro, const CampoRegistro& campo, qint64 valor, const QString& unidade = QString()) {
     if (campo.ajuste == AjusteCampo::Recusar && !campo.Cabe(valor))
         throw ErroCampoNumerico(QStringLiteral("O valor %1%2 não cabe no campo \"%3\" do registro %4 (%5 dígitos).")
                                     .arg(valor)
                                     .arg(unidade, QString::fromUtf8(campo.nome), QChar::fromLatin1(campo.registro))
                                     .arg(campo.largura));
-    return campo.Ajustar(QByteArray::number(valor));
+    campo.AjustarEm(registro, TextoDecimal(valor).bytes());
 }
 
 // A date field always keeps its width; a date that cannot be written gives zeros.
-QByteArray data(const CampoRegistro& campo, const QDateTime& momento) {
-    return campo.Ajustar(momento.isValid() ? momento.toString(QString::fromLatin1(campo.modelo)).toLatin1()
-                                           : QByteArray());
+void data(QByteArray& registro, const CampoRegistro& campo, const QDateTime& momento) {
+    campo.AjustarEm(registro,
+                    momento.isValid() ? momento.toString(QString::fromLatin1(campo.modelo)).toLatin1() : QByteArray());
 }
 
-// The field's bytes, made from its value as its kind says. A value of another type than the
-// kind's throws std::bad_variant_access, on the first record of that type any run writes.
-QByteArray formatar(const CampoRegistro& campo, const Valor& valor) {
+// Adds the field's bytes to the record, made from its value as its kind says. A value of another
+// type than the kind's throws std::bad_variant_access, on the first record of that type any run
+// writes.
+void formatar(QByteArray& registro, const CampoRegistro& campo, const Valor& valor) {
     switch (campo.tipo) {
-        case TipoCampo::Numero: return numero(campo, std::get<qint64>(valor));
-        case TipoCampo::Dinheiro: return numero(campo, std::get<Money>(valor).centavos(), QStringLiteral(" centavos"));
-        case TipoCampo::Texto: return campo.Ajustar(SemControles(*std::get<const QByteArray*>(valor)));
+        case TipoCampo::Numero: return numero(registro, campo, std::get<qint64>(valor));
+        case TipoCampo::Dinheiro:
+            return numero(registro, campo, std::get<Money>(valor).centavos(), QStringLiteral(" centavos"));
+        case TipoCampo::Texto: return campo.AjustarEm(registro, SemControles(*std::get<const QByteArray*>(valor)));
         case TipoCampo::Digitos:
-            return campo.Ajustar(SomenteNumeros(QString::fromLatin1(*std::get<const QByteArray*>(valor))).toLatin1());
-        case TipoCampo::Data: return data(campo, *std::get<const QDateTime*>(valor));
+            return campo.AjustarEm(registro,
+                                   SomenteNumeros(QString::fromLatin1(*std::get<const QByteArray*>(valor))).toLatin1());
+        case TipoCampo::Data: return data(registro, campo, *std::get<const QDateTime*>(valor));
         case TipoCampo::Constante: break;
     }
-    return campo.Constante();
+    campo.AjustarEm(registro, campo.modelo);
 }
 
 // A record takes one value for each field that is not a constant.
@@ -69,8 +72,12 @@ QByteArray montar(const Valores&... valores) {
     const Valor* proximo = lista;
     QByteArray r;
     r.reserve(campos[std::size(campos) - 1].fim());
-    for (const CampoRegistro& campo : campos)
-        r += campo.tipo == TipoCampo::Constante ? campo.Constante() : formatar(campo, *proximo++);
+    for (const CampoRegistro& campo : campos) {
+        if (campo.tipo == TipoCampo::Constante)
+            campo.AjustarEm(r, campo.modelo);
+        else
+            formatar(r, campo, *proximo++);
+    }
     return r;
 }
 

@@ -11,6 +11,8 @@
 #include <QCoreApplication>
 
 #include <functional>
+#include <limits>
+#include <utility>
 
 namespace {
 
@@ -53,11 +55,27 @@ TEST(Ajuste, PadOnTheRightSideAndCutKeepsTheFirstCharacters) {
     }
 }
 
-TEST(Ajuste, RepeatAndChoose) {
-    EXPECT_EQ(RepetirCaractere('0', 3), "000");
-    EXPECT_EQ(RepetirCaractere(' ', 1), " ");
-    EXPECT_EQ(RepetirCaractere('0', 0), "");
-    EXPECT_EQ(RepetirCaractere('0', -4), "");
+// The writer appends each field to the record it is building: what is there stays.
+TEST(Ajuste, AppendsAfterWhatTheRecordHolds) {
+    QByteArray registro("C");
+    CampoCodigoFilial.AjustarEm(registro, "12");
+    CampoReceita.AjustarEm(registro, "S");
+    CampoDocumentoFiscal.AjustarEm(registro, "123456789");
+    EXPECT_EQ(registro, "C0012S1234567");
+}
+
+TEST(Ajuste, DecimalTextAndChoose) {
+    const std::pair<qint64, QByteArray> casos[] = {
+        {0, "0"},
+        {-1, "-1"},
+        {4200, "4200"},
+        {std::numeric_limits<qint64>::max(), "9223372036854775807"},
+        {std::numeric_limits<qint64>::min(), "-9223372036854775808"},
+    };
+    for (const auto& [valor, texto] : casos) {
+        EXPECT_EQ(TextoDecimal(valor).bytes(), texto);
+        EXPECT_EQ(TextoDecimal(valor).size(), texto.size());
+    }
     EXPECT_EQ(Iif<QByteArray>(true, "S", "N"), "S");
     EXPECT_EQ(Iif<QByteArray>(false, "S", "N"), "N");
 }
