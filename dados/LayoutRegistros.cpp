@@ -37,9 +37,6 @@ static_assert(contiguo(CamposHeader) && contiguo(CamposCupom) && contiguo(Campos
 static_assert(recusaSoNumeros(CamposHeader) && recusaSoNumeros(CamposCupom) && recusaSoNumeros(CamposItem) &&
               recusaSoNumeros(CamposTrailer));
 
-// The rule on a character's code, for a byte of the file and a character of a text alike.
-constexpr bool codigoDeControle(char16_t codigo) { return codigo < 0x20 || codigo == 0x7F; }
-
 // Looked for first, so the usual clean text is not copied (writing into a shared text would).
 template <typename Texto, typename Controle, typename Branco>
 Texto trocarControles(Texto texto, Controle controle, Branco branco) {
@@ -100,13 +97,11 @@ int MaiorRegistro() {
     return maior;
 }
 
-bool EhControle(char c) { return codigoDeControle(static_cast<unsigned char>(c)); }
-
 QByteArray SemControles(const QByteArray& texto) { return trocarControles(texto, EhControle, ' '); }
 
 QString SemControles(const QString& texto) {
     return trocarControles(
-        texto, [](QChar c) { return codigoDeControle(c.unicode()); }, u' ');
+        texto, [](QChar c) { return CodigoDeControle(c.unicode()); }, u' ');
 }
 
 QByteArray PreencherEsquerda(const QByteArray& texto, int largura, char pad) {

@@ -136,9 +136,11 @@ int LarguraRegistro(char tipo);
 // The width of the longest record, the most a line of the file holds before its CR LF.
 int MaiorRegistro();
 
-// A byte no record may hold, since it would split the line or shift the fields read by
-// position: the C0 controls and DEL.
-bool EhControle(char c);
+// A character no record may hold, since it would split the line or shift the fields read by
+// position: the C0 controls and DEL. The same rule for a byte of the file and a character of a
+// text; inline, as the verifier asks it of every byte.
+constexpr bool CodigoDeControle(char16_t codigo) { return codigo < 0x20 || codigo == 0x7F; }
+constexpr bool EhControle(char c) { return CodigoDeControle(static_cast<unsigned char>(c)); }
 // The text with a blank in place of each such character; the text itself, not copied, when it
 // has none. The report of a run shows the ERP's texts the same way as the file has them.
 QByteArray SemControles(const QByteArray& texto);
