@@ -19,8 +19,8 @@ namespace {
 QByteArray arquivoValido(int cupons) {
     const QDateTime venda(QDate(2024, 3, 10), QTime(12, 0));
     const Money real = Money::deTexto(QStringLiteral("1"));
-    QByteArray arquivo = RegistroHeader("12.345.678/0001-95", "Quelvar", QDateTime(QDate(2024, 4, 5), QTime(9, 7))) +
-                         kFimDeRegistro;
+    QByteArray arquivo =
+        RegistroHeader("12.345.678/0001-95", "Quelvar", QDateTime(QDate(2024, 4, 5), QTime(9, 7))) + kFimDeRegistro;
     for (int i = 1; i <= cupons; ++i) {
         arquivo += RegistroCupom("0007", true, "12345", i, venda, real) + kFimDeRegistro;
         arquivo += RegistroItem("M", 500, "789", "DIPIRONA", 1, real, "CRM1") + kFimDeRegistro;
