@@ -158,8 +158,9 @@ void TFMain::CriarControles() {
     btnConfiguracoes =
         Novo<QPushButton>(pnlFundo, "btnConfiguracoes", {5, 209, 105, 25}, QStringLiteral("Configurações (F9)"));
     btnHistorico = Novo<QPushButton>(pnlFundo, "btnHistorico", {113, 209, 76, 25}, QStringLiteral("Histórico (F7)"));
-    btnGerar = Novo<QPushButton>(pnlFundo, "btnGerar", {192, 209, 66, 25}, QStringLiteral("Gerar (F3)"));
-    btnFechar = Novo<QPushButton>(pnlFundo, "btnFechar", {261, 209, 68, 25}, QStringLiteral("Fechar (Esc)"));
+    // Gerar's short caption leaves Fechar the room its own takes in the fonts of Windows.
+    btnGerar = Novo<QPushButton>(pnlFundo, "btnGerar", {192, 209, 60, 25}, QStringLiteral("Gerar (F3)"));
+    btnFechar = Novo<QPushButton>(pnlFundo, "btnFechar", {255, 209, 74, 25}, QStringLiteral("Fechar (Esc)"));
 
     Bevel1 = Novo<QFrame>(pnlFundo, "Bevel1", {7, 238, 320, 2});
     Bevel1->setFrameShape(QFrame::HLine);
