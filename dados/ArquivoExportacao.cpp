@@ -19,8 +19,8 @@ namespace {
 constexpr qsizetype kProblemasNaMensagem = 5;
 
 // The digest is made a megabyte at a time on a thread of its own, while the next rows are read
-// and formatted: on the run's thread it took about a sixth of the program's time, all of it while
-// the server waited for the program.
+// and formatted: on the run's thread it took about a sixth of the program's CPU, which a second
+// core can take instead.
 constexpr qsizetype kBlocoDoResumo = 1024 * 1024;
 
 // The export file is written under its own name and this suffix, whose X's become six random

@@ -53,13 +53,12 @@ private:
     [[noreturn]] void falhar(const QString& motivo) const;
     // Where the closed file is made durable, before it may take the older one's name.
     void fechar();
+    // Hands the bytes kept for the digest to a thread of its own, once the previous ones are in.
+    void resumir();
 
     QString m_caminho;
     std::unique_ptr<QTemporaryFile> m_temporario;
     QString m_nomeTemporario;
-    // Hands the bytes kept for the digest to a thread of its own, once the previous ones are in.
-    void resumir();
-
     std::unique_ptr<QCryptographicHash> m_hash;
     QByteArray m_paraResumo;     // written, not yet handed to the digest
     std::future<void> m_resumo;  // the digest of the bytes handed last; declared after m_hash, so

@@ -61,8 +61,6 @@ TextoDecimal::TextoDecimal(qint64 valor) {
     m_tamanho = int(std::to_chars(m_digitos, m_digitos + sizeof m_digitos, valor).ptr - m_digitos);
 }
 
-bool CampoRegistro::Cabe(qint64 valor) const { return TextoDecimal(valor).size() <= largura; }
-
 QByteArray CampoRegistro::Ajustar(QByteArrayView texto) const {
     QByteArray r;
     AjustarEm(r, texto);

@@ -30,6 +30,19 @@ enum class AjusteCampo {
     Recusar,
 };
 
+// A number's decimal text, its minus sign included, made without taking memory: the writer makes
+// one for every number of every record.
+class TextoDecimal {
+public:
+    explicit TextoDecimal(qint64 valor);
+    QByteArrayView bytes() const { return {m_digitos, m_tamanho}; }
+    int size() const { return m_tamanho; }
+
+private:
+    char m_digitos[20];  // "-9223372036854775808"
+    int m_tamanho;
+};
+
 struct CampoRegistro {
     char registro;  // the type letter of its record
     int posicao;    // 1-based, as the layout counts
@@ -47,7 +60,8 @@ struct CampoRegistro {
                tipo == TipoCampo::Data;
     }
     // Whether the number's decimal text, sign included, fits the field.
-    bool Cabe(qint64 valor) const;
+    bool Cabe(qint64 valor) const { return Cabe(TextoDecimal(valor)); }
+    bool Cabe(const TextoDecimal& texto) const { return texto.size() <= largura; }
     // The text at the field's width: padded as its fitting says, cut to its first characters
     // when longer (the writer refuses a number too wide for a field that refuses before this).
     QByteArray Ajustar(QByteArrayView texto) const;
@@ -149,16 +163,3 @@ QString SemControles(const QString& texto);
 // A width of zero or less gives the empty text.
 QByteArray PreencherEsquerda(const QByteArray& texto, int largura, char pad);
 QByteArray PreencherDireita(const QByteArray& texto, int largura, char pad);
-
-// A number's decimal text, its minus sign included, made without taking memory: the writer makes
-// one for every number of every record.
-class TextoDecimal {
-public:
-    explicit TextoDecimal(qint64 valor);
-    QByteArrayView bytes() const { return {m_digitos, m_tamanho}; }
-    int size() const { return m_tamanho; }
-
-private:
-    char m_digitos[20];  // "-9223372036854775808"
-    int m_tamanho;
-};

@@ -24,12 +24,13 @@ Valor valorDe(Money dinheiro) { return dinheiro; }
 // Cutting a number would keep its first digits and send a value ten or more times smaller, which
 // the receiver cannot tell from a true one: a field that refuses stops the run instead.
 void numero(QByteArray& registro, const CampoRegistro& campo, qint64 valor, const QString& unidade = QString()) {
-    if (campo.ajuste == AjusteCampo::Recusar && !campo.Cabe(valor))
+    const TextoDecimal texto(valor);
+    if (campo.ajuste == AjusteCampo::Recusar && !campo.Cabe(texto))
         throw ErroCampoNumerico(QStringLiteral("O valor %1%2 não cabe no campo \"%3\" do registro %4 (%5 dígitos).")
                                     .arg(valor)
                                     .arg(unidade, QString::fromUtf8(campo.nome), QChar::fromLatin1(campo.registro))
                                     .arg(campo.largura));
-    campo.AjustarEm(registro, TextoDecimal(valor).bytes());
+    campo.AjustarEm(registro, texto.bytes());
 }
 
 // A date field always keeps its width; a date that cannot be written gives zeros.
@@ -51,9 +52,8 @@ void formatar(QByteArray& registro, const CampoRegistro& campo, const Valor& val
             return campo.AjustarEm(registro,
                                    SomenteNumeros(QString::fromLatin1(*std::get<const QByteArray*>(valor))).toLatin1());
         case TipoCampo::Data: return data(registro, campo, *std::get<const QDateTime*>(valor));
-        case TipoCampo::Constante: break;
+        case TipoCampo::Constante: break;  // takes no value: montar writes it
     }
-    campo.AjustarEm(registro, campo.modelo);
 }
 
 // A record takes one value for each field that is not a constant.
