@@ -11,17 +11,11 @@
 #include <QRegularExpression>
 
 #include <filesystem>
-#include <utility>
 
 namespace {
 
 // A file that fails its check is named with its first problems only: the message is a box.
 constexpr qsizetype kProblemasNaMensagem = 5;
-
-// The digest is made a megabyte at a time on a thread of its own, while the next rows are read
-// and formatted: on the run's thread it took about a sixth of the program's CPU, which a second
-// core can take instead.
-constexpr qsizetype kBlocoDoResumo = 1024 * 1024;
 
 // The export file is written under its own name and this suffix, whose X's become six random
 // letters and digits.
@@ -74,24 +68,12 @@ void ArquivoExportacao::escrever(const QByteArray& registro) { escreverBytes(reg
 
 void ArquivoExportacao::escreverBytes(const QByteArray& bytes) {
     if (m_temporario->write(bytes) != bytes.size()) falhar(m_temporario->errorString());
-    m_paraResumo += bytes;
-    if (m_paraResumo.size() >= kBlocoDoResumo) resumir();
-}
-
-void ArquivoExportacao::resumir() {
-    if (m_resumo.valid()) m_resumo.get();
-    m_resumo = std::async(std::launch::async, [hash = m_hash.get(), bytes = std::exchange(m_paraResumo, QByteArray())] {
-        hash->addData(bytes);
-    });
+    m_hash->addData(bytes);
 }
 
 void ArquivoExportacao::concluir() {
     if (!m_temporario->flush() || !m_temporario->seek(0)) falhar(m_temporario->errorString());
-    // The last bytes' digest is made while the file is read back.
-    resumir();
     const VerificacaoArquivo verificacao = VerificarArquivoExportacao(*m_temporario, false);
-    m_resumo.get();
-    m_sha256 = QString::fromLatin1(m_hash->result().toHex());
     if (!verificacao.valido())
         throw Erro(QStringLiteral("O arquivo \"%1\" não foi gravado: o arquivo gerado não passou na verificação.\r\n%2")
                        .arg(m_caminho, DescreverProblemas(verificacao, kProblemasNaMensagem)));

@@ -6,7 +6,6 @@
 #include <QString>
 #include <QTemporaryFile>
 
-#include <future>
 #include <memory>
 
 // The export file of one run: its name, and the file itself, written to a temporary file beside
@@ -44,8 +43,8 @@ public:
     void concluir();
     // The verified file, while it waits for substituir().
     const QString& temporario() const { return m_nomeTemporario; }
-    // SHA-256 of the bytes written, in lowercase hex, once concluir() has verified them.
-    const QString& sha256() const { return m_sha256; }
+    // SHA-256 of the bytes written, in lowercase hex.
+    QString sha256() const { return QString::fromLatin1(m_hash->result().toHex()); }
     // Puts the verified file in the older one's place, in one step.
     void substituir();
 
@@ -53,17 +52,11 @@ private:
     [[noreturn]] void falhar(const QString& motivo) const;
     // Where the closed file is made durable, before it may take the older one's name.
     void fechar();
-    // Hands the bytes kept for the digest to a thread of its own, once the previous ones are in.
-    void resumir();
 
     QString m_caminho;
     std::unique_ptr<QTemporaryFile> m_temporario;
     QString m_nomeTemporario;
     std::unique_ptr<QCryptographicHash> m_hash;
-    QByteArray m_paraResumo;     // written, not yet handed to the digest
-    std::future<void> m_resumo;  // the digest of the bytes handed last; declared after m_hash, so
-                                 // its end is waited for before the digest goes
-    QString m_sha256;
     bool m_pronto = false;  // verified and closed, waiting for substituir()
     bool m_substituido = false;
 };

@@ -1,5 +1,5 @@
-// The export file as the run writes it: blocks of any size, the digest of the history record
-// made beside the writing, and the file on disk the bytes written.
+// The export file as the run writes it: blocks of any size, the digest of the history record,
+// and the file on disk the bytes written.
 
 #include "dados/ArquivoExportacao.h"
 #include "dados/LayoutRegistros.h"
@@ -14,8 +14,7 @@
 
 namespace {
 
-// A file that verifies and is several times the digest's megabyte: one item per coupon, a real
-// each.
+// A file that verifies and holds some megabytes: one item per coupon, a real each.
 QByteArray arquivoValido(int cupons) {
     const QDateTime venda(QDate(2024, 3, 10), QTime(12, 0));
     const Money real = Money::deTexto(QStringLiteral("1"));
@@ -31,8 +30,8 @@ QByteArray arquivoValido(int cupons) {
 
 }  // namespace
 
-// Blocks of the run's size and of odd sizes, below and across the digest's megabyte: the digest
-// is the bytes' own whichever way they were cut.
+// Blocks of the run's size, of an odd size and the whole at once: the digest is the bytes' own
+// whichever way they were cut.
 TEST(ArquivoExportacao, DigestOfTheBytesWrittenInAnyBlocks) {
     const QByteArray bytes = arquivoValido(30000);
     ASSERT_GT(bytes.size(), 4 * 1024 * 1024);
