@@ -24,11 +24,29 @@
 
 namespace {
 
-const QStringList kCriarTabela = {
-    // The statement's own table, with the order its lines went in numbered (`linha`): a coupon's
-    // items go out in that order, the order of a keyed query of one coupon.
-    QStringLiteral(" create temporary table tmp_itens_exportacao (linha int unsigned auto_increment primary key, "
-                   "index numlanc(filial_id,numlanc))"),
+// The statement's own table, with the order its lines went in numbered (`linha`): a coupon's
+// items go out in that order, the order of a keyed query of one coupon. Its index by coupon also
+// carries the columns of an I record, so the coupon read takes a coupon's lines from the index
+// alone, with no look-up in the table for each line; a server that cannot build that index (a
+// text column, a row format with short keys) gets the index by coupon alone.
+QString definicaoTabela(IndiceItens indice) {
+    return QStringLiteral(
+               " create temporary table tmp_itens_exportacao (linha int unsigned auto_increment primary key, "
+               "index numlanc(%1))")
+        .arg(indice == IndiceItens::ComColunasDoItem
+                 ? QStringLiteral(
+                       "filial_id,numlanc,classe_produto,produto_id,barras,descricao,quantidade,valor_unit,crm")
+                 : QStringLiteral("filial_id,numlanc"));
+}
+
+// What the server answers when it cannot build the index with the item's columns.
+bool indiceRecusado(const ErroBanco& erro) {
+    constexpr int kChaveLongaDemais = 1071, kTextoSemTamanho = 1170, kColunaLongaDemais = 1709;
+    return erro.numero() == kChaveLongaDemais || erro.numero() == kTextoSemTamanho ||
+           erro.numero() == kColunaLongaDemais;
+}
+
+const QStringList kSelecaoItens = {
     QStringLiteral(" select "),
     QStringLiteral("    COALESCE(NULLIF(receber.num_ecf, 0), NULLIF(sat_cfe.num_cfe, 0), nota_fiscal.num_nota) as "
                    "numero_documento_fiscal "),
@@ -116,9 +134,9 @@ QString sqlCriarCupons() {
 
 // Every line of a coupon, after the coupon's own columns, coupon by coupon in the coupon rows'
 // order, the coupon's lines together. The server usually reads the first table by its key and
-// finds each coupon's lines through the index on (filial_id, numlanc), which keeps them in table
-// order, but the plan is the optimiser's: the writer puts each coupon's items in `linha` order
-// itself. Lines without a sale of their own (NULL branch and entry) match no coupon row and do
+// finds each coupon's lines through the index by coupon, which gives them in the order of the
+// item's columns, and the plan is the optimiser's: the writer puts each coupon's items in `linha`
+// order itself. Lines without a sale of their own (NULL branch and entry) match no coupon row and do
 // not come.
 const QByteArray kLerItens =
     "select filial_id, numlanc, classe_produto, produto_id, barras, descricao, quantidade, valor_unit, crm, linha, "
@@ -378,20 +396,27 @@ PreparoAntecipado::~PreparoAntecipado() = default;
 
 void PreparoAntecipado::Enviar(const PedidoGeracao& pedido, bool comReceita) {
     TDao::ExecutarSql(m_conexao, QStringLiteral("drop temporary table if exists tmp_itens_exportacao"));
+    m_pedido = pedido;
+    m_comReceita = comReceita;
     m_comando = std::make_unique<ComandoEnviado>(
         m_conexao, SqlPrepararItens(pedido.tipoData, comReceita, pedido.de, pedido.ate, pedido.empresa).toUtf8());
 }
 
 int PreparoAntecipado::Aguardar() {
     const std::unique_ptr<ComandoEnviado> comando = std::move(m_comando);
-    return int(comando->aguardar());
+    try {
+        return int(comando->aguardar());
+    } catch (const ErroBanco& erro) {
+        if (!indiceRecusado(erro)) throw;
+    }
+    return PrepararItens(m_conexao, m_pedido.tipoData, m_comReceita, m_pedido.de, m_pedido.ate, m_pedido.empresa);
 }
 
 QString SqlCupons() { return TextoDasLinhas(kCupons); }
 
-QString SqlPrepararItens(TipoData tipoData, bool comReceita, QDate inicio, QDate fim, int empresa) {
+QString SqlPrepararItens(TipoData tipoData, bool comReceita, QDate inicio, QDate fim, int empresa, IndiceItens indice) {
     const QString receita = comReceita ? QStringLiteral("  JOIN") : QStringLiteral("  LEFT JOIN");
-    QString sql = TextoDasLinhas(kCriarTabela);
+    QString sql = definicaoTabela(indice) + QStringLiteral("\r\n") + TextoDasLinhas(kSelecaoItens);
     sql += receita + QStringLiteral(
                          " venda_receita ON ((venda_receita.movment_id = movment.movment_id AND "
                          "venda_receita.filial_id = movment.filial_id) AND venda_receita.apagado = \"N\") ");
@@ -409,8 +434,16 @@ QString SqlPrepararItens(TipoData tipoData, bool comReceita, QDate inicio, QDate
 
 int PrepararItens(const QSqlDatabase& conexao, TipoData tipoData, bool comReceita, QDate inicio, QDate fim,
                   int empresa) {
-    TDao::ExecutarSql(conexao, QStringLiteral("drop temporary table if exists tmp_itens_exportacao"));
-    return TDao::ExecutarSql(conexao, SqlPrepararItens(tipoData, comReceita, inicio, fim, empresa));
+    const QString apagar = QStringLiteral("drop temporary table if exists tmp_itens_exportacao");
+    TDao::ExecutarSql(conexao, apagar);
+    try {
+        return TDao::ExecutarSql(conexao, SqlPrepararItens(tipoData, comReceita, inicio, fim, empresa));
+    } catch (const ErroBanco& erro) {
+        if (!indiceRecusado(erro)) throw;
+    }
+    TDao::ExecutarSql(conexao, apagar);
+    return TDao::ExecutarSql(conexao,
+                             SqlPrepararItens(tipoData, comReceita, inicio, fim, empresa, IndiceItens::SoCupom));
 }
 
 ExecucaoGeracao GerarArquivo(const QSqlDatabase& conexao, const PedidoGeracao& pedido, bool comReceita,

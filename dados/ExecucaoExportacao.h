@@ -59,6 +59,8 @@ public:
 private:
     QSqlDatabase m_conexao;
     std::unique_ptr<ComandoEnviado> m_comando;
+    PedidoGeracao m_pedido;  // what was sent, should the server refuse its index
+    bool m_comReceita = false;
 };
 
 // How a run meets the runs beside it in one generation.
@@ -76,9 +78,14 @@ struct EncadeamentoExecucao {
 ExecucaoGeracao GerarArquivo(const QSqlDatabase& conexao, const PedidoGeracao& pedido, bool comReceita,
                              IProgresso* progresso, CancelamentoGeracao* cancelamento = nullptr,
                              const EncadeamentoExecucao& encadeamento = {});
+// The index of tmp_itens_exportacao by coupon: with the columns of an I record, or, where the
+// server cannot build that one, the coupon's alone.
+enum class IndiceItens { ComColunasDoItem, SoCupom };
 // The statement that builds tmp_itens_exportacao.
-QString SqlPrepararItens(TipoData tipoData, bool comReceita, QDate inicio, QDate fim, int empresa);
-// Builds tmp_itens_exportacao on `conexao`; the number of lines the server put into it.
+QString SqlPrepararItens(TipoData tipoData, bool comReceita, QDate inicio, QDate fim, int empresa,
+                         IndiceItens indice = IndiceItens::ComColunasDoItem);
+// Builds tmp_itens_exportacao on `conexao`, with the index the server can build; the number of
+// lines the server put into it.
 int PrepararItens(const QSqlDatabase& conexao, TipoData tipoData, bool comReceita, QDate inicio, QDate fim,
                   int empresa);
 // One row per coupon of tmp_itens_exportacao, with its branch's Quelvar code.

@@ -25,7 +25,9 @@ MYSQL* manipuladorAberto(const QSqlDatabase& conexao) {
     return mysql;
 }
 
-[[noreturn]] void falharEm(MYSQL* mysql) { throw ErroBanco(QString::fromUtf8(mysql_error(mysql))); }
+[[noreturn]] void falharEm(MYSQL* mysql) {
+    throw ErroBanco(QString::fromUtf8(mysql_error(mysql)), int(mysql_errno(mysql)));
+}
 
 // The text the connection's character set gives, which the program reads as UTF-8 (Qt's
 // driver asks the server for utf8mb4): any other would turn every accent into garbage.

@@ -61,7 +61,7 @@ void precisaoAlta(QSqlQuery& consulta) { consulta.setNumericalPrecisionPolicy(QS
 
 // With the raise flag on a database error reaches the caller with the server's own text.
 void levantarSe(bool levantar, const QSqlError& erro) {
-    if (levantar) throw ErroBanco(erro.text());
+    if (levantar) throw ErroBanco(erro.text(), erro.nativeErrorCode().toInt());
 }
 
 bool caractereDeNome(QChar c) {

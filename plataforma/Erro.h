@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 #include <exception>
+#include <utility>
 
 // An error that ends a user action and is shown with its text. The system's own messages
 // ("Unable to write to ...", "SQLMountType inválido.", ...) are raised as Erro.
@@ -23,5 +24,10 @@ private:
 // A database error: its text is the server's own (QSqlError::text()), unchanged.
 class ErroBanco : public Erro {
 public:
-    using Erro::Erro;
+    explicit ErroBanco(QString texto, int numero = 0) : Erro(std::move(texto)), m_numero(numero) {}
+    // The server's or the client library's number of the error; 0 when neither gave one.
+    int numero() const noexcept { return m_numero; }
+
+private:
+    int m_numero;
 };

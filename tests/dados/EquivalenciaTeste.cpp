@@ -81,6 +81,36 @@ TEST_P(Equivalencia, SameFileAsAKeyedQueryPerCoupon) {
 
 INSTANTIATE_TEST_SUITE_P(Sementes, Equivalencia, ::testing::Values(1, 7, 1234));
 
+// The engine's table carries the columns of an I record in its index by coupon; an ERP whose
+// column the server cannot index (a text description) still gets the same files, through the
+// index by coupon alone.
+struct CasoIndice {
+    const char* nome;
+    const char* alteracao;  // of the generated ERP, before the runs
+    int colunasDoIndice;    // of tmp_itens_exportacao's index by coupon, after the runs
+};
+
+void PrintTo(const CasoIndice& caso, std::ostream* saida) { *saida << caso.nome; }
+
+class IndiceDaTabela : public ::testing::TestWithParam<CasoIndice> {};
+
+TEST_P(IndiceDaTabela, SameFilesWhicheverIndexTheServerBuilds) {
+    BancoTeste banco;
+    banco.executar(QStringLiteral("SET @linhas = 1500, @meses = 3"));
+    banco.executarScript(scriptDemo());
+    if (*GetParam().alteracao) banco.executar(QString::fromLatin1(GetParam().alteracao));
+    compararTodasAsExecucoes(banco.nome(), 50);
+    QSqlQuery indice(TDadosExportacao::GetConexao());
+    ASSERT_TRUE(indice.exec(QStringLiteral("show index from tmp_itens_exportacao where key_name = 'numlanc'")));
+    EXPECT_EQ(indice.size(), GetParam().colunasDoIndice);
+}
+
+INSTANTIATE_TEST_SUITE_P(Erps, IndiceDaTabela,
+                         ::testing::Values(CasoIndice{"AsGenerated", "", 9},
+                                           CasoIndice{"TextDescription",
+                                                      "ALTER TABLE produto MODIFY descricao TEXT NOT NULL", 2}),
+                         [](const auto& caso) { return std::string(caso.param.nome); });
+
 // Lines without a movment row make a coupon row with NULL branch and entry, which is no coupon
 // of the file: it must not take the items of a real sale 0 of a branch 0 as its own, and its
 // NULL lines belong to no coupon.

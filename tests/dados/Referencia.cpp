@@ -41,7 +41,11 @@ QByteArray ArquivoPorCupom(const QSqlDatabase& conexao, const TabelaDados& cupon
         const auto cupom = [&](const char* coluna) { return valor(cupons, linha, coluna); };
         const int filial = cupom("filial_id").toInt();
         const qint64 numlanc = cupom("numlanc").toLongLong();
-        const QString sql = QStringLiteral("select * from tmp_itens_exportacao where filial_id = %1 and numlanc = %2")
+        // The table as the statement alone makes it, without the engine's index, whose order is
+        // that of the item's columns: its lines in the order they went in.
+        const QString sql = QStringLiteral(
+                                "select * from tmp_itens_exportacao ignore index (numlanc) where filial_id = %1 and "
+                                "numlanc = %2")
                                 .arg(filial)
                                 .arg(numlanc);
         const std::unique_ptr<QSqlQuery> consulta = TDao::AbrirConsulta(conexao, sql, true);
