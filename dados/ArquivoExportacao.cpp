@@ -4,6 +4,7 @@
 #include "dados/VerificacaoArquivo.h"
 #include "plataforma/Arquivos.h"
 #include "plataforma/Erro.h"
+#include "plataforma/ResumoSha256.h"
 
 #include <QDir>
 #include <QFile>
@@ -53,8 +54,7 @@ bool EhArquivoDeExportacao(const QString& nome) {
 
 ArquivoExportacao::ArquivoExportacao(const QString& caminho)
     : m_caminho(QDir::toNativeSeparators(caminho)),
-      m_temporario(std::make_unique<QTemporaryFile>(caminho + kSufixoTemporario)),
-      m_hash(std::make_unique<QCryptographicHash>(QCryptographicHash::Sha256)) {
+      m_temporario(std::make_unique<QTemporaryFile>(caminho + kSufixoTemporario)) {
     if (!m_temporario->open()) falhar(m_temporario->errorString());
     // Gives an unnamed temporary file its name, which the rename needs.
     m_nomeTemporario = m_temporario->fileName();
@@ -68,7 +68,6 @@ void ArquivoExportacao::escrever(const QByteArray& registro) { escreverBytes(reg
 
 void ArquivoExportacao::escreverBytes(const QByteArray& bytes) {
     if (m_temporario->write(bytes) != bytes.size()) falhar(m_temporario->errorString());
-    m_hash->addData(bytes);
 }
 
 void ArquivoExportacao::concluir() {
@@ -77,6 +76,11 @@ void ArquivoExportacao::concluir() {
     if (!verificacao.valido())
         throw Erro(QStringLiteral("O arquivo \"%1\" não foi gravado: o arquivo gerado não passou na verificação.\r\n%2")
                        .arg(m_caminho, DescreverProblemas(verificacao, kProblemasNaMensagem)));
+    // The digest of what was read back, not of what was handed to the file; made here, where a
+    // run that hands the connection on has the server working beside it.
+    ResumoSha256 resumo;
+    if (!m_temporario->seek(0) || !resumo.adicionar(*m_temporario)) falhar(m_temporario->errorString());
+    m_sha256 = QString::fromLatin1(resumo.resultado().toHex());
     // A temporary file is readable by its owner alone: the export file keeps the older
     // file's permissions, or gets those of a file made the ordinary way.
     const QFileInfo antigo(m_caminho);

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QByteArray>
-#include <QCryptographicHash>
 #include <QDate>
 #include <QString>
 #include <QTemporaryFile>
@@ -43,8 +42,8 @@ public:
     void concluir();
     // The verified file, while it waits for substituir().
     const QString& temporario() const { return m_nomeTemporario; }
-    // SHA-256 of the bytes written, in lowercase hex.
-    QString sha256() const { return QString::fromLatin1(m_hash->result().toHex()); }
+    // SHA-256 of the verified file, in lowercase hex.
+    const QString& sha256() const { return m_sha256; }
     // Puts the verified file in the older one's place, in one step.
     void substituir();
 
@@ -56,7 +55,7 @@ private:
     QString m_caminho;
     std::unique_ptr<QTemporaryFile> m_temporario;
     QString m_nomeTemporario;
-    std::unique_ptr<QCryptographicHash> m_hash;
+    QString m_sha256;
     bool m_pronto = false;  // verified and closed, waiting for substituir()
     bool m_substituido = false;
 };

@@ -10,8 +10,8 @@
 #include "dados/PastaSaida.h"
 #include "dao/UDao.h"
 #include "plataforma/Pastas.h"
+#include "plataforma/ResumoSha256.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -42,9 +42,9 @@ QString usuarioDoSistema() {
 
 QString sha256De(const QString& caminho) {
     QFile arquivo(caminho);
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    if (!arquivo.open(QIODevice::ReadOnly) || !hash.addData(&arquivo)) return {};
-    return QString::fromLatin1(hash.result().toHex());
+    ResumoSha256 resumo;
+    if (!arquivo.open(QIODevice::ReadOnly) || !resumo.adicionar(arquivo)) return {};
+    return QString::fromLatin1(resumo.resultado().toHex());
 }
 
 EntradaHistorico entradaDe(const PedidoGeracao& pedido, const ExecucaoGeracao& execucao) {
