@@ -53,7 +53,7 @@ struct ResumoCupom {
 // coupon or the trailer comes.
 class LeitorCupons {
 public:
-    void registro(const QByteArray& registro) {
+    void registro(QByteArrayView registro) {
         switch (registro.at(0)) {
             case 'C': return abrir(registro);
             case 'I':
@@ -68,7 +68,7 @@ public:
     const QList<ChaveCupom>& ordem() const { return m_ordem; }
 
 private:
-    void abrir(const QByteArray& registro) {
+    void abrir(QByteArrayView registro) {
         fechar();
         m_chave = {codigoFilial(CampoCodigoFilial.Trecho(registro)), CampoDocumentoFiscal.Trecho(registro).toLongLong(),
                    0};
@@ -79,7 +79,7 @@ private:
                                          QString::fromLatin1(CampoDataVenda.modelo));
         m_atual.total = CampoTotalCupom.Trecho(registro).toLongLong();
         m_assinatura.reset();
-        m_assinatura.addData(QByteArrayView(registro).sliced(CampoCodigoFilial.fim()));
+        m_assinatura.addData(registro.sliced(CampoCodigoFilial.fim()));
         m_aberto = true;
     }
 
@@ -107,7 +107,7 @@ ResumoArquivo lerCupons(const QString& caminho, LeitorCupons& leitor) {
     if (!arquivo.open(QIODevice::ReadOnly))
         throw Erro(QStringLiteral("Não foi possível ler o arquivo \"%1\". %2").arg(nome, arquivo.errorString()));
     const VerificacaoArquivo verificacao =
-        VerificarArquivoExportacao(arquivo, false, [&](const QByteArray& r) { leitor.registro(r); });
+        VerificarArquivoExportacao(arquivo, false, [&](QByteArrayView r) { leitor.registro(r); });
     if (!verificacao.valido())
         throw Erro(QStringLiteral("O arquivo \"%1\" não passou na verificação.\r\n%2")
                        .arg(nome, DescreverProblemas(verificacao, 5)));

@@ -72,7 +72,11 @@ void CampoRegistro::AjustarEm(QByteArray& registro, QByteArrayView texto) const 
                 ajuste != AjusteCampo::BrancosADireita);
 }
 
-QByteArray CampoRegistro::Trecho(const QByteArray& registro) const { return registro.mid(posicao - 1, largura); }
+QByteArrayView CampoRegistro::Trecho(QByteArrayView registro) const {
+    // A shorter record gives what it has of the field.
+    const qsizetype inicio = qMin<qsizetype>(posicao - 1, registro.size());
+    return registro.sliced(inicio, qMin<qsizetype>(largura, registro.size() - inicio));
+}
 
 std::span<const CampoRegistro> CamposDoRegistro(char tipo) {
     switch (tipo) {

@@ -69,8 +69,8 @@ struct CampoRegistro {
     void AjustarEm(QByteArray& registro, QByteArrayView texto) const;
     // A constant field's bytes.
     QByteArray Constante() const { return Ajustar(modelo); }
-    // The field's bytes in a record of its type.
-    QByteArray Trecho(const QByteArray& registro) const;
+    // The field's bytes in a record of its type: a view into the record.
+    QByteArrayView Trecho(QByteArrayView registro) const;
 };
 
 // --- H: the header, one per file ---

@@ -19,7 +19,7 @@ constexpr int kMaximoListado = 100;
 constexpr qsizetype kLarguraFim = sizeof(kFimDeRegistro) - 1;
 
 // Zeros in front, an optional minus sign, then digits: what the formatters write for a number.
-bool ehNumero(const QByteArray& texto) {
+bool ehNumero(QByteArrayView texto) {
     qsizetype i = 0;
     while (i < texto.size() && texto[i] == '0') ++i;
     if (i == texto.size()) return !texto.isEmpty();
@@ -32,7 +32,7 @@ bool ehNumero(const QByteArray& texto) {
 }
 
 // The zeros go first: a negative number has them in front of its sign, which toLongLong refuses.
-qint64 valor(const QByteArray& texto) {
+qint64 valor(QByteArrayView texto) {
     qsizetype i = 0;
     while (i < texto.size() && texto[i] == '0') ++i;
     return texto.sliced(i).toLongLong();
@@ -44,51 +44,61 @@ void somar(qint64& soma, qint64 parcela) {
         soma = parcela > 0 ? std::numeric_limits<qint64>::max() : std::numeric_limits<qint64>::min();
 }
 
-// Lines of a device read through a buffer that holds the longest record and its line end, never
-// more: however long a line runs, and whatever the device (a pipe, /dev/zero), the reader holds
-// that much and no more, and knows the line is too long as soon as the buffer is full.
+// Lines of a device read through a buffer of a fixed size, many lines a read (a read a line cost a
+// month's file a third of its check): however long a line runs, and whatever
+// the device (a pipe, /dev/zero), the reader holds that much and no more, and knows a line is
+// too long as soon as the longest record and its line end went by without the line's end. Each
+// line is handed over as a view into the buffer, valid until the next call.
 class LeitorLinhas {
 public:
     enum class Leitura { Linha, Longa, Fim };
 
     explicit LeitorLinhas(QIODevice& dispositivo)
-        : m_dispositivo(dispositivo), m_buffer(MaiorRegistro() + kLarguraFim, Qt::Uninitialized) {}
+        : m_dispositivo(dispositivo),
+          m_limite(MaiorRegistro() + kLarguraFim),
+          m_buffer(kBlocoVerificacao, Qt::Uninitialized) {}
 
     // Linha: `linha` is the next line with its line end (the last one may have none).
-    // Longa: no line end among the buffer's bytes; `linha` holds them, and the line goes on.
+    // Longa: no line end among the line's first bytes, as many as the longest record and its
+    // line end; `linha` holds them, and the line goes on.
     // Fim: nothing left. A read that fails raises Erro.
-    Leitura proxima(QByteArray& linha) {
+    Leitura proxima(QByteArrayView& linha) {
         for (;;) {
-            const qsizetype fim = QByteArrayView(m_buffer.constData(), m_usados).indexOf('\n');
+            const QByteArrayView restante(m_buffer.constData() + m_inicio, m_fim - m_inicio);
+            const qsizetype fim = restante.first(qMin(restante.size(), m_limite)).indexOf('\n');
             if (fim >= 0) return entregar(linha, fim + 1, Leitura::Linha);
-            if (m_usados == m_buffer.size()) return entregar(linha, m_usados, Leitura::Longa);
-            const qint64 lidos = m_dispositivo.read(m_buffer.data() + m_usados, m_buffer.size() - m_usados);
+            if (restante.size() >= m_limite) return entregar(linha, m_limite, Leitura::Longa);
+            std::memmove(m_buffer.data(), restante.data(), size_t(restante.size()));
+            m_inicio = 0;
+            m_fim = restante.size();
+            const qint64 lidos = m_dispositivo.read(m_buffer.data() + m_fim, m_buffer.size() - m_fim);
             if (lidos < 0)
                 throw Erro(QStringLiteral("Não foi possível ler o arquivo. %1").arg(m_dispositivo.errorString()));
-            if (lidos == 0) return m_usados > 0 ? entregar(linha, m_usados, Leitura::Linha) : Leitura::Fim;
-            m_usados += lidos;
+            if (lidos == 0) return m_fim > 0 ? entregar(linha, m_fim, Leitura::Linha) : Leitura::Fim;
+            m_fim += lidos;
         }
     }
 
 private:
-    Leitura entregar(QByteArray& linha, qsizetype tamanho, Leitura leitura) {
-        linha = QByteArray(m_buffer.constData(), tamanho);
-        m_usados -= tamanho;
-        std::memmove(m_buffer.data(), m_buffer.constData() + tamanho, size_t(m_usados));
+    Leitura entregar(QByteArrayView& linha, qsizetype tamanho, Leitura leitura) {
+        linha = QByteArrayView(m_buffer.constData() + m_inicio, tamanho);
+        m_inicio += tamanho;
         return leitura;
     }
 
     QIODevice& m_dispositivo;
+    const qsizetype m_limite;
     QByteArray m_buffer;
-    qsizetype m_usados = 0;
+    qsizetype m_inicio = 0;  // the bytes not yet handed over lie in [m_inicio, m_fim)
+    qsizetype m_fim = 0;
 };
 
 class Verificador {
 public:
-    Verificador(bool conferirCnpj, const std::function<void(const QByteArray&)>& aCadaRegistro)
+    Verificador(bool conferirCnpj, const std::function<void(QByteArrayView)>& aCadaRegistro)
         : m_conferirCnpj(conferirCnpj), m_aCadaRegistro(aCadaRegistro) {}
 
-    void linha(qint64 numero, QByteArray registro) {
+    void linha(qint64 numero, QByteArrayView registro) {
         m_numero = numero;
         if (registro.endsWith(kFimDeRegistro)) {
             registro.chop(kLarguraFim);
@@ -127,7 +137,7 @@ public:
 
     // A line longer than any record, of which `inicio` is the beginning. Nothing after it is
     // read: the line may never end (a file without line breaks, or a device without end).
-    void linhaLonga(qint64 numero, const QByteArray& inicio) {
+    void linhaLonga(qint64 numero, QByteArrayView inicio) {
         m_numero = numero;
         // A CR last in the buffer may be the one before a line end just out of reach.
         conferirControles(inicio.endsWith('\r') ? inicio.chopped(1) : inicio);
@@ -155,7 +165,7 @@ private:
             ++m_resultado.problemasOmitidos;
     }
 
-    void conferirControles(const QByteArray& registro) {
+    void conferirControles(QByteArrayView registro) {
         const auto c = std::find_if(registro.cbegin(), registro.cend(), EhControle);
         // A NUL is named: it is what a file of zeros or a damaged copy shows first.
         if (c != registro.cend()) {
@@ -180,7 +190,7 @@ private:
         if (m_anterior == 'H' && tipo == 'I') return fora(QStringLiteral("um item deve seguir o seu cupom"));
     }
 
-    void conferirNumeros(const QByteArray& registro) {
+    void conferirNumeros(QByteArrayView registro) {
         for (const CampoRegistro& campo : CamposDoRegistro(registro[0])) {
             if (campo.numerico() && !ehNumero(campo.Trecho(registro)))
                 problema(QStringLiteral("campo \"%1\" (posição %2) não é numérico: \"%3\"")
@@ -190,7 +200,7 @@ private:
         }
     }
 
-    void conferirCampos(char tipo, const QByteArray& registro) {
+    void conferirCampos(char tipo, QByteArrayView registro) {
         conferirNumeros(registro);
         switch (tipo) {
             case 'H': return conferirHeader(registro);
@@ -200,13 +210,13 @@ private:
         }
     }
 
-    void conferirHeader(const QByteArray& registro) {
+    void conferirHeader(QByteArrayView registro) {
         ResumoArquivo& resumo = m_resultado.resumo;
-        resumo.cnpj = CampoCnpj.Trecho(registro);
+        resumo.cnpj = CampoCnpj.Trecho(registro).toByteArray();
         resumo.cnpjValido = ehNumero(resumo.cnpj) && ValidarDocumento(QString::fromLatin1(resumo.cnpj));
-        QByteArray nome = CampoRazaoSocialMatriz.Trecho(registro);
+        QByteArrayView nome = CampoRazaoSocialMatriz.Trecho(registro);
         while (nome.endsWith(' ')) nome.chop(1);
-        resumo.nome = nome;
+        resumo.nome = nome.toByteArray();
         resumo.geracao = QDateTime::fromString(QString::fromLatin1(CampoDataGeracao.Trecho(registro)),
                                                QString::fromLatin1(CampoDataGeracao.modelo));
         if (!resumo.geracao.isValid()) problema(QStringLiteral("data e hora da geração inválidas"));
@@ -217,7 +227,7 @@ private:
                          .arg(QString::fromLatin1(CampoVersaoLayout.modelo)));
     }
 
-    void conferirCupom(const QByteArray& registro) {
+    void conferirCupom(QByteArrayView registro) {
         const char receita = CampoReceita.Trecho(registro).at(0);
         if (receita != 'S' && receita != 'N')
             problema(QStringLiteral("indicador de receita \"%1\" (posição %2); deve ser S ou N")
@@ -237,14 +247,14 @@ private:
         somar(m_maximoExato, 100 * centavos + (centavos >= 0 ? 99 : 0));
     }
 
-    void conferirItem(const QByteArray& registro) {
+    void conferirItem(QByteArrayView registro) {
         if (CampoReservadoItem.Trecho(registro) != CampoReservadoItem.Constante())
             problema(QStringLiteral("as posições %1 a %2 do registro I devem estar em branco")
                          .arg(CampoReservadoItem.posicao)
                          .arg(CampoReservadoItem.fim()));
     }
 
-    void conferirTrailer(const QByteArray& registro) {
+    void conferirTrailer(QByteArrayView registro) {
         ResumoArquivo& resumo = m_resultado.resumo;
         conferirContagem(registro, CampoItens, resumo.itens, QStringLiteral("itens"));
         conferirContagem(registro, CampoCupons, resumo.cupons, QStringLiteral("cupons"));
@@ -255,7 +265,7 @@ private:
     }
 
     // The count the file really has, not the count cut to the field's width.
-    void conferirContagem(const QByteArray& registro, const CampoRegistro& campo, qint64 real, const QString& nome) {
+    void conferirContagem(QByteArrayView registro, const CampoRegistro& campo, qint64 real, const QString& nome) {
         const qint64 escrito = valor(campo.Trecho(registro));
         if (!campo.Cabe(real))
             problema(QStringLiteral("o arquivo tem %1 %2, que não cabem no campo \"%3\" do registro T (%4 dígitos)")
@@ -285,7 +295,7 @@ private:
     }
 
     const bool m_conferirCnpj;
-    const std::function<void(const QByteArray&)>& m_aCadaRegistro;
+    const std::function<void(QByteArrayView)>& m_aCadaRegistro;
     VerificacaoArquivo m_resultado;
     qint64 m_numero = 0;
     qint64 m_linhaAnterior = 0;
@@ -304,10 +314,10 @@ VerificacaoArquivo VerificarArquivoExportacao(QIODevice& arquivo, bool conferirC
 }
 
 VerificacaoArquivo VerificarArquivoExportacao(QIODevice& arquivo, bool conferirCnpj,
-                                              const std::function<void(const QByteArray&)>& aCadaRegistro) {
+                                              const std::function<void(QByteArrayView)>& aCadaRegistro) {
     Verificador verificador(conferirCnpj, aCadaRegistro);
     LeitorLinhas leitor(arquivo);
-    QByteArray linha;
+    QByteArrayView linha;
     for (qint64 numero = 1;; ++numero) {
         const LeitorLinhas::Leitura leitura = leitor.proxima(linha);
         if (leitura == LeitorLinhas::Leitura::Fim) break;

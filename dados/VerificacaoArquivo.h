@@ -38,15 +38,18 @@ struct VerificacaoArquivo {
     bool valido() const { return problemas.isEmpty(); }
 };
 
-// Reads the device from where it stands to its end, as bytes, holding one line at a time: a line
-// longer than the longest record is a problem at that line, and the reading stops there. With
+// The verifier reads in blocks of this size, and never holds more of the file.
+constexpr qsizetype kBlocoVerificacao = 256 * 1024;
+
+// Reads the device from where it stands to its end, as bytes, a block at a time: a line longer
+// than the longest record is a problem at that line, and the reading stops there. With
 // `conferirCnpj` the H record's CNPJ must also carry valid check digits (a run does not ask: its
 // CNPJ was checked before it). A read that fails raises Erro.
 VerificacaoArquivo VerificarArquivoExportacao(QIODevice& arquivo, bool conferirCnpj);
 // The same check, which also hands each record of its type's width, without its line end, to
 // `aCadaRegistro` as it is read: a reader of the fields walks the file once, never holding it.
 VerificacaoArquivo VerificarArquivoExportacao(QIODevice& arquivo, bool conferirCnpj,
-                                              const std::function<void(const QByteArray&)>& aCadaRegistro);
+                                              const std::function<void(QByteArrayView)>& aCadaRegistro);
 
 // Bytes of a file as the verifier prints them: Windows-1252 text with every control character
 // written as "\xNN", so a crafted file cannot drive the terminal it is checked on.

@@ -7,8 +7,8 @@
 #include <algorithm>
 
 #ifdef Q_OS_WIN
-#include <windows.h>
 #include <bcrypt.h>
+#include <windows.h>
 #else
 #include <openssl/evp.h>
 #endif

@@ -425,11 +425,11 @@ struct CasoLonga {
     QList<Fonte::Parte> partes;
     qint64 linha;
     QStringList problemas;  // all of them, at that line
-    qint64 lidos;           // the most the verifier may have read
+    qint64 inicioDaLinha;   // where the line too long begins
 };
 
-// A line longer than any record ends the reading at that line, after the longest record and its
-// line end at most, whatever follows.
+// A line longer than any record ends the reading at that line, one block of the verifier past its
+// beginning at most, whatever follows.
 TEST(LinhaLonga, FoundAtItsLineWithoutReadingFurther) {
     const QList<QByteArray> r = registrosValidos();
     const qint64 linhaH = r[0].size() + 2;
@@ -438,21 +438,21 @@ TEST(LinhaLonga, FoundAtItsLineWithoutReadingFurther) {
          {{juntar(r.first(2))}, {r[2] + "x\r\n"}, {juntar(r.sliced(3))}},
          3,
          {kLonga},
-         linhaH + 52 + 122},
+         linhaH + 52},
         {"a gigabyte without a line break after the header",
          {{r[0] + "\r\n"}, {QByteArray(1 << 20, 'x'), 1024}},
          2,
          {kLonga},
-         linhaH + 122},
+         linhaH},
         {"zeros",
          {{QByteArray(1 << 20, '\0'), 1024}},
          1,
          {QStringLiteral("caractere de controle NUL (código 0) na posição 1"), kLonga},
-         122},
+         0},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.nome);
-        Fonte fonte(c.partes, 1 << 16);
+        Fonte fonte(c.partes, 1 << 20);
         const VerificacaoArquivo v = VerificarArquivoExportacao(fonte, true);
         QStringList textos;
         for (const ProblemaArquivo& p : v.problemas) {
@@ -460,7 +460,7 @@ TEST(LinhaLonga, FoundAtItsLineWithoutReadingFurther) {
             textos << p.texto;
         }
         EXPECT_EQ(textos, c.problemas);
-        EXPECT_LE(fonte.servidos(), c.lidos);
+        EXPECT_LE(fonte.servidos(), c.inicioDaLinha + kBlocoVerificacao);
     }
 }
 
