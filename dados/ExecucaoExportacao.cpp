@@ -265,21 +265,23 @@ public:
     QList<QVariantList> linhasRelatorio() { return std::move(m_relatorio); }
 
 private:
+    // An I record of the coupon, where it lies in m_registrosItens.
     struct Item {
         qint64 linha;
-        QByteArray registro;
+        qsizetype inicio;
+        qsizetype tamanho;
     };
 
     void cupom(const LeituraContinua& l, const Colunas& c) {
         const Money total = l.dinheiro(c.total);
-        const std::optional<QByteArray> registro = formatar(
+        const bool formatado = formatar(
             [&] {
-                return RegistroCupom(l.textoCp1252(c.codigo), m_execucao.comReceita, l.textoCp1252(c.chapa),
-                                     l.inteiro(c.documento), l.dataHora(c.datahora), total);
+                m_cupom = RegistroCupom(l.textoCp1252(c.codigo, m_conversoes[0]), m_execucao.comReceita,
+                                        l.textoCp1252(c.chapa, m_conversoes[1]), l.inteiro(c.documento),
+                                        l.dataHora(c.datahora), total);
             },
             [&] { return venda(l, c); });
-        if (registro) {
-            m_cupom = *registro;
+        if (formatado) {
             m_filiaisEnviadas.insert(int(l.inteiro(c.filial)));
             if (semCodigo(m_cupom)) {
                 const int filial = int(l.inteiro(c.filial));
@@ -297,34 +299,42 @@ private:
     }
 
     void item(const LeituraContinua& l, const Colunas& c) {
-        std::optional<QByteArray> registro = formatar(
+        const qsizetype inicio = m_registrosItens.size();
+        const bool formatado = formatar(
             [&] {
-                return RegistroItem(l.textoCp1252(c.classe), l.inteiro(c.produto), l.textoCp1252(c.barras),
-                                    l.textoCp1252(c.descricao), l.inteiro(c.quantidade), l.dinheiro(c.valor),
-                                    l.textoCp1252(c.crm));
+                AcrescentarRegistroItem(m_registrosItens, l.textoCp1252(c.classe, m_conversoes[0]),
+                                        l.inteiro(c.produto), l.textoCp1252(c.barras, m_conversoes[1]),
+                                        l.textoCp1252(c.descricao, m_conversoes[2]), l.inteiro(c.quantidade),
+                                        l.dinheiro(c.valor), l.textoCp1252(c.crm, m_conversoes[3]));
             },
             [&] {
                 return QStringLiteral("%1, produto %2 (%3)")
                     .arg(venda(l, c), l.texto(c.produto), l.texto(c.descricao).simplified());
             });
-        if (registro) m_itens.push_back({l.inteiro(c.linha), std::move(*registro)});
+        if (formatado) {
+            m_registrosItens += kFimDeRegistro;
+            m_itens.push_back({l.inteiro(c.linha), inicio, m_registrosItens.size() - inicio});
+        }
         ++m_execucao.quantidadeItens;
     }
 
     // The coupon's C record, then its I records in table order.
     void fecharCupom() {
         if (m_quantosProblemas == 0) {
-            const auto antes = [](const Item& a, const Item& b) { return a.linha < b.linha; };
-            if (!std::is_sorted(m_itens.cbegin(), m_itens.cend(), antes))
-                std::sort(m_itens.begin(), m_itens.end(), antes);
             m_bloco += m_cupom;
             m_bloco += kFimDeRegistro;
-            for (const Item& item : m_itens) {
-                m_bloco += item.registro;
-                m_bloco += kFimDeRegistro;
+            const auto antes = [](const Item& a, const Item& b) { return a.linha < b.linha; };
+            if (std::is_sorted(m_itens.cbegin(), m_itens.cend(), antes)) {
+                m_bloco += m_registrosItens;
+            } else {
+                std::sort(m_itens.begin(), m_itens.end(), antes);
+                for (const Item& item : m_itens)
+                    m_bloco += QByteArrayView(m_registrosItens).sliced(item.inicio, item.tamanho);
             }
             if (m_bloco.size() >= kBloco) descarregar();
         }
+        // Emptied, not freed: the next coupon reuses the room.
+        m_registrosItens.truncate(0);
         m_itens.clear();
     }
 
@@ -336,29 +346,32 @@ private:
             .arg(l.texto(c.filial), documento, l.dataHora(c.datahora).toString(QStringLiteral("dd/MM/yyyy hh:mm:ss")));
     }
 
-    // One record; none when a number does not fit, which is noted with its sale.
+    // Makes one record; false when a number does not fit, which is noted with its sale.
     template <typename Formatar, typename Venda>
-    std::optional<QByteArray> formatar(Formatar formatar, Venda venda) {
+    bool formatar(Formatar formatar, Venda venda) {
         try {
-            return formatar();
+            formatar();
+            return true;
         } catch (const ErroCampoNumerico& erro) {
             if (++m_quantosProblemas <= kValoresListados)
                 m_problemas << QStringLiteral("%1: %2").arg(venda(), erro.texto());
-            return std::nullopt;
+            return false;
         }
     }
 
     void descarregar() {
         if (m_quantosProblemas == 0) m_arquivo.escreverBytes(m_bloco);
-        m_bloco.clear();
+        m_bloco.truncate(0);
     }
 
     ArquivoExportacao& m_arquivo;
     ExecucaoGeracao& m_execucao;
     const bool m_guardarCupons;
     QByteArray m_bloco;
-    QByteArray m_cupom;         // the current coupon's C record
-    std::vector<Item> m_itens;  // and its I records
+    QByteArray m_cupom;           // the current coupon's C record
+    QByteArray m_registrosItens;  // its I records with their line ends, in the order they came
+    std::vector<Item> m_itens;    // and where each one lies
+    QByteArray m_conversoes[4];   // the texts of a row that were not plain ASCII
     QStringList m_problemas;
     int m_quantosProblemas = 0;
     QMap<int, QString> m_filiaisSemCodigo;

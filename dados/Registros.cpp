@@ -14,9 +14,9 @@ namespace {
 // The value a record is given for one of its fields; the field's kind says which one it takes.
 // Texts and dates stay where the caller has them: copying each into the list cost the writer
 // about a tenth of its time.
-using Valor = std::variant<const QByteArray*, qint64, Money, const QDateTime*>;
+using Valor = std::variant<QByteArrayView, qint64, Money, const QDateTime*>;
 
-Valor valorDe(const QByteArray& texto) { return &texto; }
+Valor valorDe(QByteArrayView texto) { return texto; }
 Valor valorDe(const QDateTime& momento) { return &momento; }
 Valor valorDe(qint64 numero) { return numero; }
 Valor valorDe(Money dinheiro) { return dinheiro; }
@@ -47,10 +47,15 @@ void formatar(QByteArray& registro, const CampoRegistro& campo, const Valor& val
         case TipoCampo::Numero: return numero(registro, campo, std::get<qint64>(valor));
         case TipoCampo::Dinheiro:
             return numero(registro, campo, std::get<Money>(valor).centavos(), QStringLiteral(" centavos"));
-        case TipoCampo::Texto: return campo.AjustarEm(registro, SemControles(*std::get<const QByteArray*>(valor)));
+        case TipoCampo::Texto: {
+            const QByteArrayView texto = std::get<QByteArrayView>(valor);
+            // Most texts have no control character, and go in as they are.
+            if (std::none_of(texto.begin(), texto.end(), EhControle)) return campo.AjustarEm(registro, texto);
+            return campo.AjustarEm(registro, SemControles(texto.toByteArray()));
+        }
         case TipoCampo::Digitos:
             return campo.AjustarEm(registro,
-                                   SomenteNumeros(QString::fromLatin1(*std::get<const QByteArray*>(valor))).toLatin1());
+                                   SomenteNumeros(QString::fromLatin1(std::get<QByteArrayView>(valor))).toLatin1());
         case TipoCampo::Data: return data(registro, campo, *std::get<const QDateTime*>(valor));
         case TipoCampo::Constante: break;  // takes no value: montar writes it
     }
@@ -63,43 +68,63 @@ constexpr std::size_t valoresDoRegistro(const CampoRegistro (&campos)[N]) {
                          [](const CampoRegistro& campo) { return campo.tipo != TipoCampo::Constante; });
 }
 
-// The record whose fields are `campos`, in their order: each constant as declared, each other
-// field from the next of `valores`. A value too many or too few does not compile.
+// Adds the record whose fields are `campos`, in their order, to `r`: each constant as declared,
+// each other field from the next of `valores`. A value too many or too few does not compile. A
+// value that does not fit leaves `r` as it was.
 template <const auto& campos, typename... Valores>
-QByteArray montar(const Valores&... valores) {
+void montarEm(QByteArray& r, const Valores&... valores) {
     static_assert(sizeof...(Valores) == valoresDoRegistro(campos), "one value for each field but the constants");
     const Valor lista[] = {valorDe(valores)...};
     const Valor* proximo = lista;
+    const qsizetype antes = r.size();
+    try {
+        for (const CampoRegistro& campo : campos) {
+            if (campo.tipo == TipoCampo::Constante)
+                campo.AjustarEm(r, campo.modelo);
+            else
+                formatar(r, campo, *proximo++);
+        }
+    } catch (const ErroCampoNumerico&) {
+        r.truncate(antes);
+        throw;
+    }
+}
+
+template <const auto& campos, typename... Valores>
+QByteArray montar(const Valores&... valores) {
     QByteArray r;
     r.reserve(campos[std::size(campos) - 1].fim());
-    for (const CampoRegistro& campo : campos) {
-        if (campo.tipo == TipoCampo::Constante)
-            campo.AjustarEm(r, campo.modelo);
-        else
-            formatar(r, campo, *proximo++);
-    }
+    montarEm<campos>(r, valores...);
     return r;
 }
 
 // An empty or blank class is sent as "O" (other); otherwise the class as read, whose first
 // character the field keeps, so a class read with a leading blank gives that blank.
-QByteArray classe(const QByteArray& valor) { return Aparar(valor).isEmpty() ? QByteArrayLiteral("O") : valor; }
+QByteArrayView classe(QByteArrayView valor) {
+    // Read in place: the class is blank far less often than it is read.
+    return Aparar(QByteArray::fromRawData(valor.data(), valor.size())).isEmpty() ? QByteArrayView("O") : valor;
+}
 
 }  // namespace
 
-QByteArray RegistroHeader(const QByteArray& cnpj, const QByteArray& nome, const QDateTime& momento) {
+QByteArray RegistroHeader(QByteArrayView cnpj, QByteArrayView nome, const QDateTime& momento) {
     return montar<CamposHeader>(momento, cnpj, nome);
 }
 
-QByteArray RegistroCupom(const QByteArray& codigoFilial, bool comReceita, const QByteArray& chapa,
-                         qint64 documentoFiscal, const QDateTime& datahora, Money total) {
+QByteArray RegistroCupom(QByteArrayView codigoFilial, bool comReceita, QByteArrayView chapa, qint64 documentoFiscal,
+                         const QDateTime& datahora, Money total) {
     return montar<CamposCupom>(codigoFilial, Iif<QByteArray>(comReceita, "S", "N"), chapa, documentoFiscal, datahora,
                                total);
 }
 
-QByteArray RegistroItem(const QByteArray& classeProduto, qint64 produto, const QByteArray& barras,
-                        const QByteArray& descricao, qint64 quantidade, Money valorUnitario, const QByteArray& crm) {
+QByteArray RegistroItem(QByteArrayView classeProduto, qint64 produto, QByteArrayView barras, QByteArrayView descricao,
+                        qint64 quantidade, Money valorUnitario, QByteArrayView crm) {
     return montar<CamposItem>(classe(classeProduto), produto, barras, descricao, quantidade, valorUnitario, crm);
+}
+
+void AcrescentarRegistroItem(QByteArray& destino, QByteArrayView classeProduto, qint64 produto, QByteArrayView barras,
+                             QByteArrayView descricao, qint64 quantidade, Money valorUnitario, QByteArrayView crm) {
+    montarEm<CamposItem>(destino, classe(classeProduto), produto, barras, descricao, quantidade, valorUnitario, crm);
 }
 
 QByteArray RegistroTrailer(qint64 itens, qint64 cupons, Money totalItens, Money totalCupons) {

@@ -18,9 +18,14 @@ public:
     using Erro::Erro;
 };
 
-QByteArray RegistroHeader(const QByteArray& cnpj, const QByteArray& nome, const QDateTime& momento);
-QByteArray RegistroCupom(const QByteArray& codigoFilial, bool comReceita, const QByteArray& chapa,
-                         qint64 documentoFiscal, const QDateTime& datahora, Money total);
-QByteArray RegistroItem(const QByteArray& classe, qint64 produto, const QByteArray& barras, const QByteArray& descricao,
-                        qint64 quantidade, Money valorUnitario, const QByteArray& crm);
+QByteArray RegistroHeader(QByteArrayView cnpj, QByteArrayView nome, const QDateTime& momento);
+QByteArray RegistroCupom(QByteArrayView codigoFilial, bool comReceita, QByteArrayView chapa, qint64 documentoFiscal,
+                         const QDateTime& datahora, Money total);
+QByteArray RegistroItem(QByteArrayView classe, qint64 produto, QByteArrayView barras, QByteArrayView descricao,
+                        qint64 quantidade, Money valorUnitario, QByteArrayView crm);
+// The I record added to the end of `destino`, where a run gathers a coupon's records without a
+// text of each; a value that does not fit raises as RegistroItem does, and leaves `destino` as it
+// was.
+void AcrescentarRegistroItem(QByteArray& destino, QByteArrayView classe, qint64 produto, QByteArrayView barras,
+                             QByteArrayView descricao, qint64 quantidade, Money valorUnitario, QByteArrayView crm);
 QByteArray RegistroTrailer(qint64 itens, qint64 cupons, Money totalItens, Money totalCupons);

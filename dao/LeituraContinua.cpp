@@ -128,12 +128,12 @@ QDateTime LeituraContinua::dataHora(int coluna) const {
 
 QString LeituraContinua::texto(int coluna) const { return QString::fromUtf8(bytes(coluna)); }
 
-QByteArray LeituraContinua::textoCp1252(int coluna) const {
+QByteArrayView LeituraContinua::textoCp1252(int coluna, QByteArray& conversao) const {
     const QByteArrayView v = bytes(coluna);
-    // Most of the ERP's texts are plain ASCII, the same bytes in both encodings.
-    if (std::all_of(v.begin(), v.end(), [](char c) { return (static_cast<unsigned char>(c) & 0x80) == 0; }))
-        return v.toByteArray();
-    return cp1252::codificar(QString::fromUtf8(v));
+    // Plain ASCII is the same bytes in both encodings.
+    if (std::all_of(v.begin(), v.end(), [](char c) { return (static_cast<unsigned char>(c) & 0x80) == 0; })) return v;
+    conversao = cp1252::codificar(QString::fromUtf8(v));
+    return conversao;
 }
 
 QVariant LeituraContinua::valor(int coluna) const {

@@ -48,8 +48,10 @@ public:
     Money dinheiro(int coluna) const;
     QDateTime dataHora(int coluna) const;
     QString texto(int coluna) const;
-    // The text in Windows-1252, as the export file writes it.
-    QByteArray textoCp1252(int coluna) const;
+    // The text in Windows-1252, as the export file writes it: the row's own bytes when they are
+    // plain ASCII, as most of the ERP's texts are, else converted into `conversao`. Valid until
+    // the next row, or the next conversion into the same buffer.
+    QByteArrayView textoCp1252(int coluna, QByteArray& conversao) const;
     // The value as a QSqlQuery on the same connection hands it out with QSql::HighPrecision
     // (ValoresCliente.h).
     QVariant valor(int coluna) const;

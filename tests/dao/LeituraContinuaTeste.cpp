@@ -71,7 +71,8 @@ TEST_F(Leitura, FieldsForTheRecords) {
         EXPECT_EQ(l.dinheiro(2), Money::deTexto(QString::fromLatin1(e.d)));
         EXPECT_EQ(l.inteiro(3), e.q);
         EXPECT_EQ(l.dataHora(4), e.dt);
-        EXPECT_EQ(l.textoCp1252(5), e.s);
+        QByteArray conversao;
+        EXPECT_EQ(l.textoCp1252(5, conversao).toByteArray(), e.s);
     }
     EXPECT_FALSE(l.proxima());
     EXPECT_EQ(l.coluna("DT"), 4);
