@@ -77,9 +77,11 @@ const EntradaHistorico* entradaDoArquivo(const QList<EntradaHistorico>& historic
     return nullptr;
 }
 
-// What the file about to be replaced held against the new one, said before it goes.
-void descreverSubstituicao(const PedidoGeracao& pedido, const QList<EntradaHistorico>& historico,
-                           ExecucaoGeracao& execucao) {
+// What the file the run's file is to replace held against the new one, said before it goes. Made
+// as soon as the run's file is verified: the first run's of "Ambos" while the server builds the
+// second run's table.
+void compararComAnterior(ExecucaoGeracao& execucao) {
+    if (!execucao.pendente || !QFileInfo(execucao.arquivo).isFile()) return;
     try {
         const ComparacaoArquivos c = CompararArquivos(execucao.arquivo, execucao.pendente->temporario());
         execucao.substituicao =
@@ -89,6 +91,11 @@ void descreverSubstituicao(const PedidoGeracao& pedido, const QList<EntradaHisto
     } catch (const Erro& e) {
         execucao.substituicao = QStringLiteral("Substituiu um arquivo que não pôde ser comparado: %1").arg(e.texto());
     }
+}
+
+// The company that made the file about to be replaced, when it was another one.
+void avisarOutraEmpresa(const PedidoGeracao& pedido, const QList<EntradaHistorico>& historico,
+                        ExecucaoGeracao& execucao) {
     const EntradaHistorico* anterior = entradaDoArquivo(historico, execucao.arquivo);
     if (anterior && anterior->empresa != pedido.empresa)
         execucao.substituicao += QStringLiteral(
@@ -130,7 +137,7 @@ void substituirJuntos(const PedidoGeracao& pedido, QList<ExecucaoGeracao>& execu
             EntradaHistorico entrada = entradaDe(pedido, execucao);
             // Only a file is kept: anything else of that name makes the replace fail as it did.
             if (QFileInfo(execucao.arquivo).isFile()) {
-                descreverSubstituicao(pedido, historico, execucao);
+                avisarOutraEmpresa(pedido, historico, execucao);
                 entrada.substituido = GuardarNoHistorico(execucao.arquivo, pedido.diretorio);
                 guardados.append(
                     {execucao.arquivo, QDir::toNativeSeparators(ComSeparadorFinal(PastaHistorico(pedido.diretorio)) +
@@ -203,6 +210,7 @@ ResultadoGeracao gerar(const PedidoGeracao& pedido, IProgresso* progresso, Cance
             GerarArquivo(conexao.conexao(), pedido, comReceita, progresso, cancelamento, encadeamento));
         ExecucaoGeracao& execucao = resultado.execucoes.last();
         execucao.mostrarRelatorio = execucao.cupons.quantidadeLinhas() > 0;
+        compararComAnterior(execucao);
         return execucao.mensagem + avisoSemMovimento(execucao);
     };
 
