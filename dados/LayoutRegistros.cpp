@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstddef>
+#include <cstring>
 
 namespace {
 
@@ -50,9 +51,14 @@ Texto trocarControles(Texto texto, Controle controle, Branco branco) {
 void preencherEm(QByteArray& destino, QByteArrayView texto, int largura, char pad, bool naFrente) {
     if (largura <= 0) return;
     const qsizetype usado = qMin<qsizetype>(texto.size(), largura);
-    if (naFrente) destino.append(largura - usado, pad);
-    destino.append(texto.first(usado));
-    if (!naFrente) destino.append(largura - usado, pad);
+    // Grown once and filled in place: append(count, char) takes Qt's general insert path, which
+    // was a tenth of the writer's time.
+    const qsizetype inicio = destino.size();
+    destino.resize(inicio + largura);
+    char* campo = destino.data() + inicio;
+    char* textoNoCampo = naFrente ? campo + (largura - usado) : campo;
+    std::memset(naFrente ? campo : campo + usado, pad, size_t(largura - usado));
+    std::memcpy(textoNoCampo, texto.data(), size_t(usado));
 }
 
 }  // namespace

@@ -166,6 +166,11 @@ private:
     }
 
     void conferirControles(QByteArrayView registro) {
+        // Looked for without stopping first, which the compiler does many bytes at a time: almost
+        // every line has none.
+        bool algum = false;
+        for (const char c : registro) algum |= EhControle(c);
+        if (!algum) return;
         const auto c = std::find_if(registro.cbegin(), registro.cend(), EhControle);
         // A NUL is named: it is what a file of zeros or a damaged copy shows first.
         if (c != registro.cend()) {

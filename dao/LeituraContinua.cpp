@@ -16,6 +16,16 @@
 
 namespace {
 
+bool ehInteira(QMetaType tipo) {
+    switch (tipo.id()) {
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong: return true;
+        default: return false;
+    }
+}
+
 // How long the KILL of an abandoned statement may take, connecting included.
 constexpr int kLimiteInterrupcaoSegundos = 2;
 
@@ -52,8 +62,10 @@ LeituraContinua::LeituraContinua(const QSqlDatabase& conexao, const QByteArray& 
     const unsigned int quantas = mysql_num_fields(m_resultado);
     const MYSQL_FIELD* campos = mysql_fetch_fields(m_resultado);
     m_colunas.reserve(quantas);
-    for (unsigned int i = 0; i < quantas; ++i)
-        m_colunas.push_back({QByteArray(campos[i].name), TipoDaColuna(campos[i])});
+    for (unsigned int i = 0; i < quantas; ++i) {
+        const QMetaType tipo = TipoDaColuna(campos[i]);
+        m_colunas.push_back({QByteArray(campos[i].name), tipo, ehInteira(tipo)});
+    }
 }
 
 LeituraContinua::~LeituraContinua() {
@@ -89,20 +101,10 @@ QByteArrayView LeituraContinua::bytes(int coluna) const {
     return nulo(coluna) ? QByteArrayView() : QByteArrayView(m_linha[coluna], qsizetype(m_tamanhos[coluna]));
 }
 
-bool LeituraContinua::ehInteira(int coluna) const {
-    switch (m_colunas[size_t(coluna)].tipo.id()) {
-        case QMetaType::Int:
-        case QMetaType::UInt:
-        case QMetaType::LongLong:
-        case QMetaType::ULongLong: return true;
-        default: return false;
-    }
-}
-
 qint64 LeituraContinua::inteiro(int coluna) const {
     if (nulo(coluna)) return 0;
     const QByteArrayView v = bytes(coluna);
-    if (ehInteira(coluna)) {
+    if (m_colunas[size_t(coluna)].inteira) {
         qint64 valor = 0;
         const auto [fim, erro] = std::from_chars(v.data(), v.data() + v.size(), valor);
         if (erro != std::errc() || fim != v.data() + v.size())

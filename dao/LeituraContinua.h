@@ -60,10 +60,10 @@ private:
     struct Coluna {
         QByteArray nome;
         QMetaType tipo;  // as Qt reads it (ValoresCliente.h)
+        bool inteira;    // a whole-number type, read as such; else a decimal, rounded
     };
 
     QByteArrayView bytes(int coluna) const;
-    bool ehInteira(int coluna) const;
     [[noreturn]] void falhar() const;
 
     st_mysql* m_mysql = nullptr;

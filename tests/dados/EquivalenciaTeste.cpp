@@ -5,6 +5,8 @@
 #include "BancoTeste.h"
 #include "Preparo.h"
 #include "Referencia.h"
+#include "dados/ArquivoExportacao.h"
+#include "dados/ExecucaoExportacao.h"
 #include "dados/UDados.h"
 #include "plataforma/relatorio/TabelaDados.h"
 
@@ -103,6 +105,30 @@ TEST_P(IndiceDaTabela, SameFilesWhicheverIndexTheServerBuilds) {
     QSqlQuery indice(TDadosExportacao::GetConexao());
     ASSERT_TRUE(indice.exec(QStringLiteral("show index from tmp_itens_exportacao where key_name = 'numlanc'")));
     EXPECT_EQ(indice.size(), GetParam().colunasDoIndice);
+
+    // The second run of "Ambos" sends its table's statement ahead, and takes a refusal of the
+    // index as its answer.
+    QTemporaryDir pasta;
+    const PedidoGeracao pedido{
+        .empresa = 45911,
+        .vendas = TipoVendas::Ambos,
+        .tipoData = TipoData::Lancamento,
+        .de = QDate(2024, 1, 1),
+        .ate = QDate(2024, 3, 31),
+        .diretorio = pasta.path(),
+        .guardarCupons = true,
+        .cnpjMatriz = QStringLiteral("1"),
+        .nomeMatriz = QStringLiteral("Demo"),
+    };
+    PreparoAntecipado preparo(TDadosExportacao::GetConexao());
+    preparo.Enviar(pedido, true);
+    const ExecucaoGeracao execucao =
+        GerarArquivo(TDadosExportacao::GetConexao(), pedido, true, nullptr, nullptr, {&preparo, {}});
+    execucao.pendente->substituir();
+    QFile f(execucao.arquivo);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray arquivo = f.readAll();
+    EXPECT_EQ(ArquivoPorCupom(TDadosExportacao::GetConexao(), execucao.cupons, true, arquivo.left(65)), arquivo);
 }
 
 INSTANTIATE_TEST_SUITE_P(Erps, IndiceDaTabela,
