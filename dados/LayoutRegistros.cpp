@@ -58,7 +58,8 @@ void preencherEm(QByteArray& destino, QByteArrayView texto, int largura, char pa
     char* campo = destino.data() + inicio;
     char* textoNoCampo = naFrente ? campo + (largura - usado) : campo;
     std::memset(naFrente ? campo : campo + usado, pad, size_t(largura - usado));
-    std::memcpy(textoNoCampo, texto.data(), size_t(usado));
+    // An empty text may have no bytes at all to copy from.
+    if (usado > 0) std::memcpy(textoNoCampo, texto.data(), size_t(usado));
 }
 
 }  // namespace
