@@ -34,6 +34,22 @@ int registrosDoTipo(const QByteArray& arquivo, char tipo) {
     return n;
 }
 
+// The generated company's request over the demo's first quarter, into `pasta`; each test changes
+// what it asks differently.
+PedidoGeracao pedidoDemo(const QString& pasta) {
+    return {
+        .empresa = 45911,
+        .vendas = TipoVendas::ComReceita,
+        .tipoData = TipoData::Lancamento,
+        .de = QDate(2024, 1, 1),
+        .ate = QDate(2024, 3, 31),
+        .diretorio = pasta,
+        .guardarCupons = true,
+        .cnpjMatriz = QStringLiteral("1"),
+        .nomeMatriz = QStringLiteral("Demo"),
+    };
+}
+
 // Every run of both kinds of date and prescription over the generated months.
 void compararTodasAsExecucoes(const QString& banco, int minimoDeCupons) {
     usar(banco);
@@ -42,17 +58,8 @@ void compararTodasAsExecucoes(const QString& banco, int minimoDeCupons) {
         for (const bool comReceita : {false, true}) {
             SCOPED_TRACE(std::string(tipoData == TipoData::Lancamento ? "entry date" : "due date") +
                          (comReceita ? ", with" : ", without"));
-            const PedidoGeracao pedido{
-                .empresa = 45911,
-                .vendas = TipoVendas::ComReceita,
-                .tipoData = tipoData,
-                .de = QDate(2024, 1, 1),
-                .ate = QDate(2024, 3, 31),
-                .diretorio = pasta.path(),
-                .guardarCupons = true,
-                .cnpjMatriz = QStringLiteral("1"),
-                .nomeMatriz = QStringLiteral("Demo"),
-            };
+            PedidoGeracao pedido = pedidoDemo(pasta.path());
+            pedido.tipoData = tipoData;
             const TabelaDados cupons =
                 TDadosExportacao::GerarArquivo(TDadosExportacao::GetConexao(), pedido, comReceita, nullptr).cupons;
             QFile f(pasta.filePath(comReceita ? QStringLiteral("PROMED - COM RECEITA_012024.TXT")
@@ -109,17 +116,8 @@ TEST_P(IndiceDaTabela, SameFilesWhicheverIndexTheServerBuilds) {
     // The second run of "Ambos" sends its table's statement ahead, and takes a refusal of the
     // index as its answer.
     QTemporaryDir pasta;
-    const PedidoGeracao pedido{
-        .empresa = 45911,
-        .vendas = TipoVendas::Ambos,
-        .tipoData = TipoData::Lancamento,
-        .de = QDate(2024, 1, 1),
-        .ate = QDate(2024, 3, 31),
-        .diretorio = pasta.path(),
-        .guardarCupons = true,
-        .cnpjMatriz = QStringLiteral("1"),
-        .nomeMatriz = QStringLiteral("Demo"),
-    };
+    PedidoGeracao pedido = pedidoDemo(pasta.path());
+    pedido.vendas = TipoVendas::Ambos;
     PreparoAntecipado preparo(TDadosExportacao::GetConexao());
     preparo.Enviar(pedido, true);
     const ExecucaoGeracao execucao =
@@ -160,17 +158,10 @@ TEST(EquivalenciaFilialZero, SaleZeroOfBranchZeroWrittenOnceUnderItsOwnCoupon) {
 
     // Its item stands under its own coupon alone.
     QTemporaryDir pasta;
-    const PedidoGeracao pedido{
-        .empresa = 45911,
-        .vendas = TipoVendas::SemReceita,
-        .tipoData = TipoData::Lancamento,
-        .de = QDate(2024, 1, 1),
-        .ate = QDate(2024, 1, 31),
-        .diretorio = pasta.path(),
-        .guardarCupons = false,
-        .cnpjMatriz = QStringLiteral("1"),
-        .nomeMatriz = QStringLiteral("Demo"),
-    };
+    PedidoGeracao pedido = pedidoDemo(pasta.path());
+    pedido.vendas = TipoVendas::SemReceita;
+    pedido.ate = QDate(2024, 1, 31);
+    pedido.guardarCupons = false;
     TDadosExportacao::GerarArquivo(TDadosExportacao::GetConexao(), pedido, false, nullptr);
     QFile f(pasta.filePath(QStringLiteral("PROFARM - SEM RECEITA_012024.TXT")));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
