@@ -46,6 +46,14 @@ bool indiceRecusado(const ErroBanco& erro) {
            erro.numero() == kColunaLongaDemais;
 }
 
+const QString kApagarTabelaItens = QStringLiteral("drop temporary table if exists tmp_itens_exportacao");
+
+// The table made anew by `criar`; the number of lines the server put into it.
+int criarTabelaItens(const QSqlDatabase& conexao, const QString& criar) {
+    TDao::ExecutarSql(conexao, kApagarTabelaItens);
+    return TDao::ExecutarSql(conexao, criar);
+}
+
 const QStringList kSelecaoItens = {
     QStringLiteral(" select "),
     QStringLiteral("    COALESCE(NULLIF(receber.num_ecf, 0), NULLIF(sat_cfe.num_cfe, 0), nota_fiscal.num_nota) as "
@@ -408,7 +416,7 @@ PreparoAntecipado::PreparoAntecipado(const QSqlDatabase& conexao) : m_conexao(co
 PreparoAntecipado::~PreparoAntecipado() = default;
 
 void PreparoAntecipado::Enviar(const PedidoGeracao& pedido, bool comReceita) {
-    TDao::ExecutarSql(m_conexao, QStringLiteral("drop temporary table if exists tmp_itens_exportacao"));
+    TDao::ExecutarSql(m_conexao, kApagarTabelaItens);
     m_pedido = pedido;
     m_comReceita = comReceita;
     m_comando = std::make_unique<ComandoEnviado>(
@@ -422,7 +430,8 @@ int PreparoAntecipado::Aguardar() {
     } catch (const ErroBanco& erro) {
         if (!indiceRecusado(erro)) throw;
     }
-    return PrepararItens(m_conexao, m_pedido.tipoData, m_comReceita, m_pedido.de, m_pedido.ate, m_pedido.empresa);
+    return criarTabelaItens(m_conexao, SqlPrepararItens(m_pedido.tipoData, m_comReceita, m_pedido.de, m_pedido.ate,
+                                                        m_pedido.empresa, IndiceItens::SoCupom));
 }
 
 QString SqlCupons() { return TextoDasLinhas(kCupons); }
@@ -447,16 +456,13 @@ QString SqlPrepararItens(TipoData tipoData, bool comReceita, QDate inicio, QDate
 
 int PrepararItens(const QSqlDatabase& conexao, TipoData tipoData, bool comReceita, QDate inicio, QDate fim,
                   int empresa) {
-    const QString apagar = QStringLiteral("drop temporary table if exists tmp_itens_exportacao");
-    TDao::ExecutarSql(conexao, apagar);
     try {
-        return TDao::ExecutarSql(conexao, SqlPrepararItens(tipoData, comReceita, inicio, fim, empresa));
+        return criarTabelaItens(conexao, SqlPrepararItens(tipoData, comReceita, inicio, fim, empresa));
     } catch (const ErroBanco& erro) {
         if (!indiceRecusado(erro)) throw;
     }
-    TDao::ExecutarSql(conexao, apagar);
-    return TDao::ExecutarSql(conexao,
-                             SqlPrepararItens(tipoData, comReceita, inicio, fim, empresa, IndiceItens::SoCupom));
+    return criarTabelaItens(conexao,
+                            SqlPrepararItens(tipoData, comReceita, inicio, fim, empresa, IndiceItens::SoCupom));
 }
 
 ExecucaoGeracao GerarArquivo(const QSqlDatabase& conexao, const PedidoGeracao& pedido, bool comReceita,

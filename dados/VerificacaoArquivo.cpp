@@ -45,10 +45,10 @@ void somar(qint64& soma, qint64 parcela) {
 }
 
 // Lines of a device read through a buffer of a fixed size, many lines a read (a read a line cost a
-// month's file a third of its check): however long a line runs, and whatever
-// the device (a pipe, /dev/zero), the reader holds that much and no more, and knows a line is
-// too long as soon as the longest record and its line end went by without the line's end. Each
-// line is handed over as a view into the buffer, valid until the next call.
+// month's file a third of its check): however long a line runs, and whatever the device (a pipe,
+// /dev/zero), the reader holds that much and no more, and knows a line is too long as soon as the
+// longest record and its line end went by without the line's end. Each line is handed over as a
+// view into the buffer, valid until the next call.
 class LeitorLinhas {
 public:
     enum class Leitura { Linha, Longa, Fim };
