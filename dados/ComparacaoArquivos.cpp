@@ -40,9 +40,10 @@ QString textoFilial(quint32 codigo) {
     return QString::fromLatin1(texto);
 }
 
-// What is kept of a coupon: enough to tell whether it changed, never its records.
+// What is kept of a coupon: enough to tell whether it changed, never its records. The date stays
+// as the file's digits: only a coupon that changed is ever listed with it.
 struct ResumoCupom {
-    QDate data;
+    std::array<char, CampoDataVenda.largura> data{};
     qint64 total = 0;
     qint64 itens = 0;
     // MD5 of its C record after the branch code and of its I records: a change of any field.
@@ -75,8 +76,8 @@ private:
         // A pair seen before gets the next count: rare, so looked for instead of counted.
         while (m_cupons.contains(m_chave)) ++m_chave.ocorrencia;
         m_atual = {};
-        m_atual.data = QDate::fromString(QString::fromLatin1(CampoDataVenda.Trecho(registro)),
-                                         QString::fromLatin1(CampoDataVenda.modelo));
+        const QByteArrayView data = CampoDataVenda.Trecho(registro);
+        std::copy(data.cbegin(), data.cend(), m_atual.data.begin());
         m_atual.total = CampoTotalCupom.Trecho(registro).toLongLong();
         m_assinatura.reset();
         m_assinatura.addData(registro.sliced(CampoCodigoFilial.fim()));
@@ -114,11 +115,14 @@ ResumoArquivo lerCupons(const QString& caminho, LeitorCupons& leitor) {
     return verificacao.resumo;
 }
 
-DiferencaCupom diferenca(MudancaCupom mudanca, const ChaveCupom& chave) {
+// The coupon as the lists name it, with the date of `resumo`.
+DiferencaCupom diferenca(MudancaCupom mudanca, const ChaveCupom& chave, const ResumoCupom& resumo) {
     DiferencaCupom d;
     d.mudanca = mudanca;
     d.filial = textoFilial(chave.filial);
     d.documento = chave.documento;
+    d.data = QDate::fromString(QString::fromLatin1(resumo.data.data(), resumo.data.size()),
+                               QString::fromLatin1(CampoDataVenda.modelo));
     return d;
 }
 
@@ -152,8 +156,7 @@ ComparacaoArquivos CompararArquivos(const QString& antes, const QString& depois)
             continue;
         }
         DiferencaCupom d =
-            diferenca(achado == restantes.constEnd() ? MudancaCupom::Novo : MudancaCupom::Alterado, chave);
-        d.data = agora.data;
+            diferenca(achado == restantes.constEnd() ? MudancaCupom::Novo : MudancaCupom::Alterado, chave, agora);
         d.totalDepois = agora.total;
         d.itensDepois = agora.itens;
         if (achado != restantes.constEnd()) {
@@ -169,8 +172,7 @@ ComparacaoArquivos CompararArquivos(const QString& antes, const QString& depois)
     for (const ChaveCupom& chave : anterior.ordem()) {
         const auto achado = restantes.constFind(chave);
         if (achado == restantes.constEnd()) continue;
-        DiferencaCupom d = diferenca(MudancaCupom::Removido, chave);
-        d.data = achado->data;
+        DiferencaCupom d = diferenca(MudancaCupom::Removido, chave, *achado);
         d.totalAntes = achado->total;
         d.itensAntes = achado->itens;
         c.diferencas.append(d);
