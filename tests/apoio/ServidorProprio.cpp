@@ -8,6 +8,9 @@
 #include <QUuid>
 #include <stdexcept>
 
+#include <signal.h>
+#include <sys/prctl.h>
+
 namespace {
 
 int portaLivre() {
@@ -53,6 +56,9 @@ ServidorProprio::ServidorProprio(const QStringList& argumentos) {
 
     m_porta = portaLivre();
     m_processo.setProcessChannelMode(QProcess::MergedChannels);
+    // A test program that a sanitizer or a crash stops never runs the destructor: the server
+    // goes with it instead of outliving the run, its port and data directory held.
+    m_processo.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGKILL); });
     m_processo.start(QStringLiteral("mariadbd"),
                      QStringList{QStringLiteral("--no-defaults"), usuario, QStringLiteral("--datadir=") + dados,
                                  QStringLiteral("--socket=") + m_dir.filePath(QStringLiteral("s.sock")),
