@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <iterator>
+#include <string_view>
 #include <variant>
 
 namespace {
@@ -33,10 +34,66 @@ void numero(QByteArray& registro, const CampoRegistro& campo, qint64 valor, cons
     campo.AjustarEm(registro, texto.bytes());
 }
 
-// A date field always keeps its width; a date that cannot be written gives zeros.
+// The parts of a date pattern the layout's fields use, each a number at a fixed count of digits.
+struct ParteData {
+    std::string_view nome;
+    int (*valor)(const QDateTime&);
+};
+constexpr ParteData kPartesData[] = {
+    {"dd", [](const QDateTime& m) { return m.date().day(); }},
+    {"MM", [](const QDateTime& m) { return m.date().month(); }},
+    {"yyyy", [](const QDateTime& m) { return m.date().year(); }},
+    {"hh", [](const QDateTime& m) { return m.time().hour(); }},
+    {"mm", [](const QDateTime& m) { return m.time().minute(); }},
+    {"ss", [](const QDateTime& m) { return m.time().second(); }},
+};
+
+// The part that `modelo` starts with; nullptr when it starts with none.
+constexpr const ParteData* parteNoInicio(std::string_view modelo) {
+    for (const ParteData& parte : kPartesData)
+        if (modelo.substr(0, parte.nome.size()) == parte.nome) return &parte;
+    return nullptr;
+}
+
+// Room for the digits of the longest pattern.
+constexpr std::size_t kMaiorModelo = 32;
+
+constexpr bool soPartesConhecidas(std::string_view modelo) {
+    if (modelo.size() > kMaiorModelo) return false;
+    for (const ParteData* parte; !modelo.empty(); modelo.remove_prefix(parte->nome.size()))
+        if (!(parte = parteNoInicio(modelo))) return false;
+    return true;
+}
+
+template <std::size_t N>
+constexpr bool datasSoComPartesConhecidas(const CampoRegistro (&campos)[N]) {
+    return std::all_of(campos, campos + N, [](const CampoRegistro& campo) {
+        return campo.tipo != TipoCampo::Data || soPartesConhecidas(campo.modelo);
+    });
+}
+static_assert(datasSoComPartesConhecidas(CamposHeader) && datasSoComPartesConhecidas(CamposCupom) &&
+                  datasSoComPartesConhecidas(CamposItem) && datasSoComPartesConhecidas(CamposTrailer),
+              "a date pattern of the layout uses a part the record writer does not know");
+
+// A date field always keeps its width; a date that cannot be written gives zeros. The digits
+// are put down part by part: QDateTime::toString, which reads any pattern in any calendar, took
+// as long as the rest of a C record.
 void data(QByteArray& registro, const CampoRegistro& campo, const QDateTime& momento) {
-    campo.AjustarEm(registro,
-                    momento.isValid() ? momento.toString(QString::fromLatin1(campo.modelo)).toLatin1() : QByteArray());
+    if (!momento.isValid()) return campo.AjustarEm(registro, QByteArrayView());
+    // Qt writes a year outside four digits with its sign or a fifth digit.
+    if (const int ano = momento.date().year(); ano < 1 || ano > 9999)
+        return campo.AjustarEm(registro, momento.toString(QString::fromLatin1(campo.modelo)).toLatin1());
+    char digitos[kMaiorModelo];
+    qsizetype tamanho = 0;
+    for (std::string_view modelo = campo.modelo; !modelo.empty();) {
+        const ParteData& parte = *parteNoInicio(modelo);
+        int valor = parte.valor(momento);
+        for (qsizetype i = qsizetype(parte.nome.size()) - 1; i >= 0; --i, valor /= 10)
+            digitos[tamanho + i] = char('0' + valor % 10);
+        tamanho += qsizetype(parte.nome.size());
+        modelo.remove_prefix(parte.nome.size());
+    }
+    campo.AjustarEm(registro, QByteArrayView(digitos, tamanho));
 }
 
 // Adds the field's bytes to the record, made from its value as its kind says. A value of another

@@ -124,8 +124,7 @@ Money LeituraContinua::dinheiro(int coluna) const {
 
 QDateTime LeituraContinua::dataHora(int coluna) const {
     if (nulo(coluna)) return QDateTime();
-    const QByteArrayView v = bytes(coluna);
-    return MomentoDoServidor(QString::fromLatin1(v.data(), v.size()));
+    return MomentoDoServidor(bytes(coluna));
 }
 
 QString LeituraContinua::texto(int coluna) const { return QString::fromUtf8(bytes(coluna)); }

@@ -68,6 +68,31 @@ QVariant ValorDoCampo(QMetaType tipo, QByteArrayView bytes, QSql::NumericalPreci
     }
 }
 
+QDateTime MomentoDoServidor(QByteArrayView texto) {
+    // "AAAA-MM-DD hh:mm:ss", a DATETIME without fractions, is read digit by digit: Qt's parser
+    // took a sixth of an export's processor time, one call per coupon. Any other text, and a
+    // time past the clock's (whose reading Qt decides), goes through the parser.
+    const auto numero = [&](qsizetype inicio, qsizetype digitos) {
+        int valor = 0;
+        for (const char c : texto.sliced(inicio, digitos)) {
+            if (c < '0' || c > '9') return -1;
+            valor = valor * 10 + (c - '0');
+        }
+        return valor;
+    };
+    if (texto.size() == 19 && texto[4] == '-' && texto[7] == '-' && texto[10] == ' ' && texto[13] == ':' &&
+        texto[16] == ':') {
+        const int ano = numero(0, 4), mes = numero(5, 2), dia = numero(8, 2);
+        const int hora = numero(11, 2), minuto = numero(14, 2), segundo = numero(17, 2);
+        if (ano >= 0 && mes >= 0 && dia >= 0 && hora >= 0 && hora < 24 && minuto >= 0 && minuto < 60 &&
+            segundo >= 0 && segundo < 60) {
+            const QDate data(ano, mes, dia);
+            return data.isValid() ? QDateTime(data, QTime(hora, minuto, segundo), Qt::UTC) : QDateTime();
+        }
+    }
+    return MomentoDoServidor(QString::fromLatin1(texto.data(), texto.size()));
+}
+
 QDateTime MomentoDoServidor(QStringView texto) {
     const QDate data = QDate::fromString(texto.left(10), Qt::ISODate);
     const QTime hora = QTime::fromString(texto.mid(11), Qt::ISODate);

@@ -21,3 +21,5 @@ QVariant ValorDoCampo(QMetaType tipo, QByteArrayView bytes, QSql::NumericalPreci
 // zone, so none is applied: a local one would void the sales of a night whose clock jumped an
 // hour ahead (a Brazilian daylight-saving start) and ask the system's zone file on every row.
 QDateTime MomentoDoServidor(QStringView texto);
+// The same from the bytes of the answer.
+QDateTime MomentoDoServidor(QByteArrayView texto);

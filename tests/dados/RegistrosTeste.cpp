@@ -125,6 +125,25 @@ TEST(RegistroHeader, Fields) {
     }
 }
 
+// Both date fields against QDateTime::toString, the writer's reading of a pattern before it put
+// the digits down itself: every day of a leap year and its neighbours' ends, the clock's ends,
+// the first and last years of four digits and, beyond them, where Qt's text stays.
+TEST(RegistroDatas, DigitsAsQtWritesThePattern) {
+    QList<QDateTime> momentos = {QDateTime(), momento(1, 1, 1, 0, 0), momento(999, 9, 9, 9, 9, 9),
+                                 momento(9999, 12, 31, 23, 59, 59), momento(10000, 1, 1, 0, 0),
+                                 momento(-1, 6, 15, 12, 30)};
+    for (QDate dia(2023, 12, 30); dia <= QDate(2025, 1, 2); dia = dia.addDays(1))
+        momentos << QDateTime(dia, QTime(dia.day() % 24, dia.dayOfYear() % 60, dia.month() * 4));
+    for (const QDateTime& m : momentos) {
+        SCOPED_TRACE(m.toString(Qt::ISODate).toStdString());
+        const auto qt = [&](const CampoRegistro& campo) {
+            return campo.Ajustar(m.isValid() ? m.toString(QString::fromLatin1(campo.modelo)).toLatin1() : "");
+        };
+        EXPECT_EQ(CampoDataGeracao.Trecho(RegistroHeader("", "", m)).toByteArray(), qt(CampoDataGeracao));
+        EXPECT_EQ(CampoDataVenda.Trecho(RegistroCupom("", true, "", 1, m, Money())).toByteArray(), qt(CampoDataVenda));
+    }
+}
+
 // --- C record ---
 
 struct CasoCupom {

@@ -4,6 +4,7 @@
 #include "BancoTeste.h"
 #include "dao/ConexaoNativa.h"
 #include "dao/LeituraContinua.h"
+#include "dao/ValoresCliente.h"
 #include "plataforma/Erro.h"
 
 #include <gtest/gtest.h>
@@ -114,6 +115,28 @@ TEST(LeituraMomentos, DigitsAsStoredInAnyZone) {
         qunsetenv("TZ");
     else
         qputenv("TZ", zonaAntes);
+}
+
+// The answer's bytes of a moment read as Qt's parser reads their text: the server's own form,
+// impossible dates and times, the clock's ends, fractions, other separators, short and empty
+// texts.
+TEST(LeituraMomentos, BytesReadAsQtsParserReadsTheText) {
+    const char* const textos[] = {
+        "2024-01-19 10:30:15", "2024-02-29 00:00:00", "2023-02-29 12:00:00", "2024-04-31 12:00:00",
+        "2024-00-10 12:00:00", "2024-13-10 12:00:00", "2024-01-00 12:00:00", "0000-00-00 00:00:00",
+        "0000-01-01 00:00:00", "0001-01-01 00:00:00", "9999-12-31 23:59:59", "2024-01-19 24:00:00",
+        "2024-01-19 23:60:00", "2024-01-19 23:59:60", "2024-01-19 10:30:15.250", "2024-01-19T10:30:15",
+        "2024/01/19 10:30:15", "2024-01-19 1a:30:15", "-024-01-19 10:30:15", "2024-01-19", "",
+    };
+    for (const char* texto : textos) {
+        SCOPED_TRACE(texto);
+        const QDateTime esperado = MomentoDoServidor(QString::fromLatin1(texto));
+        const QDateTime lido = MomentoDoServidor(QByteArrayView(texto));
+        EXPECT_EQ(lido.isValid(), esperado.isValid());
+        EXPECT_EQ(lido, esperado);
+    }
+    EXPECT_EQ(MomentoDoServidor(QByteArrayView("2024-01-19 10:30:15")),
+              QDateTime(QDate(2024, 1, 19), QTime(10, 30, 15), Qt::UTC));
 }
 
 // An answer let go before its end is read out, so the connection serves the next statement.
