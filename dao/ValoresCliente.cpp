@@ -84,8 +84,8 @@ QDateTime MomentoDoServidor(QByteArrayView texto) {
         texto[16] == ':') {
         const int ano = numero(0, 4), mes = numero(5, 2), dia = numero(8, 2);
         const int hora = numero(11, 2), minuto = numero(14, 2), segundo = numero(17, 2);
-        if (ano >= 0 && mes >= 0 && dia >= 0 && hora >= 0 && hora < 24 && minuto >= 0 && minuto < 60 &&
-            segundo >= 0 && segundo < 60) {
+        if (ano >= 0 && mes >= 0 && dia >= 0 && hora >= 0 && hora < 24 && minuto >= 0 && minuto < 60 && segundo >= 0 &&
+            segundo < 60) {
             const QDate data(ano, mes, dia);
             return data.isValid() ? QDateTime(data, QTime(hora, minuto, segundo), Qt::UTC) : QDateTime();
         }

@@ -129,8 +129,11 @@ TEST(RegistroHeader, Fields) {
 // the digits down itself: every day of a leap year and its neighbours' ends, the clock's ends,
 // the first and last years of four digits and, beyond them, where Qt's text stays.
 TEST(RegistroDatas, DigitsAsQtWritesThePattern) {
-    QList<QDateTime> momentos = {QDateTime(), momento(1, 1, 1, 0, 0), momento(999, 9, 9, 9, 9, 9),
-                                 momento(9999, 12, 31, 23, 59, 59), momento(10000, 1, 1, 0, 0),
+    QList<QDateTime> momentos = {QDateTime(),
+                                 momento(1, 1, 1, 0, 0),
+                                 momento(999, 9, 9, 9, 9, 9),
+                                 momento(9999, 12, 31, 23, 59, 59),
+                                 momento(10000, 1, 1, 0, 0),
                                  momento(-1, 6, 15, 12, 30)};
     for (QDate dia(2023, 12, 30); dia <= QDate(2025, 1, 2); dia = dia.addDays(1))
         momentos << QDateTime(dia, QTime(dia.day() % 24, dia.dayOfYear() % 60, dia.month() * 4));
