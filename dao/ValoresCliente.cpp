@@ -63,7 +63,7 @@ QVariant ValorDoCampo(QMetaType tipo, QByteArrayView bytes, QSql::NumericalPreci
         case QMetaType::Double: return decimal(texto, precisao);
         case QMetaType::QDate: return QDate::fromString(texto, Qt::ISODate);
         case QMetaType::QTime: return QTime::fromString(texto, Qt::ISODate);
-        case QMetaType::QDateTime: return MomentoDoServidor(texto);
+        case QMetaType::QDateTime: return MomentoDoServidor(bytes);
         default: return texto;
     }
 }
