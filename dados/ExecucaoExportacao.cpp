@@ -196,6 +196,14 @@ struct Colunas {
     int relatorio[9];  // the report's columns, in kColunasRelatorio's order
 };
 
+// The report's rows, kept compactly as they come: each column of the type its values come as.
+TabelaDados tabelaRelatorio(const LeituraContinua& l, const Colunas& c) {
+    QList<TabelaDados::Coluna> colunas;
+    for (int i = 0; i < int(std::size(c.relatorio)); ++i)
+        colunas.append({kColunasRelatorio[i], TabelaDados::TipoDoValor(QVariant(l.tipoDoValor(c.relatorio[i])))});
+    return TabelaDados(colunas);
+}
+
 // A branch without a Quelvar code (no row in quelvar_config_filial, or an empty code) goes out
 // as branch 0000, which the receiver cannot tell from another: the clerk is told which ones.
 bool semCodigo(const QByteArray& registroCupom) {
@@ -250,6 +258,7 @@ public:
     // Reads the whole answer; `aoMudarDeCupom` runs before each coupon.
     void ler(LeituraContinua& leitura, const std::function<void()>& aoMudarDeCupom) {
         const Colunas c(leitura);
+        if (m_guardarCupons) m_relatorio = tabelaRelatorio(leitura, c);
         std::optional<std::pair<int, qint64>> atual;
         while (leitura.proxima()) {
             const std::pair<int, qint64> chave{int(leitura.inteiro(c.filial)), leitura.inteiro(c.numlanc)};
@@ -270,7 +279,7 @@ public:
     QMap<int, QString> filiaisSemCodigo() const { return m_filiaisSemCodigo; }
     // Ascending.
     QList<int> filiaisEnviadas() const { return QList<int>(m_filiaisEnviadas.cbegin(), m_filiaisEnviadas.cend()); }
-    QList<QVariantList> linhasRelatorio() { return std::move(m_relatorio); }
+    TabelaDados relatorio() { return std::move(m_relatorio); }
 
 private:
     // An I record of the coupon, where it lies in m_registrosItens.
@@ -299,10 +308,9 @@ private:
         ++m_execucao.quantidadeCupons;
         m_execucao.total += total;
         if (m_guardarCupons) {
-            QVariantList linha;
-            linha.reserve(kColunasRelatorio.size());
-            for (const int coluna : c.relatorio) linha << semControles(l.valor(coluna));
-            m_relatorio << linha;
+            m_relatorio.acrescentarLinha();
+            for (int i = 0; i < int(std::size(c.relatorio)); ++i)
+                m_relatorio.definir(i, semControles(l.valor(c.relatorio[i])));
         }
     }
 
@@ -384,7 +392,7 @@ private:
     int m_quantosProblemas = 0;
     QMap<int, QString> m_filiaisSemCodigo;
     std::set<int> m_filiaisEnviadas;
-    QList<QVariantList> m_relatorio;
+    TabelaDados m_relatorio;
 };
 
 QString plural(qint64 n, const char* um, const char* varios) {
@@ -552,7 +560,7 @@ ExecucaoGeracao GerarArquivo(const QSqlDatabase& conexao, const PedidoGeracao& p
     execucao.filiaisEnviadas = escrita.filiaisEnviadas();
     execucao.linhasSemMovimento = int(semMovimento.linhas);
     execucao.totalSemMovimento = semMovimento.total;
-    if (pedido.guardarCupons) execucao.cupons = TabelaDados(kColunasRelatorio, escrita.linhasRelatorio());
+    if (pedido.guardarCupons) execucao.cupons = escrita.relatorio();
     execucao.mensagem = mensagemGerado(comReceita);
     return execucao;
 }

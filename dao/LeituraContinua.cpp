@@ -142,6 +142,12 @@ QVariant LeituraContinua::valor(int coluna) const {
     return nulo(coluna) ? QVariant(tipo) : ValorDoCampo(tipo, bytes(coluna), QSql::HighPrecision);
 }
 
+QMetaType LeituraContinua::tipoDoValor(int coluna) const {
+    // Asked of the conversion itself, whose type depends on the column alone: a DECIMAL, say,
+    // comes as its exact text.
+    return ValorDoCampo(m_colunas[size_t(coluna)].tipo, "0", QSql::HighPrecision).metaType();
+}
+
 void LeituraContinua::falhar() const { falharEm(m_mysql); }
 
 ComandoEnviado::ComandoEnviado(const QSqlDatabase& conexao, const QByteArray& sql)

@@ -55,6 +55,8 @@ public:
     // The value as a QSqlQuery on the same connection hands it out with QSql::HighPrecision
     // (ValoresCliente.h).
     QVariant valor(int coluna) const;
+    // The type of every value valor() hands out for the column but NULL.
+    QMetaType tipoDoValor(int coluna) const;
 
 private:
     struct Coluna {

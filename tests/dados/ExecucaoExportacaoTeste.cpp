@@ -7,6 +7,8 @@
 #include "Preparo.h"
 #include "Referencia.h"
 #include "dados/ConfiguracaoFiliais.h"
+#include "dados/ExecucaoExportacao.h"
+#include "dados/LayoutRegistros.h"
 #include "dados/ServicoGeracao.h"
 #include "dados/UDados.h"
 #include "dados/VerificacaoArquivo.h"
@@ -20,6 +22,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QScopeGuard>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
@@ -106,6 +109,25 @@ QVariant coluna(const TabelaDados& t, int linha, const char* nome) {
     return t.valor(linha, t.indiceColuna(QString::fromLatin1(nome)));
 }
 
+// The report's rows as they were first taken, a table of the values Qt's driver hands out: the
+// coupon query's rows of a sale of their own, in its order, each text without its controls.
+TabelaDados cuponsDaConsulta(const QStringList& colunas) {
+    QSqlQuery q(TDadosExportacao::GetConexao());
+    q.setNumericalPrecisionPolicy(QSql::HighPrecision);
+    EXPECT_TRUE(q.exec(SqlCupons())) << q.lastError().text().toStdString();
+    QList<QVariantList> linhas;
+    while (q.next()) {
+        if (q.value(QStringLiteral("filial_id")).isNull()) continue;
+        QVariantList linha;
+        for (const QString& c : colunas) {
+            const QVariant v = q.value(c);
+            linha << (v.typeId() == QMetaType::QString ? QVariant(SemControles(v.toString())) : v);
+        }
+        linhas << linha;
+    }
+    return TabelaDados(colunas, linhas);
+}
+
 // The file with the header's clock replaced by the mask, after checking that the clock is the
 // moment of the run (to the minute).
 QByteArray semRelogio(const Execucao& run, QByteArray arquivo) {
@@ -156,8 +178,16 @@ TEST_P(ArquivoGerado, MatchesTheHandMadeFileAndTheKeyedQueries) {
     EXPECT_EQ(semRelogio(run, arquivo), esperado);
     EXPECT_EQ(ProblemasDoArquivo(arquivo), QStringLiteral(""));
 
-    // The coupons written go back to the caller, for the report.
+    // The coupons written go back to the caller, for the report: cell for cell, and each column
+    // of its type, the rows the coupon query gives.
     EXPECT_EQ(run.cupons.quantidadeLinhas(), caso.linhasRelatorio);
+    const TabelaDados consulta = cuponsDaConsulta(run.cupons.colunas());
+    ASSERT_EQ(consulta.quantidadeLinhas(), run.cupons.quantidadeLinhas());
+    for (int c = 0; c < consulta.colunas().size(); ++c) {
+        SCOPED_TRACE(consulta.colunas()[c].toStdString());
+        EXPECT_EQ(run.cupons.tipo(c), consulta.tipo(c));
+        for (int l = 0; l < consulta.quantidadeLinhas(); ++l) EXPECT_EQ(run.cupons.valor(l, c), consulta.valor(l, c));
+    }
     EXPECT_EQ(
         run.gauge.chamadas,
         (QList<QString>{QStringLiteral("Consultando o banco de dados…"),
