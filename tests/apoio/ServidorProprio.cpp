@@ -45,8 +45,13 @@ bool responde(int porta) {
 
 ServidorProprio::ServidorProprio(const QStringList& argumentos) {
     const QString dados = m_dir.filePath(QStringLiteral("dados"));
+    // A server starting up deletes every file of its temporary folder whose name begins with
+    // "#sql": in a shared /tmp, also the temporary tables of the other servers at work.
+    QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
+    ambiente.insert(QStringLiteral("TMPDIR"), m_dir.path());
     const QString usuario = QStringLiteral("--user=") + usuarioDoSistema();
     QProcess instalar;
+    instalar.setProcessEnvironment(ambiente);
     instalar.start(
         QStringLiteral("mariadb-install-db"),
         QStringList{QStringLiteral("--no-defaults"), usuario, QStringLiteral("--datadir=") + dados,
@@ -56,6 +61,7 @@ ServidorProprio::ServidorProprio(const QStringList& argumentos) {
 
     m_porta = portaLivre();
     m_processo.setProcessChannelMode(QProcess::MergedChannels);
+    m_processo.setProcessEnvironment(ambiente);
     // A test program that a sanitizer or a crash stops never runs the destructor: the server
     // goes with it instead of outliving the run, its port and data directory held.
     m_processo.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGKILL); });
