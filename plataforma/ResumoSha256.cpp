@@ -7,8 +7,10 @@
 #include <algorithm>
 
 #ifdef Q_OS_WIN
-#include <bcrypt.h>
+// bcrypt.h takes its types (NTSTATUS among them) from windows.h, which has to come first.
 #include <windows.h>
+
+#include <bcrypt.h>
 #else
 #include <openssl/evp.h>
 #endif
