@@ -70,17 +70,18 @@ enum class Mostra { Valor, SoAData, Parte };
 
 Mostra oQueMostra(const CelulaGrade& celula) {
     const ItemPagina& item = *celula.item;
-    if (celula.texto == item.texto.trimmed()) return Mostra::Valor;
+    // Compared in place, without a trimmed copy of every cell's text.
+    if (QStringView(celula.texto) == QStringView(item.texto).trimmed()) return Mostra::Valor;
     if (item.valor.typeId() == QMetaType::QDateTime && item.formato.isEmpty() &&
         celula.texto == TextoDoValor(item.valor.toDate(), {}))
         return Mostra::SoAData;
     return Mostra::Parte;
 }
 
-ValorCelula::Tipo tipoDe(const CelulaGrade& celula) {
+ValorCelula::Tipo tipoDe(const CelulaGrade& celula, Mostra mostra) {
     const QVariant& v = celula.item->valor;
     if (!v.isValid() || v.isNull()) return ValorCelula::Tipo::Texto;
-    switch (oQueMostra(celula)) {
+    switch (mostra) {
         case Mostra::Parte: return ValorCelula::Tipo::Texto;
         case Mostra::SoAData: return ValorCelula::Tipo::Data;
         case Mostra::Valor: break;
@@ -93,7 +94,8 @@ ValorCelula::Tipo tipoDe(const CelulaGrade& celula) {
 ValorCelula classificar(const CelulaGrade& celula) {
     const ItemPagina& item = *celula.item;
     const QVariant& v = item.valor;
-    switch (tipoDe(celula)) {
+    const Mostra mostra = oQueMostra(celula);
+    switch (tipoDe(celula, mostra)) {
         case ValorCelula::Tipo::Texto: return {};
         case ValorCelula::Tipo::Numero:
             if (!item.formato.isEmpty())
@@ -107,7 +109,7 @@ ValorCelula classificar(const CelulaGrade& celula) {
     }
     // A date shown without its time keeps only the date, as a copy of the page would.
     const QTime hora =
-        v.typeId() == QMetaType::QDate || oQueMostra(celula) == Mostra::SoAData ? QTime(0, 0) : v.toDateTime().time();
+        v.typeId() == QMetaType::QDate || mostra == Mostra::SoAData ? QTime(0, 0) : v.toDateTime().time();
     return {ValorCelula::Tipo::Data, 0, v.toDate(), hora,
             hora == QTime(0, 0) ? QStringLiteral("dd/mm/yyyy") : QStringLiteral("dd/mm/yyyy hh:mm:ss")};
 }
