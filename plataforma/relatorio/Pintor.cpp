@@ -452,7 +452,7 @@ class PintorPaginas::Memoria {
 public:
     void desenharTexto(QPainter& pintor, const ItemPagina& item) {
         MedidasTexto& m = medidas(item.fonte);
-        if (emUmaLinha(pintor, item, m)) return;
+        if (emUmaLinha(pintor, item, m) || soAPrimeiraLinha(pintor, item, m)) return;
         const TextoNaCaixa& t = disposto(item, m);
         const QRectF area = areaDoTexto(item.caixa);
         desenharLinhas(pintor, item.caixa, t, QPointF(area.left(), area.top() + t.deslocamento));
@@ -478,12 +478,44 @@ private:
             if (largura <= 0) return false;
             total += (i > 0 ? m.par(u[i - 1], u[i]) : 0.0f) + largura;
         }
-        const QRectF area = areaDoTexto(item.caixa);
-        if (total + m.alcanceDoUltimo > area.width()) return false;
+        if (total + m.alcanceDoUltimo > areaDoTexto(item.caixa).width()) return false;
+        desenharLinha(pintor, item, m, texto, m.metricas.horizontalAdvance(texto));
+        return true;
+    }
 
+    // A text whose box shows its first line alone, as a date whose time wraps below it, or one
+    // line too close to the box's edge for the widths alone: the box places that line as it
+    // would a text of one line, so it is drawn the same way. Which line that is comes from the
+    // texts' own reckoning (TextosMostrados), which lays out only a text it cannot settle; the
+    // line's width is the one the layout aligns.
+    bool soAPrimeiraLinha(QPainter& pintor, const ItemPagina& item, MedidasTexto& m) {
+        const QString& texto = item.texto;
+        if (!m.conhecida || texto.isEmpty() || texto.front().isSpace()) return false;
+        const QString mostrado = m_mostrados.de(item);
+        if (mostrado.isEmpty() || !texto.startsWith(mostrado)) return false;
+        // Only characters the widths know, up to a plain blank where the line broke, or the end.
+        if (std::any_of(mostrado.cbegin(), mostrado.cend(),
+                        [&](QChar c) { return c.unicode() >= 0x100 || m.larguras[c.unicode()] <= 0; }))
+            return false;
+        qsizetype fim = mostrado.size();
+        if (fim < texto.size() && texto[fim] != u' ') return false;
+        while (fim < texto.size() && texto[fim] == u' ') ++fim;
+        // A line the text goes on after is aligned without its blanks, but its last letter keeps
+        // what the blank after it adds to its advance (kerning).
+        const double largura = fim == texto.size()
+                                   ? m.metricas.horizontalAdvance(texto)
+                                   : m.metricas.horizontalAdvance(texto.left(mostrado.size() + 1)) - m.larguras[u' '];
+        desenharLinha(pintor, item, m, mostrado, largura);
+        return true;
+    }
+
+    // One line at the place the layout gives the one line of a box; `largura` is the line's as
+    // the layout aligns it.
+    void desenharLinha(QPainter& pintor, const ItemPagina& item, MedidasTexto& m, const QString& texto,
+                       double largura) {
         const UmaLinha& linha = umaLinha(m, item);
-        if (!linha.mostrada) return true;
-        const double largura = m.metricas.horizontalAdvance(texto);
+        if (!linha.mostrada) return;
+        const QRectF area = areaDoTexto(item.caixa);
         const QPointF origem(area.left(), area.top() + linha.deslocamento);
         const int dx = recuo(area, largura, item.alinhamento);
         const QRectF ocupada(origem + QPointF(dx / 64.0, 0), QSizeF(largura, linha.altura));
@@ -493,7 +525,6 @@ private:
         pintor.drawText(QPointF((sessentaQuatroAvos(origem.x()) + dx) / 64.0,
                                 (sessentaQuatroAvos(origem.y()) + std::lround(linha.base * 64)) / 64.0),
                         texto);
-        return true;
     }
 
     const UmaLinha& umaLinha(const MedidasTexto& m, const ItemPagina& item) {
@@ -517,6 +548,7 @@ private:
     }
 
     std::deque<MedidasTexto> m_medidas;  // stays where it is: m_linhas points into it
+    TextosMostrados m_mostrados;
     std::vector<std::pair<const MedidasTexto*, UmaLinha>> m_linhas;
     QHash<Disposicao, std::shared_ptr<TextoNaCaixa>> m_dispostos;
 };
