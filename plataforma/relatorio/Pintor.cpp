@@ -192,6 +192,9 @@ struct MedidasTexto {
         }
     }
 
+    // 0 for a character the widths leave to the layout.
+    float largura(char16_t c) const { return c < 0x100 ? larguras[c] : 0; }
+
     // Measured the first time the pair is met: a report holds few of them.
     float par(char16_t primeiro, char16_t segundo) {
         float& ajuste = pares[primeiro * 256 + segundo];
@@ -331,7 +334,7 @@ QString TextosMostrados::de(const ItemPagina& item) {
     const auto ajusteEm = [&](qsizetype i) { return i > 0 ? m.par(u[i - 1], u[i]) : 0.0f; };
     double total = 0;
     for (qsizetype i = 0; i < tamanho; ++i) {
-        const float largura = u[i] < 0x100 ? m.larguras[u[i]] : 0;
+        const float largura = m.largura(u[i]);
         if (largura <= 0) return m_memoria->disposto(item, m);
         total = total + ajusteEm(i) + largura;
     }
@@ -474,7 +477,7 @@ private:
         const auto* const u = reinterpret_cast<const char16_t*>(texto.constData());
         double total = 0;
         for (qsizetype i = 0; i < texto.size(); ++i) {
-            const float largura = u[i] < 0x100 ? m.larguras[u[i]] : 0;
+            const float largura = m.largura(u[i]);
             if (largura <= 0) return false;
             total += (i > 0 ? m.par(u[i - 1], u[i]) : 0.0f) + largura;
         }
@@ -494,8 +497,7 @@ private:
         const QString mostrado = m_mostrados.de(item);
         if (mostrado.isEmpty() || !texto.startsWith(mostrado)) return false;
         // Only characters the widths know, up to a plain blank where the line broke, or the end.
-        if (std::any_of(mostrado.cbegin(), mostrado.cend(),
-                        [&](QChar c) { return c.unicode() >= 0x100 || m.larguras[c.unicode()] <= 0; }))
+        if (std::any_of(mostrado.cbegin(), mostrado.cend(), [&](QChar c) { return m.largura(c.unicode()) <= 0; }))
             return false;
         qsizetype fim = mostrado.size();
         if (fim < texto.size() && texto[fim] != u' ') return false;
