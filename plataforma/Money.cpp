@@ -6,6 +6,8 @@
 #include <QMetaType>
 #include <QtNumeric>
 
+#include <algorithm>
+#include <iterator>
 #include <limits>
 
 namespace {
@@ -136,15 +138,23 @@ QString Money::formatar(int casas, QChar separador) const {
     const quint64 divisor = potenciaDeDez(kCasasGuardadas - casasArredondadas);
     quint64 absoluto = magnitude(m_escalado) / divisor;
     if (magnitude(m_escalado) % divisor * 2 >= divisor) ++absoluto;
+    const bool negativo = m_escalado < 0 && absoluto != 0;  // what rounds to zero shows no sign
 
-    const quint64 unidade = potenciaDeDez(casasArredondadas);
-    QString texto = QString::number(absoluto / unidade);
-    if (casas > 0) {
-        texto += separador;
-        if (casasArredondadas > 0) texto += QString::number(absoluto % unidade).rightJustified(casasArredondadas, u'0');
-        texto += QString(casas - casasArredondadas, u'0');
-    }
-    if (m_escalado < 0 && absoluto != 0) texto.prepend(u'-');
+    // Digit by digit from the right: a big report formats a value in every row of every export,
+    // and QString::number with its padding and joins cost ten times as much.
+    char16_t escrito[32];  // the sign, 20 digits, the separator and the kept decimals
+    char16_t* inicio = std::end(escrito);
+    for (int i = 0; i < casasArredondadas; ++i, absoluto /= 10) *--inicio = char16_t(u'0' + absoluto % 10);
+    if (casas > 0) *--inicio = separador.unicode();
+    do {
+        *--inicio = char16_t(u'0' + absoluto % 10);
+        absoluto /= 10;
+    } while (absoluto > 0);
+    if (negativo) *--inicio = u'-';
+
+    const qsizetype tamanho = std::end(escrito) - inicio;
+    QString texto(tamanho + casas - casasArredondadas, u'0');
+    std::copy(inicio, std::end(escrito), reinterpret_cast<char16_t*>(texto.data()));
     return texto;
 }
 

@@ -72,8 +72,11 @@ Mostra oQueMostra(const CelulaGrade& celula) {
     const ItemPagina& item = *celula.item;
     // Compared in place, without a trimmed copy of every cell's text.
     if (QStringView(celula.texto) == QStringView(item.texto).trimmed()) return Mostra::Valor;
+    // A moment's text is its date, a blank and its time: the cell that holds what comes before
+    // the blank holds the date alone.
     if (item.valor.typeId() == QMetaType::QDateTime && item.formato.isEmpty() &&
-        celula.texto == TextoDoValor(item.valor.toDate(), {}))
+        QStringView(item.texto).startsWith(celula.texto) && item.texto.size() > celula.texto.size() &&
+        item.texto[celula.texto.size()] == u' ' && !celula.texto.isEmpty())
         return Mostra::SoAData;
     return Mostra::Parte;
 }

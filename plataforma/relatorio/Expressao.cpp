@@ -7,6 +7,8 @@
 #include <QDateTime>
 #include <QRegularExpression>
 
+#include <optional>
+
 struct FormatoNumerico {
     int largura = 0;
     int casas = 0;
@@ -119,42 +121,62 @@ qsizetype fimDaExpressao(const QString& texto, qsizetype inicio) {
 
 // Digits as the report's locale writes them; by hand, since a month's report writes some
 // hundred thousand dates and QLocale reads its pattern anew for each.
-void doisDigitos(QChar*& saida, int valor) {
-    *saida++ = QChar(u'0' + valor / 10);
-    *saida++ = QChar(u'0' + valor % 10);
+void doisDigitos(char16_t*& saida, int valor) {
+    *saida++ = char16_t(u'0' + valor / 10);
+    *saida++ = char16_t(u'0' + valor % 10);
 }
 
-QString textoData(QDate data) {
-    if (!data.isValid()) return {};  // a zero date of the server
-    if (data.year() < 1000 || data.year() > 9999) return LocaleRelatorio().toString(data, QStringLiteral("dd/MM/yyyy"));
-    QString texto(10, Qt::Uninitialized);
-    QChar* saida = texto.data();
-    doisDigitos(saida, data.day());
+void escreverData(char16_t*& saida, int ano, int mes, int dia) {
+    doisDigitos(saida, dia);
     *saida++ = u'/';
-    doisDigitos(saida, data.month());
+    doisDigitos(saida, mes);
     *saida++ = u'/';
-    doisDigitos(saida, data.year() / 100);
-    doisDigitos(saida, data.year() % 100);
-    return texto;
+    doisDigitos(saida, ano / 100);
+    doisDigitos(saida, ano % 100);
 }
 
-QString textoHora(QTime hora) {
-    if (!hora.isValid()) return {};
-    QString texto(8, Qt::Uninitialized);
-    QChar* saida = texto.data();
+void escreverHora(char16_t*& saida, QTime hora) {
     doisDigitos(saida, hora.hour());
     *saida++ = u':';
     doisDigitos(saida, hora.minute());
     *saida++ = u':';
     doisDigitos(saida, hora.second());
+}
+
+QString textoHora(QTime hora) {
+    if (!hora.isValid()) return {};
+    QString texto(8, Qt::Uninitialized);
+    auto* saida = reinterpret_cast<char16_t*>(texto.data());
+    escreverHora(saida, hora);
+    return texto;
+}
+
+// A date of four-digit year as dd/MM/yyyy, followed by the time when there is one; any other
+// year through the locale.
+QString textoData(QDate data, std::optional<QTime> hora = {}) {
+    if (!data.isValid()) return {};  // a zero date of the server
+    int ano = 0, mes = 0, dia = 0;
+    data.getDate(&ano, &mes, &dia);
+    if (ano < 1000 || ano > 9999) {
+        const QString texto = LocaleRelatorio().toString(data, QStringLiteral("dd/MM/yyyy"));
+        return hora ? texto + u' ' + textoHora(*hora) : texto;
+    }
+    QString texto(hora ? 19 : 10, Qt::Uninitialized);
+    auto* saida = reinterpret_cast<char16_t*>(texto.data());
+    escreverData(saida, ano, mes, dia);
+    if (hora) {
+        *saida++ = u' ';
+        escreverHora(saida, *hora);
+    }
     return texto;
 }
 
 QString textoData(const QDateTime& momento) {
     if (!momento.isValid()) return {};
     // Like the date-and-time text of the Windows platform: no time at exactly midnight.
-    if (momento.time() == QTime(0, 0)) return textoData(momento.date());
-    return textoData(momento.date()) + u' ' + textoHora(momento.time());
+    const QTime hora = momento.time();
+    if (hora == QTime(0, 0)) return textoData(momento.date());
+    return textoData(momento.date(), hora);
 }
 
 const QChar& separadorDecimal() {
