@@ -7,8 +7,8 @@
 //   bench_relatorio PASTA EMPRESA AAAA-MM-DD AAAA-MM-DD SAIDA [FORMATO...]
 //
 // PASTA holds sistema_zuv.ini; the run is the one with prescription. FORMATO (pdf, xlsx, docx,
-// txt; all four when none is given) picks the exports to measure with their floors; one named
-// more than once is exported and measured that many times, for a profiler to see it above the
+// txt; all four when none is given) picks the exports to measure, each followed by its floor;
+// one named more than once is measured that many times, for a profiler to see it above the
 // preparation. Prints one line a step:
 // name, seconds, the step's peak memory above what the process held before it in bytes, and the
 // processor seconds it took (steadier than the clock on a busy machine).
@@ -223,7 +223,6 @@ int main(int argc, char** argv) {
     const QStringList formatos = args.size() > 6 ? args.mid(6)
                                                  : QStringList{QStringLiteral("pdf"), QStringLiteral("xlsx"),
                                                                QStringLiteral("docx"), QStringLiteral("txt")};
-    const auto escolhido = [&](const char* formato) { return formatos.contains(QLatin1String(formato)); };
     try {
         TDadosExportacao::Conectar();
         const PedidoGeracao pedido{
@@ -246,6 +245,8 @@ int main(int argc, char** argv) {
         // What the report keeps for each page once prepared: its share of the rows and its bounds.
         std::printf("bytes_por_pagina %lld\n", qlonglong(r.paginas.bytes() / std::max<qsizetype>(r.paginas.size(), 1)));
 
+        // Each export and then its floor, one beside the other: a machine whose pace drifts
+        // slows both alike.
         for (const QString& nome : formatos) {
             for (FormatoExportacao f : {FormatoExportacao::Pdf, FormatoExportacao::Excel, FormatoExportacao::Word,
                                         FormatoExportacao::Texto}) {
@@ -253,25 +254,21 @@ int main(int argc, char** argv) {
                     medir(qPrintable(nome),
                           [&] { ExportarRelatorio(r, f, arquivo(QStringLiteral("relatorio.") + nome)); });
             }
-        }
-
-        if (escolhido("pdf")) {
-            const std::vector<PaginaPreparada> paginas(r.paginas.begin(), r.paginas.end());
-            medir("piso_pdf", [&] { pisoPdf(r, paginas); });
-        }
-        if (escolhido("xlsx")) {
-            const std::vector<CelulaPiso> celulas = celulasDaGrade(r);
-            medir("piso_xlsx", [&] { pisoXlsx(celulas); });
-        }
-        if (escolhido("docx")) {
-            const auto partes = partesDoZip(arquivo(QStringLiteral("relatorio.docx")));
-            medir("piso_docx", [&] { pisoDocx(partes); });
-        }
-        if (escolhido("txt")) {
-            QStringList linhas =
-                cp1252::decodificar(ler(arquivo(QStringLiteral("relatorio.txt")))).split(QStringLiteral("\r\n"));
-            linhas.removeLast();
-            medir("piso_txt", [&] { pisoTexto(linhas); });
+            if (nome == QLatin1String("pdf")) {
+                const std::vector<PaginaPreparada> paginas(r.paginas.begin(), r.paginas.end());
+                medir("piso_pdf", [&] { pisoPdf(r, paginas); });
+            } else if (nome == QLatin1String("xlsx")) {
+                const std::vector<CelulaPiso> celulas = celulasDaGrade(r);
+                medir("piso_xlsx", [&] { pisoXlsx(celulas); });
+            } else if (nome == QLatin1String("docx")) {
+                const auto partes = partesDoZip(arquivo(QStringLiteral("relatorio.docx")));
+                medir("piso_docx", [&] { pisoDocx(partes); });
+            } else if (nome == QLatin1String("txt")) {
+                QStringList linhas =
+                    cp1252::decodificar(ler(arquivo(QStringLiteral("relatorio.txt")))).split(QStringLiteral("\r\n"));
+                linhas.removeLast();
+                medir("piso_txt", [&] { pisoTexto(linhas); });
+            }
         }
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", e.what());
