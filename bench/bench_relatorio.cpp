@@ -78,8 +78,9 @@ QFont fonte(const FonteRelatorio& f) {
 }
 
 // The floor draws pages made beforehand: making them is the export's work, not the writer's.
-void pisoPdf(const RelatorioPreparado& r, const std::vector<PaginaPreparada>& paginas) {
-    QPdfWriter pdf(arquivo(QStringLiteral("piso.pdf")));
+void pisoPdf(const RelatorioPreparado& r, const std::vector<PaginaPreparada>& paginas,
+             const QString& nome = QStringLiteral("piso.pdf")) {
+    QPdfWriter pdf(arquivo(nome));
     pdf.setPageSize(QPageSize(r.papelMm, QPageSize::Millimeter));
     pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
     QPainter pintor(&pdf);
@@ -244,6 +245,15 @@ int main(int argc, char** argv) {
         std::printf("paginas %lld\n", qlonglong(r.paginas.size()));
         // What the report keeps for each page once prepared: its share of the rows and its bounds.
         std::printf("bytes_por_pagina %lld\n", qlonglong(r.paginas.bytes() / std::max<qsizetype>(r.paginas.size(), 1)));
+
+        // What a process does once, whichever writer comes first: reading the font database,
+        // loading each font of the report and the glyphs its pages use. Done before both, so the
+        // first export measured does not pay it for its floor.
+        {
+            std::vector<PaginaPreparada> primeiras;
+            for (qsizetype p = 0; p < std::min<qsizetype>(r.paginas.size(), 10); ++p) primeiras.push_back(r.paginas[p]);
+            pisoPdf(r, primeiras, QStringLiteral("aquecimento.pdf"));
+        }
 
         // Each export and then its floor, one beside the other: a machine whose pace drifts
         // slows both alike.

@@ -204,6 +204,14 @@ struct MedidasTexto {
         }
         return ajuste;
     }
+
+    // A line of characters the widths know, as the widths and what each pair adds sum it up.
+    double soma(QStringView linha) {
+        const auto* const u = reinterpret_cast<const char16_t*>(linha.data());
+        double total = 0;
+        for (qsizetype i = 0; i < linha.size(); ++i) total += (i > 0 ? par(u[i - 1], u[i]) : 0.0f) + largura(u[i]);
+        return total;
+    }
 };
 
 // The lines a box shows depend only on the font, the box's height and the vertical alignment,
@@ -474,16 +482,26 @@ private:
     bool emUmaLinha(QPainter& pintor, const ItemPagina& item, MedidasTexto& m) {
         const QString& texto = item.texto;
         if (!m.conhecida || texto.isEmpty() || texto.front() == u' ' || texto.back() == u' ') return false;
-        const auto* const u = reinterpret_cast<const char16_t*>(texto.constData());
-        double total = 0;
-        for (qsizetype i = 0; i < texto.size(); ++i) {
-            const float largura = m.largura(u[i]);
-            if (largura <= 0) return false;
-            total += (i > 0 ? m.par(u[i - 1], u[i]) : 0.0f) + largura;
-        }
+        if (!conhecidos(m, texto)) return false;
+        const double total = m.soma(texto);
         if (total + m.alcanceDoUltimo > areaDoTexto(item.caixa).width()) return false;
-        desenharLinha(pintor, item, m, texto, m.metricas.horizontalAdvance(texto));
+        desenharLinha(pintor, item, m, texto, alinhada(m, item, texto, total));
         return true;
+    }
+
+    static bool conhecidos(const MedidasTexto& m, QStringView texto) {
+        return std::all_of(texto.begin(), texto.end(), [&](QChar c) { return m.largura(c.unicode()) > 0; });
+    }
+
+    // The width the layout aligns a line of these characters by, given the sum of their widths
+    // and pairs. A line on the left starts at the same place whatever its width, and the sum
+    // keeps it inside its box. Digits, signs and blanks take no shaping beyond pairs in the
+    // fonts the widths know, so the sum is the layout's own width to its 1/64; a line with a
+    // letter is measured by the layout's shaping (ligatures join letters).
+    static double alinhada(const MedidasTexto& m, const ItemPagina& item, const QString& linha, double soma) {
+        const bool aEsquerda = !(item.alinhamento & (Qt::AlignRight | Qt::AlignHCenter));
+        if (aEsquerda || std::none_of(linha.cbegin(), linha.cend(), [](QChar c) { return c.isLetter(); })) return soma;
+        return m.metricas.horizontalAdvance(linha);
     }
 
     // A text whose box shows its first line alone, as a date whose time wraps below it, or one
@@ -497,16 +515,15 @@ private:
         const QString mostrado = m_mostrados.de(item);
         if (mostrado.isEmpty() || !texto.startsWith(mostrado)) return false;
         // Only characters the widths know, up to a plain blank where the line broke, or the end.
-        if (std::any_of(mostrado.cbegin(), mostrado.cend(), [&](QChar c) { return m.largura(c.unicode()) <= 0; }))
-            return false;
+        if (!conhecidos(m, mostrado)) return false;
         qsizetype fim = mostrado.size();
         if (fim < texto.size() && texto[fim] != u' ') return false;
         while (fim < texto.size() && texto[fim] == u' ') ++fim;
         // A line the text goes on after is aligned without its blanks, but its last letter keeps
         // what the blank after it adds to its advance (kerning).
-        const double largura = fim == texto.size()
-                                   ? m.metricas.horizontalAdvance(texto)
-                                   : m.metricas.horizontalAdvance(texto.left(mostrado.size() + 1)) - m.larguras[u' '];
+        const QString linha = fim == texto.size() ? texto : texto.left(mostrado.size() + 1);
+        const double soma = m.soma(linha);
+        const double largura = alinhada(m, item, linha, soma) - (fim == texto.size() ? 0 : m.larguras[u' ']);
         desenharLinha(pintor, item, m, mostrado, largura);
         return true;
     }

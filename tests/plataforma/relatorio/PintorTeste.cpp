@@ -318,6 +318,10 @@ TEST(PintorPaginas, DesenhaComoOLayoutDaPagina) {
         QStringLiteral("x"),
         QStringLiteral("1.234.567,89"),
         QStringLiteral("0042"),
+        // Digits and signs alone, whose width comes from the pairs, not from the layout.
+        QStringLiteral("-7.777,11 (47) 3333-4444"),
+        QStringLiteral("11/11/1111 11:11:11"),
+        QStringLiteral("1/2 % 3+4=7 * #@ [0]"),
         QStringLiteral("Totalização"),
     };
     const FonteRelatorio fontes[] = {{11, false}, {11, true}, {13, true}, {19, true}};
