@@ -494,13 +494,15 @@ private:
     }
 
     // The width the layout aligns a line of these characters by, given the sum of their widths
-    // and pairs. A line on the left starts at the same place whatever its width, and the sum
-    // keeps it inside its box. Digits, signs and blanks take no shaping beyond pairs in the
-    // fonts the widths know, so the sum is the layout's own width to its 1/64; a line with a
-    // letter is measured by the layout's shaping (ligatures join letters).
+    // and pairs. Digits, signs and blanks take no shaping beyond pairs in the fonts the widths
+    // know, so the sum is the layout's own width to its 1/64; a line with a letter is measured
+    // by the layout's shaping (ligatures join letters), unless it starts on the left, at the
+    // same place whatever its width, with room to spare in its box.
     static double alinhada(const MedidasTexto& m, const ItemPagina& item, const QString& linha, double soma) {
         const bool aEsquerda = !(item.alinhamento & (Qt::AlignRight | Qt::AlignHCenter));
-        if (aEsquerda || std::none_of(linha.cbegin(), linha.cend(), [](QChar c) { return c.isLetter(); })) return soma;
+        const bool folgada = soma + m.alcanceDoUltimo <= areaDoTexto(item.caixa).width();
+        if ((aEsquerda && folgada) || std::none_of(linha.cbegin(), linha.cend(), [](QChar c) { return c.isLetter(); }))
+            return soma;
         return m.metricas.horizontalAdvance(linha);
     }
 
