@@ -205,6 +205,11 @@ struct MedidasTexto {
         return ajuste;
     }
 
+    // Whether the widths cover every character of the text.
+    bool conhece(QStringView texto) const {
+        return std::all_of(texto.begin(), texto.end(), [&](QChar c) { return largura(c.unicode()) > 0; });
+    }
+
     // A line of characters the widths know, as the widths and what each pair adds sum it up.
     double soma(QStringView linha) {
         const auto* const u = reinterpret_cast<const char16_t*>(linha.data());
@@ -336,20 +341,15 @@ QString TextosMostrados::de(const ItemPagina& item) {
     if (cabem == 0) return {};
 
     // The width of the whole text first: most texts fit their box, and need no more.
+    if (!m.conhece(texto)) return m_memoria->disposto(item, m);
+    const double limite = areaDoTexto(item.caixa).width();
+    if (m.soma(texto) + m.alcanceDoUltimo <= limite) return texto.trimmed();
+
+    // The width of the text before each position, summed as above.
     const qsizetype tamanho = texto.size();
     const auto* const u = reinterpret_cast<const char16_t*>(texto.constData());
     // What the pair ending at i adds; a line that starts at i loses it.
     const auto ajusteEm = [&](qsizetype i) { return i > 0 ? m.par(u[i - 1], u[i]) : 0.0f; };
-    double total = 0;
-    for (qsizetype i = 0; i < tamanho; ++i) {
-        const float largura = m.largura(u[i]);
-        if (largura <= 0) return m_memoria->disposto(item, m);
-        total = total + ajusteEm(i) + largura;
-    }
-    const double limite = areaDoTexto(item.caixa).width();
-    if (total + m.alcanceDoUltimo <= limite) return texto.trimmed();
-
-    // The width of the text before each position, summed as above.
     QVarLengthArray<double, 64> ate(tamanho + 1);
     QVarLengthArray<float, 64> ajuste(tamanho + 1);
     ate[0] = 0;
@@ -482,15 +482,11 @@ private:
     bool emUmaLinha(QPainter& pintor, const ItemPagina& item, MedidasTexto& m) {
         const QString& texto = item.texto;
         if (!m.conhecida || texto.isEmpty() || texto.front() == u' ' || texto.back() == u' ') return false;
-        if (!conhecidos(m, texto)) return false;
+        if (!m.conhece(texto)) return false;
         const double total = m.soma(texto);
         if (total + m.alcanceDoUltimo > areaDoTexto(item.caixa).width()) return false;
         desenharLinha(pintor, item, m, texto, alinhada(m, item, texto, total));
         return true;
-    }
-
-    static bool conhecidos(const MedidasTexto& m, QStringView texto) {
-        return std::all_of(texto.begin(), texto.end(), [&](QChar c) { return m.largura(c.unicode()) > 0; });
     }
 
     // The width the layout aligns a line of these characters by, given the sum of their widths
@@ -517,7 +513,7 @@ private:
         const QString mostrado = m_mostrados.de(item);
         if (mostrado.isEmpty() || !texto.startsWith(mostrado)) return false;
         // Only characters the widths know, up to a plain blank where the line broke, or the end.
-        if (!conhecidos(m, mostrado)) return false;
+        if (!m.conhece(mostrado)) return false;
         qsizetype fim = mostrado.size();
         if (fim < texto.size() && texto[fim] != u' ') return false;
         while (fim < texto.size() && texto[fim] == u' ') ++fim;

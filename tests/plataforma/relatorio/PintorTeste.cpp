@@ -296,10 +296,10 @@ QImage pintar(QSizeF tamanho, const std::function<void(QPainter&)>& desenhar) {
 }  // namespace
 
 // The PDF's painter draws a text that surely fits one line as it stands, and a text whose box
-// shows its first line alone, at the place it works out, and lays out each other text once: what it draws is what the
-// layout draws, pixel for pixel, in every alignment, at fractional places, in boxes that clip the line, with texts that
-// fit, wrap, kern, break inside a word or hold blanks and controls, and again on a second page
-// from what it kept of the first.
+// shows its first line alone, at the place it works out, and lays out each other text once:
+// what it draws is what the layout draws, pixel for pixel, in every alignment, at fractional
+// places, in boxes that clip the line, with texts that fit, wrap, kern, break inside a word or
+// hold blanks and controls, and again on a second page from what it kept of the first.
 TEST(PintorPaginas, DesenhaComoOLayoutDaPagina) {
     const QStringList textos = {
         QStringLiteral("02/05/2024 09:15:30"),
